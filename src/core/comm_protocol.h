@@ -1,0 +1,149 @@
+#ifndef COMM_PROTOCOL_H
+#define COMM_PROTOCOL_H
+
+#include <atomic>
+#include <istream>
+
+#include <QString>
+
+#include "module_type_ids.h"
+#include "version.h"
+
+class CSerialIF;
+class CProgressIF;
+
+// Protocol error codes: 0 or negative, returned by every operation.
+enum CommError
+{
+    kCommOk = 0,
+    kCommUnknownStatus = -1,
+    kCommModuleError = -2,
+    kCommNotImplemented = -3,
+    kCommTimeout = -4,
+    kCommBadResponse = -5,
+    kCommWrongResponse = -6,
+    kCommNoBlockSize = -7,
+    kCommCountMismatch = -8,
+    kCommNoMemory = -9,
+    kCommStreamError = -10,
+    kCommStreamShort = -11,
+    kCommTooMuchData = -14,
+    kCommAborted = -15,
+    kCommBadInterface = -16,
+    kCommStatusFC = -17,
+    kCommStatusFB = -18,
+    kCommStatusFA = -19,
+    kCommStatusF9 = -20,
+    kCommStatusF8 = -21
+};
+
+class CCommProtocol
+{
+public:
+    enum CmdByteCode
+    {
+        kCmdReadProtocolVersion = 0x80,
+        kCmdReadModuleInfo = 0x81,
+        kCmdWriteModuleInfo = 0x82,
+        kCmdReadModuleTypeID = 0x83,
+        kCmdReadFPGAFirmwareRevision = 0x84,
+        kCmdSafeBootFirmwareUpdate = 0x85,
+        kCmdCNCAppFirmwareUpdate = 0x86,
+        kCmdFPGAFirmwareUpdate = 0x87,
+        kCmdSendData = 0x88,
+        kCmdRequestData = 0x89,
+        kCmdTransferComplete = 0x8A,
+        kCmdWriteConfigData = 0x8B,
+        kCmdReadConfigData = 0x8C,
+        kCmdWriteConfigParameter = 0x8D,
+        kCmdReadConfigParameter = 0x8E,
+        kCmdSendAbort = 0x91,
+        kCmdRefreshFPGA = 0x92,
+        kCmdWriteDeviceData = 0x93,
+        kCmdReadDeviceData = 0x94,
+        kCmdReadReleaseVersion = 0x95,
+        kCmdWriteReleaseVersion = 0x96,
+        kCmdReadModuleName = 0x97,
+        kCmdWriteModuleName = 0x98,
+        kCmdReadBoardAssemblyID = 0x99,
+        kCmdWriteBoardAssemblyID = 0x9A,
+        kCmdReadSerialID = 0x9B,
+        kCmdWriteSerialID = 0x9C,
+        kCmdWriteDeviceDataImmediate = 0x9D,
+        kCmdReadDeviceDataImmediate = 0x9E,
+        kCmdWriteModuleTypeID = 0x9F,
+        kCmdResetModule = 0xA0,
+        kCmdLUTFirmwareUpdate = 0xA1,
+        kCmdReadLUTFirmwareRevision = 0xA2
+    };
+
+    // Every response code is its command code with bit 6 set.
+    enum CmdResponseByteCode
+    {
+        kRspReadProtocolVersion = 0xC0,
+        kRspReadModuleInfo = 0xC1,
+        kRspWriteModuleInfo = 0xC2,
+        kRspReadModuleTypeID = 0xC3,
+        kRspReadFPGAFirmwareRevision = 0xC4,
+        kRspSafeBootFirmwareUpdate = 0xC5,
+        kRspCNCAppFirmwareUpdate = 0xC6,
+        kRspFPGAFirmwareUpdate = 0xC7,
+        kRspSendData = 0xC8,
+        kRspRequestData = 0xC9,
+        kRspTransferComplete = 0xCA,
+        kRspWriteConfigData = 0xCB,
+        kRspReadConfigData = 0xCC,
+        kRspWriteConfigParameter = 0xCD,
+        kRspReadConfigParameter = 0xCE,
+        kRspSendAbort = 0xD1,
+        kRspRefreshFPGA = 0xD2,
+        kRspWriteDeviceData = 0xD3,
+        kRspReadDeviceData = 0xD4,
+        kRspReadReleaseVersion = 0xD5,
+        kRspWriteReleaseVersion = 0xD6,
+        kRspReadModuleName = 0xD7,
+        kRspWriteModuleName = 0xD8,
+        kRspReadBoardAssemblyID = 0xD9,
+        kRspWriteBoardAssemblyID = 0xDA,
+        kRspReadSerialID = 0xDB,
+        kRspWriteSerialID = 0xDC,
+        kRspWriteDeviceDataImmediate = 0xDD,
+        kRspReadDeviceDataImmediate = 0xDE,
+        kRspWriteModuleTypeID = 0xDF,
+        kRspResetModule = 0xE0,
+        kRspLUTFirmwareUpdate = 0xE1,
+        kRspReadLUTFirmwareRevision = 0xE2
+    };
+
+    CCommProtocol(CSerialIF& serial, CProgressIF& progress);
+    ~CCommProtocol();
+
+    // ---- frames, responses and bulk transfers (comm_protocol.cpp) ----
+    int ReadResponse(unsigned char* header, CmdResponseByteCode expected) const;
+    static int TranslateResponseCode(unsigned char status);
+    int SendData(const unsigned char* data, unsigned int count, unsigned short blockSize);
+    int SendData(std::istream& stream, unsigned int count, unsigned short blockSize);
+    int RequestData(unsigned char* data, unsigned int count, unsigned short blockSize) const;
+    int TransferComplete() const;
+    int SendAbort();
+    void AdvanceRegularCount();
+    void AdvanceNotDoneYetCount();
+
+    void RequestAbort() { mAbortRequest = true; }
+
+    // ---- identity and version commands (comm_protocol_identity.cpp) ----
+
+    // ---- configuration and device-data commands (comm_protocol_config.cpp) ----
+
+    // ---- firmware download commands (comm_protocol_firmware.cpp) ----
+
+private:
+    CSerialIF& mSerial;
+    CProgressIF& mProgress;
+    std::atomic<bool> mAbortRequest;
+    unsigned int mNotDoneYetCount;
+    unsigned int mRegularCount;
+    unsigned int mExpectedCount;
+};
+
+#endif

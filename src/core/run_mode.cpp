@@ -1,0 +1,3 @@
+#include "app_if.h"
+
+int sUserRunMode = 0;
