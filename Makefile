@@ -20,7 +20,7 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j2
 
 run: build
-	@tools/run-demo.sh $(BUILD)
+	@tools/run-demo.sh $(BUILD) $(ARGS)
 
 clean:
 	rm -rf $(BUILD)

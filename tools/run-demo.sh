@@ -1,6 +1,32 @@
 #!/bin/sh
 # Starts the converter simulator with one converter of each model in a private port directory,
 # then Calvane on it. Real converters attached to the machine are found as well.
+# Extra arguments go to Calvane (for example the run-mode switch: make run ARGS=-m).
 set -e
 BUILD=${1:-build}
-exec "$BUILD/bin/calvane" "$@"
+shift || true
+BIN="$BUILD/bin"
+PORTDIR=$(mktemp -d "${TMPDIR:-/tmp}/calvane-ports.XXXXXX")
+# What the simulated converters store survives from one demo to the next, as on real hardware.
+STATEDIR="$BUILD/demo-state"
+mkdir -p "$STATEDIR"
+
+"$BIN/calvane-sim" --dir "$PORTDIR" \
+    --module "kov3g,state=$STATEDIR/kov3g.json" \
+    --module "kov3d,state=$STATEDIR/kov3d.json" \
+    --module "tolk,state=$STATEDIR/tolk.json" \
+    --module "blank,state=$STATEDIR/blank.json" &
+SIM=$!
+cleanup() { kill "$SIM" 2>/dev/null || true; wait "$SIM" 2>/dev/null || true; rm -rf "$PORTDIR"; }
+trap cleanup EXIT INT TERM
+
+i=0
+while [ "$(ls "$PORTDIR" 2>/dev/null | wc -l)" -lt 4 ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+echo "Simulated converters in $PORTDIR (control channel: $PORTDIR/.control)"
+
+if [ -z "$DISPLAY" ] && [ -z "$WAYLAND_DISPLAY" ]; then
+    echo "No display found: starting Calvane under xvfb-run (nothing will be visible)."
+    CALVANE_PORT_DIR="$PORTDIR" xvfb-run -a "$BIN/calvane" "$@"
+else
+    CALVANE_PORT_DIR="$PORTDIR" "$BIN/calvane" "$@"
+fi
