@@ -1,0 +1,17 @@
+#include "config_block_if.h"
+
+#include "cmd_engine.h"
+
+CConfigBlockIF::CConfigBlockIF(CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId)
+    : mEngine(engine), mFPGAID(fpgaId), mBlockID(blockId)
+{
+}
+
+CConfigBlockIF::~CConfigBlockIF() = default;
+
+void CConfigBlockIF::WriteBlock(unsigned char parameter)
+{
+    // Whether the write reached the module is not reported here: the pane reads the block
+    // back right after every setter and shows what the module really holds.
+    mEngine.Set(parameter, mFPGAID, mBlockID);
+}
