@@ -1,0 +1,231 @@
+#include "cmd_engine.h"
+
+#include <cmath>
+
+#include "app_if.h"
+#include "assembly.h"
+#include "assembly_xml_if.h"
+#include "error_report_if.h"
+#include "module_type.h"
+#include "module_type_xml_if.h"
+#include "module_types.h"
+#include "serial_if.h"
+
+CCmdEngine::CCmdEngine(CSerialIF& serial, CErrorReportIF& errorReport, CAppIF& app,
+                       CModuleTypes& types, ModuleTypeID initialType)
+    : mSerial(serial),
+      mErrorReport(errorReport),
+      mApp(app),
+      mProtocol(serial, *this),
+      mModule(new CModuleType),
+      mTypes(types),
+      mConnected(false),
+      mConfigValid(false),
+      mProgress(0.0f)
+{
+    mTypes.FindTypes();
+    ChangeModuleType(initialType, CVersion::_nullVersion);
+}
+
+CCmdEngine::~CCmdEngine() = default;
+
+void CCmdEngine::SetProgress(float progress)
+{
+    // The update timer turns this into a bar position; a fraction with a zero denominator
+    // must not reach it as NaN.
+    mProgress.store(std::isfinite(progress) ? progress : 0.0f);
+}
+
+float CCmdEngine::GetProgress() const
+{
+    return mProgress.load();
+}
+
+bool CCmdEngine::IsUnset(QString const& serial)
+{
+    // What an erased 8-byte field of 0xFF bytes reads as.
+    static const QString unsetStr(8, QChar(0xFF));
+    return serial == unsetStr;
+}
+
+int CCmdEngine::CheckModule() const
+{
+    unsigned char version = 0;
+    if (mProtocol.ReadProtocolVersion(version) != kCommOk)
+        return kResultUnknownDevice;
+    return version == 1 ? kResultOk : kResultProtocolMismatch;
+}
+
+int CCmdEngine::Connect(QString expectedSerial)
+{
+    unsigned char protocolVersion = 0;
+    if (mProtocol.ReadProtocolVersion(protocolVersion) != kCommOk)
+        return kResultUnknownDevice;
+    if (protocolVersion != 1)
+        return kResultProtocolMismatch;
+
+    if (mProtocol.ReadModuleInfo(*mModule) != kCommOk)
+        return kResultNoModuleInfo;
+
+    mConfigValid = false;
+    mConnected = true;
+
+    // Only a module whose application runs has an identity worth reading.
+    if (mModule->mModuleState != 1)
+    {
+        mModule->mModuleTypeID = kModuleTypeUnknown;
+        mModule->mBoardAssemblyNumber.clear();
+        mModule->mModuleName.clear();
+        mModule->mSerialNumber.clear();
+        mModule->mReleaseVersion = CVersion(0, 0);
+        ChangeModuleType(kModuleTypeUnknown, CVersion::_nullVersion);
+        mApp.NewConnection();
+        return kResultOk;
+    }
+
+    QString serial;
+    if (mProtocol.ReadSerialID(serial) != kCommOk)
+        serial.clear();
+    mModule->mSerialNumber = serial;
+
+    // An erased serial number cannot prove the module is the wrong one.
+    if (!expectedSerial.isEmpty() && expectedSerial != serial && !IsUnset(serial))
+        return kResultWrongModule;
+
+    unsigned char releaseMajor = 0xFF;
+    unsigned char releaseMinor = 0xFF;
+    if (mProtocol.ReadReleaseVersion(releaseMajor, releaseMinor) != kCommOk)
+    {
+        releaseMajor = 0xFF;
+        releaseMinor = 0xFF;
+    }
+    const CVersion release(releaseMajor, releaseMinor);
+    mModule->mReleaseVersion = release;
+
+    QString board;
+    if (mProtocol.ReadBoardAssemblyID(board) != kCommOk)
+        board.clear();
+    mModule->mBoardAssemblyNumber = board;
+
+    ModuleTypeID typeId = kModuleTypeUnknown;
+    const int typeRead = mProtocol.ReadModuleTypeID(typeId);
+    if (typeRead != kCommOk)
+    {
+        // Going on would read and write this module with the previous module's definition
+        // and configuration block.
+        mConnected = false;
+        return MapModuleTypeReadResult(typeRead);
+    }
+
+    if (typeId != kModuleTypeUnknown && !mTypes.IsModuleTypeIDInList(typeId))
+    {
+        if (!mApp.IsManufacturingMode())
+        {
+            mConnected = false;
+            return typeId > kModuleTypeKov3D ? kResultBadModuleType : kResultTypeSupportNotInstalled;
+        }
+        // Manufacturing and developer modes carry the module on without a type, so that one
+        // can be written into it.
+        typeId = kModuleTypeUnknown;
+        mModule->mModuleTypeID = typeId;
+    }
+    else if (typeId != kModuleTypeUnknown)
+    {
+        mModule->mModuleTypeID = typeId;
+    }
+
+    ChangeModuleType(typeId, release);
+
+    QString name;
+    if (mProtocol.ReadModuleName(name) != kCommOk)
+        name.clear();
+    mModule->mModuleName = name;
+
+    ReadFPGAAndLUTVersions();
+
+    int result = kResultOk;
+    if (mModule->GetConfigDataFromModule(mProtocol))
+    {
+        mConfigValid = true;
+    }
+    else
+    {
+        mConfigValid = false;
+        result = kResultDataConfigDisabled;
+    }
+
+    mApp.NewConnection();
+    return result;
+}
+
+void CCmdEngine::ChangeModuleType(ModuleTypeID typeId, const CVersion& release)
+{
+    if (!mTypes.IsModuleTypeIDInList(typeId))
+        return;
+
+    CAssemblies assemblies;
+    LoadAssemblyDefinitions(typeId, assemblies);
+    const CAssembly* assembly = assemblies.GetAssembly(release);
+    if (assembly)
+    {
+        CModuleTypeXMLIF* reader = mApp.GetModuleTypeXMLObject();
+        if (reader)
+        {
+            const QString path =
+                QString("%1/%2").arg(mApp.GetResourcePath(), assembly->GetModuleTypeFilename());
+            mModule->LoadModuleTypeDefinition(*reader, path);
+            delete reader;
+        }
+    }
+    mModule->mModuleTypeID = typeId;
+
+    // The application replaces its configuration block on this notice and deletes the old
+    // one. Without an assembly the definitions above stay loaded, and with them the old
+    // block's attachment; let go of it here so that a deleted block is never reached.
+    mModule->DetachConfigBlocks();
+    mApp.ChangeModuleType();
+}
+
+int CCmdEngine::SetModuleType(ModuleTypeID typeId, const CVersion& release)
+{
+    if (mModule->mModuleState != 1)
+        return kResultNotConfigured;
+
+    int result = mProtocol.WriteModuleTypeID(typeId);
+    if (result != kCommOk)
+        return MapIdentityResult(result);
+
+    if (mProtocol.WriteReleaseVersion(release.major, release.minor) == kCommOk)
+        mModule->mReleaseVersion = release;
+
+    mModule->mModuleTypeID = typeId;
+    ChangeModuleType(typeId, release);
+
+    if (mProtocol.ReadModuleInfo(*mModule) != kCommOk)
+        return kResultNoModuleInfo;
+
+    // A module without a valid configuration header cannot place its configuration blocks;
+    // reporting success here would hide that.
+    result = mProtocol.WriteModuleInfo(*mModule);
+    if (result != kCommOk)
+        return MapIdentityResult(result);
+
+    ReadFPGAAndLUTVersions();
+    mModule->PutConfigDataToModule(mProtocol);
+    return kResultOk;
+}
+
+void CCmdEngine::LoadAssemblyDefinitions(ModuleTypeID typeId, CAssemblies& assemblies)
+{
+    if (!mTypes.IsModuleTypeIDInList(typeId))
+        return;
+
+    const QString path = mTypes.GetPath(typeId) + "assembly.xml";
+    CAssembliesXMLIF* reader = mApp.GetAssembliesXMLObject();
+    if (!reader)
+        return;
+    if (!reader->load(QString(), path))
+        reader->getErrorStr();
+    assemblies.LoadDefinitions(*reader);
+    delete reader;
+}

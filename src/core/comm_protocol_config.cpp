@@ -1,0 +1,277 @@
+#include "comm_protocol.h"
+
+#include <cstring>
+#include <vector>
+
+#include "serial_if.h"
+
+namespace
+{
+unsigned short ResponseLength(const unsigned char* header)
+{
+    return static_cast<unsigned short>((header[1] << 8) | header[2]);
+}
+
+void Put16(unsigned char* p, unsigned int value)
+{
+    p[0] = static_cast<unsigned char>(value >> 8);
+    p[1] = static_cast<unsigned char>(value);
+}
+
+void Put32(unsigned char* p, unsigned int value)
+{
+    p[0] = static_cast<unsigned char>(value >> 24);
+    p[1] = static_cast<unsigned char>(value >> 16);
+    p[2] = static_cast<unsigned char>(value >> 8);
+    p[3] = static_cast<unsigned char>(value);
+}
+
+bool IsValidInterface(InterfaceDefinition interfaceId)
+{
+    return interfaceId <= kInterfaceJTAG;
+}
+} // namespace
+
+// Sends a bulk set-up frame and reads the block size the module chose for the transfer.
+int CCommProtocol::SetUpBulkTransfer(const unsigned char* frame, unsigned int frameLength,
+                                     CmdResponseByteCode expected, bool flush, bool anyLengthAbove5,
+                                     unsigned short& blockSize) const
+{
+    if (flush)
+        mSerial.FlushInput();
+    mSerial.StreamOut(frame, frameLength);
+
+    unsigned char header[4];
+    int result = ReadResponse(header, expected);
+    if (result != kCommOk)
+        return result;
+    const unsigned short length = ResponseLength(header);
+    if (anyLengthAbove5 ? length <= 5 : length != 6)
+    {
+        mSerial.FlushInput();
+        return kCommBadResponse;
+    }
+    unsigned char size[2];
+    if (mSerial.StreamIn(size, 2) != 2)
+    {
+        mSerial.FlushInput();
+        return kCommTimeout;
+    }
+    blockSize = static_cast<unsigned short>((size[0] << 8) | size[1]);
+    if (blockSize == 0)
+    {
+        mSerial.FlushInput();
+        return kCommNoBlockSize;
+    }
+    return kCommOk;
+}
+
+int CCommProtocol::ReadConfigData(unsigned char fpgaId, unsigned char blockId, unsigned char* data,
+                                  unsigned short count)
+{
+    unsigned char frame[7] = {kCmdReadConfigData, 0x00, 0x07, fpgaId, blockId};
+    Put16(frame + 5, count);
+    unsigned short blockSize = 0;
+    int result = SetUpBulkTransfer(frame, sizeof frame, kRspReadConfigData, false, true, blockSize);
+    if (result != kCommOk)
+        return result;
+    return RequestData(data, count, blockSize);
+}
+
+int CCommProtocol::WriteConfigData(unsigned char fpgaId, unsigned char blockId,
+                                   const unsigned char* data, unsigned short count)
+{
+    unsigned char frame[7] = {kCmdWriteConfigData, 0x00, 0x07, fpgaId, blockId};
+    Put16(frame + 5, count);
+    unsigned short blockSize = 0;
+    int result = SetUpBulkTransfer(frame, sizeof frame, kRspWriteConfigData, true, false, blockSize);
+    if (result != kCommOk)
+        return result;
+    return SendData(data, count, blockSize);
+}
+
+int CCommProtocol::ReadConfigParameter(unsigned char fpgaId, unsigned char blockId,
+                                       unsigned short offset, unsigned char* data,
+                                       unsigned short count) const
+{
+    unsigned char frame[9] = {kCmdReadConfigParameter, 0x00, 0x09, fpgaId, blockId};
+    Put16(frame + 5, offset);
+    Put16(frame + 7, count);
+    mSerial.StreamOut(frame, sizeof frame);
+
+    unsigned char header[4];
+    int result = ReadResponse(header, kRspReadConfigParameter);
+    if (result != kCommOk)
+        return result;
+    unsigned char countField[2];
+    if (mSerial.StreamIn(countField, 2) != 2)
+    {
+        mSerial.FlushInput();
+        return kCommTimeout;
+    }
+    const unsigned short returned = static_cast<unsigned short>((countField[0] << 8) | countField[1]);
+    if (returned > count)
+    {
+        mSerial.FlushInput();
+        return kCommCountMismatch;
+    }
+    // Fewer bytes than asked are accepted; the rest of the caller's buffer stays as it was.
+    if (returned > 0 && mSerial.StreamIn(data, returned) != returned)
+    {
+        mSerial.FlushInput();
+        return kCommTimeout;
+    }
+    return kCommOk;
+}
+
+int CCommProtocol::WriteConfigParameter(unsigned char fpgaId, unsigned char blockId,
+                                        unsigned short offset, const unsigned char* data,
+                                        unsigned short count)
+{
+    // The frame length field is 16 bits; a longer frame could not describe itself.
+    if (count > 0xFFFF - 9)
+        return kCommCountMismatch;
+    std::vector<unsigned char> frame(count + 9u);
+    frame[0] = kCmdWriteConfigParameter;
+    Put16(&frame[1], count + 9u);
+    frame[3] = fpgaId;
+    frame[4] = blockId;
+    Put16(&frame[5], offset);
+    Put16(&frame[7], count);
+    if (count > 0)
+        std::memcpy(&frame[9], data, count);
+    mSerial.StreamOut(frame.data(), static_cast<unsigned int>(frame.size()));
+
+    unsigned char header[4];
+    return ReadResponse(header, kRspWriteConfigParameter);
+}
+
+int CCommProtocol::ReadConfigSubblock(unsigned char, unsigned char, unsigned short, unsigned char*,
+                                      unsigned short)
+{
+    return kCommNotImplemented;
+}
+
+int CCommProtocol::WriteConfigSubblock(unsigned char, unsigned char, unsigned short,
+                                       const unsigned char*, unsigned short)
+{
+    return kCommNotImplemented;
+}
+
+int CCommProtocol::ReadDeviceDataImmediate(InterfaceDefinition interfaceId, unsigned char deviceId,
+                                           unsigned int address, unsigned char* data,
+                                           unsigned char count) const
+{
+    mSerial.FlushInput();
+    if (!IsValidInterface(interfaceId))
+        return kCommBadInterface;
+    unsigned char frame[10] = {kCmdReadDeviceDataImmediate, 0x00, 0x0A,
+                               static_cast<unsigned char>(interfaceId), deviceId};
+    Put32(frame + 5, address);
+    frame[9] = count;
+    mSerial.StreamOut(frame, sizeof frame);
+
+    unsigned char header[4];
+    int result = ReadResponse(header, kRspReadDeviceDataImmediate);
+    if (result != kCommOk)
+        return result;
+    unsigned char returned = 0;
+    if (mSerial.StreamIn(&returned, 1) != 1)
+    {
+        mSerial.FlushInput();
+        return kCommTimeout;
+    }
+    if (returned != count)
+    {
+        mSerial.FlushInput();
+        return kCommCountMismatch;
+    }
+    if (count > 0 && mSerial.StreamIn(data, count) != count)
+    {
+        mSerial.FlushInput();
+        return kCommTimeout;
+    }
+    return kCommOk;
+}
+
+int CCommProtocol::WriteDeviceDataImmediate(InterfaceDefinition interfaceId, unsigned char deviceId,
+                                            unsigned int address, const unsigned char* data,
+                                            unsigned char count)
+{
+    mSerial.FlushInput();
+    if (!IsValidInterface(interfaceId))
+        return kCommBadInterface;
+    unsigned char frame[10 + 255];
+    frame[0] = kCmdWriteDeviceDataImmediate;
+    Put16(frame + 1, count + 10u);
+    frame[3] = static_cast<unsigned char>(interfaceId);
+    frame[4] = deviceId;
+    Put32(frame + 5, address);
+    frame[9] = count;
+    if (count > 0)
+        std::memcpy(frame + 10, data, count);
+    mSerial.StreamOut(frame, count + 10u);
+
+    unsigned char header[4];
+    return ReadResponse(header, kRspWriteDeviceDataImmediate);
+}
+
+namespace
+{
+void BuildDeviceBulkFrame(unsigned char* frame, unsigned char command, InterfaceDefinition interfaceId,
+                          unsigned char deviceId, unsigned int address, unsigned int count)
+{
+    frame[0] = command;
+    frame[1] = 0x00;
+    frame[2] = 0x0D;
+    frame[3] = static_cast<unsigned char>(interfaceId);
+    frame[4] = deviceId;
+    Put32(frame + 5, address);
+    Put32(frame + 9, count);
+}
+} // namespace
+
+int CCommProtocol::ReadDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId,
+                                  unsigned int address, unsigned char* data, unsigned int count) const
+{
+    mSerial.FlushInput();
+    if (!IsValidInterface(interfaceId))
+        return kCommBadInterface;
+    unsigned char frame[13];
+    BuildDeviceBulkFrame(frame, kCmdReadDeviceData, interfaceId, deviceId, address, count);
+    unsigned short blockSize = 0;
+    int result = SetUpBulkTransfer(frame, sizeof frame, kRspReadDeviceData, false, false, blockSize);
+    if (result != kCommOk)
+        return result;
+    return RequestData(data, count, blockSize);
+}
+
+int CCommProtocol::WriteDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId,
+                                   unsigned int address, const unsigned char* data, unsigned int count)
+{
+    mSerial.FlushInput();
+    if (!IsValidInterface(interfaceId))
+        return kCommBadInterface;
+    unsigned char frame[13];
+    BuildDeviceBulkFrame(frame, kCmdWriteDeviceData, interfaceId, deviceId, address, count);
+    unsigned short blockSize = 0;
+    int result = SetUpBulkTransfer(frame, sizeof frame, kRspWriteDeviceData, false, false, blockSize);
+    if (result != kCommOk)
+        return result;
+    return SendData(data, count, blockSize);
+}
+
+int CCommProtocol::WriteDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId,
+                                   unsigned int address, std::istream& stream, unsigned int count)
+{
+    mSerial.FlushInput();
+    if (!IsValidInterface(interfaceId))
+        return kCommBadInterface;
+    unsigned char frame[13];
+    BuildDeviceBulkFrame(frame, kCmdWriteDeviceData, interfaceId, deviceId, address, count);
+    unsigned short blockSize = 0;
+    int result = SetUpBulkTransfer(frame, sizeof frame, kRspWriteDeviceData, false, false, blockSize);
+    if (result != kCommOk)
+        return result;
+    return SendData(stream, count, blockSize);
+}

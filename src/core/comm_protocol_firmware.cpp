@@ -1,0 +1,110 @@
+#include "comm_protocol.h"
+
+#include "progress_if.h"
+#include "serial_if.h"
+
+namespace
+{
+void Put32(unsigned char* p, unsigned int value)
+{
+    p[0] = static_cast<unsigned char>(value >> 24);
+    p[1] = static_cast<unsigned char>(value >> 16);
+    p[2] = static_cast<unsigned char>(value >> 8);
+    p[3] = static_cast<unsigned char>(value);
+}
+
+// Progress units given to the module's preparation before the block count is known.
+const unsigned int kPreparationUnits = 200;
+} // namespace
+
+// One download: set-up frame, the module's preparation (not-done-yet answers), block size, then
+// the image streamed block by block. The progress bar spans preparation and transfer: the
+// preparation credit is rescaled to block units once the block count is known, so the fraction
+// runs on without a jump.
+int CCommProtocol::Download(const unsigned char* frame, unsigned int frameLength,
+                            CmdResponseByteCode expected, bool flush, std::istream& image,
+                            unsigned int size, bool applicationImage)
+{
+    mNotDoneYetCount = 0;
+    mRegularCount = 0;
+    mExpectedCount = 0;
+    mProgress.SetProgress(0.0f);
+    mExpectedCount = kPreparationUnits;
+
+    if (flush)
+        mSerial.FlushInput();
+    mSerial.StreamOut(frame, frameLength);
+
+    unsigned char header[4];
+    int result = ReadResponse(header, expected);
+    if (result != kCommOk)
+        return result;
+    if (((header[1] << 8) | header[2]) <= 5)
+    {
+        mSerial.FlushInput();
+        return kCommBadResponse;
+    }
+    unsigned char sizeField[2];
+    if (mSerial.StreamIn(sizeField, 2) != 2)
+    {
+        mSerial.FlushInput();
+        return kCommTimeout;
+    }
+    const unsigned short blockSize = static_cast<unsigned short>((sizeField[0] << 8) | sizeField[1]);
+    if (blockSize == 0)
+    {
+        mSerial.FlushInput();
+        return kCommNoBlockSize;
+    }
+
+    unsigned int blocks = size / blockSize + (size % blockSize != 0 ? 1 : 0);
+    // The application's last blocks are followed by the module's flash write; leave room for it
+    // so the bar does not sit at 100% while the module is still busy.
+    if (applicationImage)
+        blocks += blocks / 20;
+
+    const float rescaled = static_cast<float>(blocks) * static_cast<float>(mNotDoneYetCount)
+                           / static_cast<float>(kPreparationUnits);
+    mNotDoneYetCount = rescaled > 0.0f ? static_cast<unsigned int>(rescaled) : 0u;
+    mExpectedCount = blocks;
+
+    return SendData(image, size, blockSize);
+}
+
+int CCommProtocol::SafeBootFirmwareUpdate(std::istream& image, unsigned short size)
+{
+    const unsigned char frame[] = {kCmdSafeBootFirmwareUpdate, 0x00, 0x05,
+                                   static_cast<unsigned char>(size >> 8), static_cast<unsigned char>(size)};
+    return Download(frame, sizeof frame, kRspSafeBootFirmwareUpdate, false, image, size, false);
+}
+
+int CCommProtocol::CNCAppFirmwareUpdate(std::istream& image, unsigned short size)
+{
+    const unsigned char frame[] = {kCmdCNCAppFirmwareUpdate, 0x00, 0x05,
+                                   static_cast<unsigned char>(size >> 8), static_cast<unsigned char>(size)};
+    return Download(frame, sizeof frame, kRspCNCAppFirmwareUpdate, false, image, size, true);
+}
+
+int CCommProtocol::FPGAFirmwareUpdate(InterfaceDefinition interfaceId, unsigned char deviceId,
+                                      unsigned int startAddress, std::istream& image, unsigned int size)
+{
+    unsigned char frame[13] = {kCmdFPGAFirmwareUpdate, 0x00, 0x0D,
+                               static_cast<unsigned char>(interfaceId), deviceId};
+    Put32(frame + 5, startAddress);
+    Put32(frame + 9, size);
+    return Download(frame, sizeof frame, kRspFPGAFirmwareUpdate, true, image, size, false);
+}
+
+int CCommProtocol::LUTFirmwareUpdate(InterfaceDefinition interfaceId, unsigned char fpgaDeviceId,
+                                     unsigned char tableDeviceId, unsigned int registerAddress,
+                                     unsigned int startAddress, std::istream& image, unsigned int size)
+{
+    // The frame carries the start address before the size and the register address last,
+    // unlike the argument order.
+    unsigned char frame[18] = {kCmdLUTFirmwareUpdate, 0x00, 0x12,
+                               static_cast<unsigned char>(interfaceId), fpgaDeviceId, tableDeviceId};
+    Put32(frame + 6, startAddress);
+    Put32(frame + 10, size);
+    Put32(frame + 14, registerAddress);
+    return Download(frame, sizeof frame, kRspLUTFirmwareUpdate, true, image, size, false);
+}
