@@ -5,6 +5,7 @@
 #include <istream>
 
 #include <QString>
+#include <QtGlobal>
 
 #include "module_type_ids.h"
 #include "version.h"
@@ -126,10 +127,32 @@ public:
     int RequestData(unsigned char* data, unsigned int count, unsigned short blockSize) const;
     int TransferComplete() const;
     int SendAbort();
-    void AdvanceRegularCount();
-    void AdvanceNotDoneYetCount();
+    // Both are const so that a response read can credit the wait; the counts are atomic
+    // because the fraction is read on another thread while a transfer runs.
+    void AdvanceRegularCount() const;
+    void AdvanceNotDoneYetCount() const;
 
+    // Honoured at the next block boundary of a bulk send, then cleared.
     void RequestAbort() { mAbortRequest = true; }
+    bool IsAbortRequested() const { return mAbortRequest; }
+
+    // Progress counts: not-done-yet credit N, acknowledged blocks R, expected blocks E.
+    // Only the firmware downloads set them; the fraction reported is (N + R) / (N + E).
+    void SetProgressCounts(unsigned int notDoneYet, unsigned int regular, unsigned int expected);
+    unsigned int NotDoneYetCount() const { return mNotDoneYetCount; }
+    unsigned int RegularCount() const { return mRegularCount; }
+    unsigned int ExpectedCount() const { return mExpectedCount; }
+
+    // A module that answers not-done-yet for longer than this is taken as hung: the wait
+    // ends with kCommTimeout instead of holding a worker (and the program's exit) for ever.
+    static const qint64 kBusyWaitLimitMs = 10 * 60 * 1000;
+    // Tests shorten the limit; the program keeps kBusyWaitLimitMs.
+    void SetBusyWaitLimit(qint64 ms) { mBusyWaitLimitMs = ms; }
+
+    // The 16-bit frame length must hold the data plus the 5 bytes of a data block header.
+    static const unsigned short kMaxDataBlockSize = 65530;
+    // A bulk receive answered this many times in a row with no data makes no progress.
+    static const int kMaxEmptyDataAnswers = 100;
 
     // ---- identity and version commands (comm_protocol_identity.cpp) ----
     int ReadProtocolVersion(unsigned char& version) const;
@@ -205,12 +228,19 @@ private:
 public:
 
 private:
+    void ReportProgress() const;
+    void DiscardInput() const;
+    void DiscardPayload(unsigned int count) const;
+    int SendDataBlocks(const unsigned char* data, std::istream* stream, unsigned int count,
+                       unsigned short blockSize);
+
     CSerialIF& mSerial;
     CProgressIF& mProgress;
     std::atomic<bool> mAbortRequest;
-    unsigned int mNotDoneYetCount;
-    unsigned int mRegularCount;
-    unsigned int mExpectedCount;
+    mutable std::atomic<unsigned int> mNotDoneYetCount;
+    mutable std::atomic<unsigned int> mRegularCount;
+    std::atomic<unsigned int> mExpectedCount;
+    qint64 mBusyWaitLimitMs;
 };
 
 #endif
