@@ -1,7 +1,7 @@
 #include <QApplication>
-#include <QMainWindow>
 
 #include "app_if.h"
+#include "mainwindow.h"
 #include "run_mode.h"
 
 int main(int argc, char* argv[])
@@ -14,8 +14,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setOrganizationDomain(CALVANE_ORG_DOMAIN);
     QCoreApplication::setApplicationName("Brenlo Calvane");
 
-    QMainWindow window;
-    window.setWindowTitle("Brenlo Calvane");
+    // Destroyed when the event loop has returned, before the application object.
+    MainWindow window;
     window.show();
     return app.exec();
 }

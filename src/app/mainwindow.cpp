@@ -1,0 +1,576 @@
+#include "mainwindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMetaType>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTimer>
+#include <QtDebug>
+
+#include "assembly.h"
+#include "cmd_engine.h"
+#include "config_block_if.h"
+#include "module_types.h"
+
+namespace {
+
+const int kWindowWidth = 709;
+const int kWindowHeightUser = 537;
+const int kWindowHeightDeveloper = 622;
+const int kStatusPeriodMs = 1000;
+
+const char* const kOrganisation = "Brenlo";
+const char* const kApplication = "Brenlo Calvane";
+
+// The forms were drawn with one point equal to one pixel; style sheet point sizes are turned
+// into the same number of pixels so that nothing is clipped on a 96 dpi screen.
+QString PointsToPixels(QString styleSheet)
+{
+    static const QRegularExpression points(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*pt\\b"));
+    return styleSheet.replace(points, QStringLiteral("\\1px"));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(CSerialIF* serialOverride, QWidget* parent)
+    : QMainWindow(parent), mSerialOverride(serialOverride)
+{
+    mUserRunModeUi = sUserRunMode;
+
+    CreateMenus();
+    ReadPreferences();
+    InitUi();
+
+    SelectDeviceUi(kModuleTypeUnknown);
+    UpdateUi();
+
+    // Converters already attached are reported while the services object is built; they are
+    // ignored because the engine does not exist yet.
+    mAppIF = new LinuxIF(&MainWindow::DeviceChangedCallback, this, this);
+
+    ApplyStyleSheets();
+
+    mAssemblies = new CAssemblies();
+    mModuleTypes = new CModuleTypes(mAppIF->GetResourcePath());
+    mEngine = new CCmdEngine(GetSerialIF(), *this, *mAppIF, *mModuleTypes, kModuleTypeUnknown);
+
+    mDiscoverThread.SetEngine(mEngine, &GetSerialIF());
+
+    DiscoverModules();
+
+    mStatusTimer = new QTimer(this);
+    connect(mStatusTimer, &QTimer::timeout, this, &MainWindow::StatusTimer);
+    mStatusTimer->start(kStatusPeriodMs);
+    mUpdateTimer = new QTimer(this);
+}
+
+MainWindow::~MainWindow()
+{
+    // A pass still probing must not outlive the engine and serial link it uses.
+    if (mDiscoverThread.isRunning()) {
+        mDiscoverThread.requestInterruption();
+        mDiscoverThread.wait();
+    }
+
+    delete mStatusTimer;
+    mStatusTimer = nullptr;
+    delete mUpdateTimer;
+    mUpdateTimer = nullptr;
+    delete mEngine;
+    mEngine = nullptr;
+    delete mConfigBlock;
+    mConfigBlock = nullptr;
+    delete mAssemblies;
+    mAssemblies = nullptr;
+    delete mModuleTypes;
+    mModuleTypes = nullptr;
+    delete mAppIF;
+    mAppIF = nullptr;
+}
+
+void MainWindow::PostUserMessage(QString) {}
+
+CSerialIF& MainWindow::GetSerialIF() const
+{
+    return mSerialOverride ? *mSerialOverride : mAppIF->GetSerialIF();
+}
+
+CAppIF& MainWindow::GetAppIF() const
+{
+    return *mAppIF;
+}
+
+void MainWindow::CreateMenus()
+{
+    mOpenAct = new QAction(tr("&Open..."), this);
+    mOpenAct->setShortcuts(QKeySequence::Open);
+    mOpenAct->setStatusTip(tr("Open a device settings file"));
+    connect(mOpenAct, &QAction::triggered, this, &MainWindow::Open);
+
+    mCloseAct = new QAction(tr("&Close"), this);
+    mCloseAct->setShortcuts(QKeySequence::Close);
+    connect(mCloseAct, &QAction::triggered, this, &MainWindow::close);
+
+    mSaveAct = new QAction(tr("&Save"), this);
+    mSaveAct->setShortcuts(QKeySequence::Save);
+    mSaveAct->setStatusTip(tr("Save device settings to file"));
+    connect(mSaveAct, &QAction::triggered, this, &MainWindow::Save);
+
+    mRevertAct = new QAction(tr("&Revert to Factory Settings"), this);
+    connect(mRevertAct, &QAction::triggered, this, &MainWindow::Revert);
+
+    mRefreshAct = new QAction(tr("&Refresh"), this);
+    mRefreshAct->setShortcuts(QKeySequence::Refresh);
+    mRefreshAct->setStatusTip(tr("Refresh device list"));
+    connect(mRefreshAct, &QAction::triggered, this, &MainWindow::Refresh);
+
+    mCutAct = new QAction(tr("Cu&t"), this);
+    mCutAct->setShortcuts(QKeySequence::Cut);
+    mCutAct->setStatusTip(tr("Cut the current selection's contents to the clipboard"));
+
+    mCopyAct = new QAction(tr("&Copy"), this);
+    mCopyAct->setShortcuts(QKeySequence::Copy);
+    mCopyAct->setStatusTip(tr("Copy the current selection's contents to the clipboard"));
+
+    mPasteAct = new QAction(tr("&Paste"), this);
+    mPasteAct->setShortcuts(QKeySequence::Paste);
+    mPasteAct->setStatusTip(tr("Paste the clipboard's contents into the current selection"));
+
+    if (sUserRunMode == 3) {
+        mUserModeAct = new QAction(tr("&User"), this);
+        mUserModeAct->setCheckable(true);
+        mUserModeAct->setStatusTip(tr("Put application into User mode"));
+        connect(mUserModeAct, &QAction::triggered, this, &MainWindow::ChangeMode);
+
+        mManufacturingModeAct = new QAction(tr("&Manufacturing"), this);
+        mManufacturingModeAct->setCheckable(true);
+        mManufacturingModeAct->setStatusTip(tr("Put application into Manufacturing mode"));
+        connect(mManufacturingModeAct, &QAction::triggered, this, &MainWindow::ChangeMode);
+
+        mDeveloperModeAct = new QAction(tr("&Developer"), this);
+        mDeveloperModeAct->setCheckable(true);
+        mDeveloperModeAct->setStatusTip(tr("Put application into Developer mode"));
+        connect(mDeveloperModeAct, &QAction::triggered, this, &MainWindow::ChangeMode);
+    }
+
+    mAboutAct = new QAction(tr("&About"), this);
+    mAboutAct->setStatusTip(tr("Show the application's About box"));
+    connect(mAboutAct, &QAction::triggered, this, &MainWindow::About);
+
+    mFileMenu = menuBar()->addMenu(tr("&File"));
+    mFileMenu->addAction(mOpenAct);
+    mFileMenu->addSeparator();
+    mFileMenu->addAction(mCloseAct);
+    mFileMenu->addAction(mSaveAct);
+    mFileMenu->addAction(mRevertAct);
+    mFileMenu->addSeparator();
+    mFileMenu->addAction(mRefreshAct);
+
+    mEditMenu = menuBar()->addMenu(tr("&Edit"));
+    mEditMenu->addAction(mCutAct);
+    mEditMenu->addAction(mCopyAct);
+    mEditMenu->addAction(mPasteAct);
+
+    if (sUserRunMode == 3) {
+        mModeMenu = menuBar()->addMenu(tr("&Mode"));
+        mModeMenu->addAction(mUserModeAct);
+        mModeMenu->addAction(mManufacturingModeAct);
+        mModeMenu->addAction(mDeveloperModeAct);
+    }
+
+    menuBar()->addSeparator();
+
+    mHelpMenu = menuBar()->addMenu(tr("&Help"));
+    mHelpMenu->addAction(mAboutAct);
+}
+
+void MainWindow::ReadPreferences()
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
+
+    move(settings.value("position", QPoint(200, 200)).toPoint());
+    mCurrentTabIndex = settings.value("currentTabIndex", 0).toInt();
+    if (sUserRunMode > 2) {
+        for (int i = 0; i < 6; ++i)
+            mRegAddress[i] = static_cast<unsigned char>(settings.value(QString("mRegAddress%1").arg(i), 0).toInt());
+        for (int i = 0; i < 6; ++i)
+            mRegValue[i] = static_cast<unsigned char>(settings.value(QString("mRegValue%1").arg(i), 0).toInt());
+        mUserRunModeUi = settings.value("mUserRunModeUi", 3).toInt();
+    }
+    if (sUserRunMode > 1) {
+        mDeviceNamePref = settings.value("mDeviceNamePref", QString(CALVANE_SAMPLE_MODULE_NAME)).toString();
+        mDeviceTypePref = settings.value("mDeviceTypePref", QString("KOV-3G")).toString();
+        mDeviceAssemblyPref =
+            settings.value("mDeviceAssemblyPref", QString(CALVANE_SAMPLE_BOARD_ASSEMBLY)).toString();
+        mDeviceSerialNumberPref =
+            settings.value("mDeviceSerialNumberPref", QString(CALVANE_SAMPLE_SERIAL_NUMBER)).toString();
+    }
+}
+
+void MainWindow::WritePreferences()
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
+
+    settings.setValue("position", pos());
+    settings.setValue("currentTabIndex", mCurrentTabIndex);
+    if (sUserRunMode > 2) {
+        // A field that does not read as hexadecimal is stored as 0.
+        for (int i = 0; i < 6; ++i)
+            settings.setValue(QString("mRegAddress%1").arg(i),
+                              static_cast<int>(static_cast<unsigned char>(AddressLineEdit(i)->text().toUInt(nullptr, 16))));
+        for (int i = 0; i < 6; ++i)
+            settings.setValue(QString("mRegValue%1").arg(i),
+                              static_cast<int>(static_cast<unsigned char>(PokeValueLineEdit(i)->text().toUInt(nullptr, 16))));
+        settings.setValue("mUserRunModeUi", mUserRunModeUi);
+    }
+    if (sUserRunMode > 1) {
+        settings.setValue("mDeviceNamePref", mDeviceNamePref);
+        settings.setValue("mDeviceTypePref", mDeviceTypePref);
+        settings.setValue("mDeviceAssemblyPref", mDeviceAssemblyPref);
+        settings.setValue("mDeviceSerialNumberPref", mDeviceSerialNumberPref);
+    }
+}
+
+void MainWindow::InitUi()
+{
+    // On this platform the menu bar sits inside the window, so the form goes into the central
+    // widget and keeps its own coordinates below the menu bar.
+    QWidget* central = new QWidget(this);
+    mUi.setupUi(central);
+    setCentralWidget(central);
+    setWindowTitle(central->windowTitle());
+
+    connect(mUi.mGlobalDeviceComboBox, QOverload<int>::of(&QComboBox::activated), this,
+            &MainWindow::MainWindowDeviceSelect);
+
+    qRegisterMetaType<QString>("QString");
+    qRegisterMetaType<QIntList>("QIntList");
+
+    connect(&mDiscoverThread, &DiscoverThread::PostAppStatusMessage, this, &MainWindow::PostAppStatusMessage);
+    connect(&mDiscoverThread, &DiscoverThread::PostDeviceAddedList, this, &MainWindow::PostDeviceAddedList);
+    connect(&mDiscoverThread, &QThread::finished, this, &MainWindow::DiscoverModuleComplete);
+
+    mKov3dUi.setupUi(mUi.mKov3dWidget);
+    InitKov3dUi();
+    mTolkUi.setupUi(mUi.mTolkWidget);
+    InitTolkUi();
+    mKovUi.setupUi(mUi.mKovWidget);
+    InitKovUi();
+    mUnknownUi.setupUi(mUi.mUnknownWidget);
+    InitUnknownUi();
+
+    // The form's own font size is kept beside the dark red.
+    mUi.mGlobalOfflineStatusLabel->setStyleSheet(mUi.mGlobalOfflineStatusLabel->styleSheet() +
+                                                 QStringLiteral(" color: rgb(153,0,0)"));
+    mUi.mGlobalOfflineStatusLabel->hide();
+
+    if (sUserRunMode > 2)
+        InitPokeUi();
+
+    UpdateUserRunModeUi();
+}
+
+void MainWindow::UpdateUserRunModeUi()
+{
+    int height = kWindowHeightUser;
+    if (mUserRunModeUi == 3) {
+        mUi.mRegisterGroupBox->show();
+        height = kWindowHeightDeveloper;
+    } else {
+        mUi.mRegisterGroupBox->hide();
+    }
+    centralWidget()->setFixedSize(kWindowWidth, height);
+    // The form's size is the size of the window's content; the menu bar comes on top of it.
+    setFixedSize(kWindowWidth, height + menuBar()->sizeHint().height());
+
+    if (mUserModeAct)
+        mUserModeAct->setChecked(mUserRunModeUi <= 1);
+    if (mManufacturingModeAct)
+        mManufacturingModeAct->setChecked(mUserRunModeUi == 2);
+    if (mDeveloperModeAct)
+        mDeveloperModeAct->setChecked(mUserRunModeUi == 3);
+}
+
+bool MainWindow::ChangeMode()
+{
+    QObject* source = sender();
+    if (source == mUserModeAct)
+        mUserRunModeUi = 0;
+    else if (source == mManufacturingModeAct)
+        mUserRunModeUi = 2;
+    else if (source == mDeveloperModeAct)
+        mUserRunModeUi = 3;
+    UpdateUserRunModeUi();
+    return true;
+}
+
+void MainWindow::ApplyStyleSheets()
+{
+    const QString font = PointsToPixels(mAppIF->GetFont());
+    setStyleSheet(font);
+    const QString appStyle = mAppIF->GetAppLevelCustomStyle();
+    if (appStyle != QString(""))
+        setStyleSheet(PointsToPixels(appStyle));
+    const QString deviceStyle = mAppIF->GetDeviceUICustomStyle();
+    if (deviceStyle != QString("")) {
+        for (QWidget* pane : {mUi.mKov3dWidget, mUi.mTolkWidget, mUi.mKovWidget, mUi.mUnknownWidget})
+            pane->setStyleSheet(PointsToPixels(deviceStyle));
+    }
+    for (QWidget* tabs : {static_cast<QWidget*>(mKov3dUi.mGroupBox), static_cast<QWidget*>(mTolkUi.mGroupBox),
+                          static_cast<QWidget*>(mKovUi.mGroupBox), static_cast<QWidget*>(mUnknownUi.mGroupBox)})
+        tabs->setStyleSheet(font);
+}
+
+bool MainWindow::About()
+{
+    ShowAboutBox();
+    return true;
+}
+
+void MainWindow::ShowAboutBox()
+{
+    QMessageBox::information(this, tr("QMessageBox::question()"),
+                             tr("<p><b>Brenlo Calvane 2.0</b> <p>This application updates and controls Brenlo "
+                                "converter productucts. Requires a USB connection."),
+                             QMessageBox::Ok);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The workers use the engine, the serial link and this window; closing under a running
+    // firmware update would tear them away mid-download and leave the module half written.
+    if (mUpdate.inProgress) {
+        PostAppStatusMessage(tr("Firmware update in progress - please wait."));
+        event->ignore();
+        return;
+    }
+
+    if (mUpdateTimer)
+        mUpdateTimer->stop();
+    if (mStatusTimer)
+        mStatusTimer->stop();
+    WritePreferences();
+
+    // Anything a pass would still post must not reconnect after the window has gone.
+    mClosing = true;
+    if (mDiscoverThread.isRunning()) {
+        mDiscoverThread.requestInterruption();
+        mDiscoverThread.wait();
+    }
+    Disconnect();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::StatusTimer()
+{
+    if (mEngine && mEngine->IsConnected() && !mDiscoverThread.IsProbing())
+        UpdateStatusUi();
+}
+
+void MainWindow::StartStatusTimer()
+{
+    if (mStatusTimer)
+        mStatusTimer->start(kStatusPeriodMs);
+}
+
+void MainWindow::StopUpdateTimer()
+{
+    if (mUpdateTimer)
+        mUpdateTimer->stop();
+}
+
+bool MainWindow::CanSendToModule() const
+{
+    return mEngine && mEngine->IsConnected() && !mDiscoverThread.IsProbing() && !mUpdate.inProgress;
+}
+
+void MainWindow::UpdateUi()
+{
+    if (mEngine && mEngine->IsConnected()) {
+        // During an update the workers own the link; the engine's flag from the connection's
+        // own read is the best that is known then.
+        if (CanSendToModule())
+            mConfigValid = mEngine->GetConfigData() == CCmdEngine::kResultOk;
+        else
+            mConfigValid = mEngine->IsConfigValid() && !mDiscoverThread.IsProbing();
+    } else {
+        mConfigValid = false;
+    }
+
+    switch (mCurrentPane) {
+    case kModuleTypeTolk:
+        UpdateTolkUi();
+        break;
+    case kModuleTypeKov3D:
+        UpdateKov3dUi();
+        break;
+    case kModuleTypeKov3G:
+        UpdateKovUi();
+        break;
+    default:
+        UpdateUnknownUi();
+        break;
+    }
+    UpdateStatusUi();
+}
+
+void MainWindow::UpdateStatusUi()
+{
+    LoadRegisters();
+    switch (mCurrentPane) {
+    case kModuleTypeTolk:
+        UpdateStatusTolkUi();
+        break;
+    case kModuleTypeKov3D:
+        UpdateStatusKov3dUi();
+        break;
+    case kModuleTypeKov3G:
+        UpdateStatusKovUi();
+        break;
+    default:
+        break;
+    }
+    if (sUserRunMode > 2 && mUi.mAutoUpdateCheckBox->isChecked())
+        UpdateStatusPokeUi();
+}
+
+void MainWindow::LoadRegisters()
+{
+    if (!CanSendToModule())
+        return;
+    switch (mCurrentPane) {
+    case kModuleTypeKov3G:
+        LoadRegistersKov();
+        break;
+    case kModuleTypeTolk:
+        LoadRegistersTolk();
+        break;
+    case kModuleTypeKov3D:
+        LoadRegistersKov3d();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::PostAppStatusMessage(QString message)
+{
+    {
+        QMutexLocker lock(&mStatusMutex);
+        mUi.mGlobalStatusLabel->setText(message);
+    }
+    // Lets a supervising process (and the end-to-end test) follow the status line.
+    qInfo().noquote() << "status:" << message;
+}
+
+void MainWindow::SetErrorMessage(QString message)
+{
+    mLastErrorMessage = message;
+    PostAppStatusMessage(message);
+}
+
+void MainWindow::SetStatusColor(QLabel* label, bool active, bool isAuto)
+{
+    if (!isAuto)
+        label->setStyleSheet("color: black");
+    else if (active)
+        label->setStyleSheet("color: rgb(0,0,220)");
+    else
+        label->setStyleSheet("color: rgb(153,0,0)");
+}
+
+void MainWindow::PositionToRightOfText(const QLabel* reference, QLabel* label, int gap)
+{
+    const QFontMetrics metrics(reference->font());
+    const int x = reference->x() + metrics.boundingRect(reference->text()).width() + gap;
+    label->move(x, label->y());
+}
+
+QWidget* MainWindow::CurrentPaneWidget() const
+{
+    switch (mCurrentPane) {
+    case kModuleTypeTolk:
+        return mUi.mTolkWidget;
+    case kModuleTypeKov3D:
+        return mUi.mKov3dWidget;
+    case kModuleTypeKov3G:
+        return mUi.mKovWidget;
+    default:
+        return mUi.mUnknownWidget;
+    }
+}
+
+// Every pane's Update tab carries the same two widgets under the same names.
+QLabel* MainWindow::CurrentUpdateMessageLabel() const
+{
+    return CurrentPaneWidget()->findChild<QLabel*>("mUpdateProgressMessageLabel");
+}
+
+QProgressBar* MainWindow::CurrentProgressBar() const
+{
+    return CurrentPaneWidget()->findChild<QProgressBar*>("mUpdateProgressProgressBar");
+}
+
+void MainWindow::PostUpdateProgressMessage(QString message, int)
+{
+    QLabel* label = CurrentUpdateMessageLabel();
+    if (!label)
+        return;
+    QMutexLocker lock(&mUpdateMessageMutex);
+    label->setText(message);
+}
+
+void MainWindow::PostProgressValue(int percentValue)
+{
+    if (QProgressBar* bar = CurrentProgressBar())
+        bar->setValue(percentValue);
+}
+
+int MainWindow::GetProgressValue()
+{
+    QProgressBar* bar = CurrentProgressBar();
+    return bar ? bar->value() : 0;
+}
+
+int MainWindow::GetProgressMaxValue()
+{
+    QProgressBar* bar = CurrentProgressBar();
+    return bar ? bar->maximum() : 0;
+}
+
+void MainWindow::ResetUpdateProgress(int progressMode)
+{
+    mUpdate.progressMode = progressMode;
+    mUpdate.progressTarget = 0;
+    PostProgressValue(0);
+}
+
+QString MainWindow::ConnectedSerialNumber() const
+{
+    QMutexLocker lock(&mSerialNumberMutex);
+    return mConnectedSerialNumber;
+}
+
+void MainWindow::SetConnectedSerialNumber(const QString& serial)
+{
+    QMutexLocker lock(&mSerialNumberMutex);
+    mConnectedSerialNumber = serial;
+}
+
+QString MainWindow::UpdateSerialNumber() const
+{
+    QMutexLocker lock(&mSerialNumberMutex);
+    return mUpdateSerialNumber;
+}
+
+void MainWindow::SetUpdateSerialNumber(const QString& serial)
+{
+    QMutexLocker lock(&mSerialNumberMutex);
+    mUpdateSerialNumber = serial;
+}

@@ -1,0 +1,294 @@
+#ifndef MAINWINDOW_H
+#define MAINWINDOW_H
+
+#include <atomic>
+
+#include <QList>
+#include <QMainWindow>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include "app_if.h"
+#include "discover_thread.h"
+#include "error_report_if.h"
+#include "linux_if.h"
+#include "module_type_ids.h"
+#include "ui_kov.h"
+#include "ui_kov3d.h"
+#include "ui_mainwindow.h"
+#include "ui_tolk.h"
+#include "ui_unknown.h"
+
+class QAction;
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QThread;
+class QTimer;
+
+class CAssemblies;
+class CAssembly;
+class CCmdEngine;
+class CConfigBlockIF;
+class CModuleTypes;
+class CSerialIF;
+
+// State of a firmware update chain, shared between the interface thread and the update workers.
+// Kept in one place so that every step reads and writes the same flags; atomics because the
+// workers and the interface thread look at them without a lock.
+struct UpdateState
+{
+    std::atomic<bool> inProgress{false};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> force{false};
+    std::atomic<bool> applicationUpdated{false};
+    std::atomic<bool> busy{false};
+    // Set by the reconnect step while it waits for the rebooted module to come back: only then
+    // may a device notice start a discovery during an update, since that discovery is what
+    // reconnects the module.
+    std::atomic<bool> awaitingReconnect{false};
+    std::atomic<int> error{0};
+    std::atomic<unsigned int> candidateCount{0};
+    std::atomic<int> progressMode{0};
+    std::atomic<int> progressTarget{0};
+    // 0 at start; 1 after an update of a module without type, 3 after a full update, 2 while a
+    // shown module still lacks its name.
+    std::atomic<int> manufacturingStep{0};
+    // Interface thread only (advanced by the workers' finished()).
+    QList<QThread*> chain;
+    int chainPosition = 0;
+};
+
+class MainWindow : public QMainWindow, public CErrorReportIF, public CAppClientIF
+{
+    Q_OBJECT
+
+public:
+    // serialOverride replaces the services object's serial interface (tests run the window on
+    // simulated converters); the window does not own it.
+    explicit MainWindow(CSerialIF* serialOverride = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // CErrorReportIF: the engine's user messages are not shown.
+    void PostUserMessage(QString message) override;
+
+    // CAppClientIF, called by the engine through the services object.
+    void NewConnection() override;
+    void ChangeModuleType() override;
+
+    void UpdateUi();
+    void UpdateStatusUi();
+    void LoadRegisters();
+    void SetErrorMessage(QString message);
+    void SetStatusColor(QLabel* label, bool active, bool isAuto);
+    void PositionToRightOfText(const QLabel* reference, QLabel* label, int gap);
+    unsigned char ReadRegister(unsigned char index, unsigned char mask, unsigned char shift) const;
+
+    // Also entered from update workers: both run on the interface thread, the caller waiting.
+    void Disconnect();
+    void DiscoverModules();
+
+    void SelectDeviceUi(ModuleTypeID id);
+    void SelectDevice(int index);
+    void Connect(int portIndex);
+    static void DeviceChangedCallback(SystemDeviceChangeState state, void* window);
+    static QString GetEngineErrorString(int code);
+
+    void ChangeReleaseAssembly();
+    void UpdateInfoPane(QLineEdit* type, QLineEdit* name, QLineEdit* assembly, QLineEdit* serialNumber);
+    void UpdateUpdatePane(QLineEdit* installed, QLineEdit* desired);
+    void UpdateImageSummaryString(QLabel* label);
+    void SetInfoModuleName(QLineEdit* edit);
+    void SetInfoModuleType(QLineEdit* edit);
+    void SetInfoAssemblyId(QLineEdit* edit);
+    void SetInfoSn(QLineEdit* edit);
+    // The text a type line edit holds as a module type id; outside 0 to 9 means invalid.
+    static int ModuleTypeIdFromText(const QString& text);
+
+    // True while the interface thread may send to the connected module: connected, and neither
+    // a discovery pass nor an update worker is using the serial link. Every pane control,
+    // file action and register access asks this first.
+    bool CanSendToModule() const;
+    bool IsDiscovering() const { return mDiscoverThread.IsProbing(); }
+    DiscoverThread& GetDiscoverThread() { return mDiscoverThread; }
+
+    // Serial numbers shared with the update workers; read and written under a lock.
+    QString ConnectedSerialNumber() const;
+    void SetConnectedSerialNumber(const QString& serial);
+    QString UpdateSerialNumber() const;
+    void SetUpdateSerialNumber(const QString& serial);
+
+    UpdateState& GetUpdateState() { return mUpdate; }
+    CCmdEngine* GetEngine() const { return mEngine; }
+    CSerialIF& GetSerialIF() const;
+    CAppIF& GetAppIF() const;
+    const CAssembly* GetSelectedAssembly() const { return mSelectedAssembly; }
+    ModuleTypeID GetSelectedModuleType() const { return mSelectedModuleType; }
+    CConfigBlockIF* GetConfigBlock() const { return mConfigBlock; }
+    int CurrentPane() const { return mCurrentPane; }
+    int UserRunModeUi() const { return mUserRunModeUi; }
+
+public slots:
+    void PostAppStatusMessage(QString message);
+    void PostDeviceAddedList(QStringList deviceNameList, QIntList deviceIndexList,
+                             QStringList serialIDList);
+    void PostUpdateProgressMessage(QString message, int value);
+    void PostProgressValue(int percentValue);
+    int GetProgressValue();
+    int GetProgressMaxValue();
+    void ResetUpdateProgress(int progressMode);
+    void DiscoverModuleComplete();
+    void Open();
+    bool Save();
+    bool Revert();
+    bool Refresh();
+    bool ChangeMode();
+    bool About();
+    void StatusTimer();
+    void StartStatusTimer();
+    void StopUpdateTimer();
+
+private slots:
+    void MainWindowDeviceSelect(int index);
+    void PokeRegister();
+    void PokeUpdateAll();
+
+    void UnknownUpdatePushButtonChanged();
+    void UnknownInfoSetPushButtonChanged();
+    void UnknownInfoRecallPushButtonChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+    // Dialogs, kept apart so that tests can answer them.
+    virtual QString AskSaveFileName(const QString& proposedPath);
+    virtual QString AskOpenFileName();
+    virtual void ShowFileWarning(const QString& text);
+    virtual void ShowAboutBox();
+
+private:
+    void CreateMenus();
+    void ReadPreferences();
+    void WritePreferences();
+    void InitUi();
+    void UpdateUserRunModeUi();
+    void ApplyStyleSheets();
+    void DisconnectHere();
+    void DiscoverModulesHere();
+    QWidget* CurrentPaneWidget() const;
+    QLabel* CurrentUpdateMessageLabel() const;
+    QProgressBar* CurrentProgressBar() const;
+    QString ModuleTypeName() const;
+    bool FileWarningIfNotOpen(class QFile& file);
+
+    // ---- register strip ----
+    void InitPokeUi();
+    void PeekRegisterValue(QString address, QLabel* label);
+    void PokeRegisterValue(QString address, QString value);
+    void UpdateStatusPokeUi();
+    QLineEdit* AddressLineEdit(int column) const;
+    QLineEdit* PokeValueLineEdit(int column) const;
+    QPushButton* PokePushButton(int column) const;
+    QLabel* PeekValueLabel(int column) const;
+
+    // ---- unknown-device pane ----
+    void InitUnknownUi();
+    void UpdateUnknownUi();
+    void UpdateStatusUnknownUi();
+    void LoadRegistersUnknown();
+
+    // ---- Kov-3G pane ----
+    // Hooks the frame calls; the pane fills them in mainwindow_kov.cpp.
+    void InitKovUi();
+    void UpdateKovUi();
+    void UpdateStatusKovUi();
+    void LoadRegistersKov();
+
+    // ---- Kov-3D pane ----
+    void InitKov3dUi();
+    void UpdateKov3dUi();
+    void UpdateStatusKov3dUi();
+    void LoadRegistersKov3d();
+
+    // ---- Tolk pane ----
+    void InitTolkUi();
+    void UpdateTolkUi();
+    void UpdateStatusTolkUi();
+    void LoadRegistersTolk();
+
+    // ---- Update chain ----
+    // The update workers, UpdatePushButtonChanged, GetNumberOfCandidates, PostThreadDone and
+    // UpdateTimer go here. Their state is mUpdate and the two serial numbers. When a chain
+    // ends with mPendingDiscoveryCount above 0 and no discovery running, DiscoverModules()
+    // runs the notices that came in meanwhile.
+
+    Ui_MainWindowUi mUi;
+    Ui_Kov3dUi mKov3dUi;
+    Ui_KovUi mKovUi;
+    Ui_TolkUi mTolkUi;
+    Ui_UnknownUi mUnknownUi;
+
+    QMutex mStatusMutex;
+    QMutex mUpdateMessageMutex;
+    mutable QMutex mSerialNumberMutex;
+
+    int mCurrentPane = 4;
+    DiscoverThread mDiscoverThread;
+    int mCurrentTabIndex = 0;
+    int mUserRunModeUi = 0;
+
+    QString mDeviceNamePref;
+    QString mDeviceTypePref;
+    QString mDeviceAssemblyPref;
+    QString mDeviceSerialNumberPref;
+
+    unsigned char mRegAddress[6] = {0, 0, 0, 0, 0, 0};
+    unsigned char mRegValue[6] = {0, 0, 0, 0, 0, 0};
+
+    QMenu* mFileMenu = nullptr;
+    QMenu* mEditMenu = nullptr;
+    QMenu* mModeMenu = nullptr;
+    QMenu* mHelpMenu = nullptr;
+    QAction* mOpenAct = nullptr;
+    QAction* mCloseAct = nullptr;
+    QAction* mSaveAct = nullptr;
+    QAction* mRevertAct = nullptr;
+    QAction* mRefreshAct = nullptr;
+    QAction* mCutAct = nullptr;
+    QAction* mCopyAct = nullptr;
+    QAction* mPasteAct = nullptr;
+    QAction* mUserModeAct = nullptr;
+    QAction* mManufacturingModeAct = nullptr;
+    QAction* mDeveloperModeAct = nullptr;
+    QAction* mAboutAct = nullptr;
+
+    bool mConfigValid = false;
+    bool mClosing = false;
+    QString mLastErrorMessage;
+
+    QTimer* mStatusTimer = nullptr;
+    QTimer* mUpdateTimer = nullptr;
+
+    QString mUpdateSerialNumber;
+    QString mConnectedSerialNumber;
+    UpdateState mUpdate;
+
+    ModuleTypeID mSelectedModuleType = kModuleTypeUnknown;
+    int mPendingDiscoveryCount = 0;
+
+    unsigned char mStatusBuffer[64] = {};
+
+    CSerialIF* mSerialOverride = nullptr;
+    LinuxIF* mAppIF = nullptr;
+    CAssemblies* mAssemblies = nullptr;
+    CConfigBlockIF* mConfigBlock = nullptr;
+    CModuleTypes* mModuleTypes = nullptr;
+    CCmdEngine* mEngine = nullptr;
+    const CAssembly* mSelectedAssembly = nullptr;
+};
+
+#endif

@@ -1,0 +1,205 @@
+#include "mainwindow.h"
+
+#include <QThread>
+
+#include "cmd_engine.h"
+#include "module_type.h"
+#include "serial_if.h"
+
+QString MainWindow::GetEngineErrorString(int code)
+{
+    return CCmdEngine::GetResultString(code);
+}
+
+void MainWindow::SelectDeviceUi(ModuleTypeID id)
+{
+    if (id == mCurrentPane)
+        return;
+    QWidget* shown = mUi.mUnknownWidget;
+    if (id == kModuleTypeKov3G)
+        shown = mUi.mKovWidget;
+    else if (id == kModuleTypeTolk)
+        shown = mUi.mTolkWidget;
+    else if (id == kModuleTypeKov3D)
+        shown = mUi.mKov3dWidget;
+    for (QWidget* pane : {mUi.mKov3dWidget, mUi.mKovWidget, mUi.mTolkWidget, mUi.mUnknownWidget})
+        pane->setVisible(pane == shown);
+    mCurrentPane = id;
+}
+
+void MainWindow::MainWindowDeviceSelect(int index)
+{
+    if (mUpdate.inProgress)
+        return;
+    SelectDevice(index);
+}
+
+void MainWindow::SelectDevice(int index)
+{
+    Disconnect();
+    if (index < 0)
+        SelectDeviceUi(4);
+    else
+        Connect(mUi.mGlobalDeviceComboBox->itemData(index).toInt());
+    UpdateUi();
+}
+
+void MainWindow::Connect(int portIndex)
+{
+    if (!mEngine)
+        return;
+    CSerialIF& serial = GetSerialIF();
+    serial.OpenSerialPort(portIndex);
+    if (!serial.IsOpen()) {
+        PostAppStatusMessage(tr("No Device"));
+        return;
+    }
+
+    const int result = mEngine->Connect(QString());
+    QString message;
+    switch (result) {
+    case CCmdEngine::kResultOk:
+        message = tr("Connected to module");
+        break;
+    case CCmdEngine::kResultBadModuleTypeIDRead:
+    case CCmdEngine::kResultNoModuleType:
+    case CCmdEngine::kResultBadModuleType:
+    case CCmdEngine::kResultNoModuleInfo:
+    case CCmdEngine::kResultBadFPGAVersion:
+    case CCmdEngine::kResultDataConfigDisabled:
+        message = tr("Connected to module: (") + GetEngineErrorString(result) + ")";
+        break;
+    case CCmdEngine::kResultUnknownDevice:
+    case CCmdEngine::kResultProtocolMismatch:
+    case CCmdEngine::kResultNotConnected:
+    case CCmdEngine::kResultTypeSupportNotInstalled:
+    case CCmdEngine::kResultWrongModule:
+        serial.CloseSerialPort();
+        message = tr("Connection to module failed: (") + GetEngineErrorString(result) + ")";
+        break;
+    default:
+        message = tr("Unknown connection error");
+        break;
+    }
+    PostAppStatusMessage(message);
+}
+
+void MainWindow::Disconnect()
+{
+    // The reconnect step of an update calls this from its own thread; the widgets and the
+    // serial link belong to the interface thread, and the worker must not go on before the
+    // port is closed.
+    if (QThread::currentThread() != thread())
+        QMetaObject::invokeMethod(this, [this] { DisconnectHere(); }, Qt::BlockingQueuedConnection);
+    else
+        DisconnectHere();
+}
+
+void MainWindow::DisconnectHere()
+{
+    SetConnectedSerialNumber(QString());
+    if (!mEngine)
+        return;
+    mEngine->GetAppIF().DisConnection();
+    mEngine->SetConnected(false);
+    GetSerialIF().CloseSerialPort();
+}
+
+void MainWindow::NewConnection()
+{
+    if (!mEngine)
+        return;
+    QString serial;
+    mEngine->GetSerialID(serial);
+    SetConnectedSerialNumber(serial);
+    SelectDeviceUi(mEngine->GetModuleType().mModuleTypeID);
+    if (serial != UpdateSerialNumber())
+        PostUpdateProgressMessage(QString(), 0);
+    UpdateUi();
+}
+
+void MainWindow::DiscoverModules()
+{
+    // The cleanup step of an update calls this from its own thread.
+    if (QThread::currentThread() != thread())
+        QMetaObject::invokeMethod(this, [this] { DiscoverModulesHere(); }, Qt::BlockingQueuedConnection);
+    else
+        DiscoverModulesHere();
+}
+
+void MainWindow::DiscoverModulesHere()
+{
+    if (mClosing)
+        return;
+    if (mDiscoverThread.isRunning()) {
+        PostAppStatusMessage(tr("Cannot discover while currently connected!"));
+        ++mPendingDiscoveryCount;
+        return;
+    }
+    if (!mEngine)
+        return;
+    // An update worker is using the link: a pass now would pull the port away mid-transfer.
+    // The request waits for the end of the chain, except while the rebooted module is awaited,
+    // since then this very pass is what finds it again.
+    if (mUpdate.inProgress && !mUpdate.awaitingReconnect) {
+        ++mPendingDiscoveryCount;
+        return;
+    }
+    Disconnect();
+    // This pass answers every request made so far; only those made while it runs need another.
+    mPendingDiscoveryCount = 0;
+    mDiscoverThread.Begin(QThread::InheritPriority);
+}
+
+void MainWindow::DiscoverModuleComplete()
+{
+    if (mClosing)
+        return;
+    if (mPendingDiscoveryCount > 0) {
+        DiscoverModules();
+        mPendingDiscoveryCount = 0;
+    }
+}
+
+bool MainWindow::Refresh()
+{
+    DiscoverModules();
+    return true;
+}
+
+void MainWindow::PostDeviceAddedList(QStringList deviceNameList, QIntList deviceIndexList,
+                                     QStringList serialIDList)
+{
+    if (mClosing)
+        return;
+    QComboBox* list = mUi.mGlobalDeviceComboBox;
+    const int current = list->currentIndex();
+    const int rememberedPort = current >= 0 ? list->itemData(current).toInt() : 0;
+
+    list->clear();
+    int selection = deviceNameList.isEmpty() ? -1 : 0;
+    for (int i = 0; i < deviceNameList.size(); ++i) {
+        const int port = i < deviceIndexList.size() ? deviceIndexList.at(i) : i;
+        if (port == rememberedPort)
+            selection = i;
+        list->addItem(deviceNameList.at(i), port);
+    }
+
+    if (mUpdate.inProgress && !deviceNameList.isEmpty()) {
+        const int found = serialIDList.indexOf(UpdateSerialNumber());
+        if (found >= 0 && found < deviceNameList.size())
+            selection = found;
+    }
+
+    list->setCurrentIndex(selection);
+    SelectDevice(selection);
+}
+
+void MainWindow::DeviceChangedCallback(SystemDeviceChangeState state, void* window)
+{
+    MainWindow* self = static_cast<MainWindow*>(window);
+    if (!self || !self->mEngine)
+        return;
+    if (state == SystemDeviceRemoved || state == SystemDeviceAdded)
+        self->DiscoverModules();
+}

@@ -1,0 +1,205 @@
+#include "mainwindow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "assembly.h"
+#include "cmd_engine.h"
+#include "kov.h"
+#include "kov3d.h"
+#include "module_type.h"
+#include "tolk.h"
+
+namespace {
+
+void SetTextIfDifferent(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void SetTextIfDifferent(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+// An erased name field reads as 0xFF bytes; an empty name is a name that was set empty.
+bool IsNameUnset(const QString& name)
+{
+    return !name.isEmpty() && name.at(0) == QChar(0xFF);
+}
+
+}  // namespace
+
+void MainWindow::ChangeModuleType()
+{
+    // The engine reports its initial type while it is being constructed.
+    if (!mEngine)
+        return;
+
+    if (mConfigBlock) {
+        // The module type keeps a pointer to the block; it must let go before the block goes.
+        mEngine->RemoveConfigBlock(*mConfigBlock);
+        delete mConfigBlock;
+        mConfigBlock = nullptr;
+    }
+
+    switch (mEngine->GetModuleType().mModuleTypeID) {
+    case kModuleTypeKov3G:
+        mConfigBlock = new CKov(*mEngine, 0, 0);
+        break;
+    case kModuleTypeTolk:
+        mConfigBlock = new CTolk(*mEngine, 0, 0);
+        break;
+    case kModuleTypeKov3D:
+        mConfigBlock = new CKov3d(*mEngine, 0, 0);
+        break;
+    default:
+        break;
+    }
+    if (mConfigBlock)
+        mEngine->AddConfigBlock(*mConfigBlock);
+
+    ChangeReleaseAssembly();
+}
+
+void MainWindow::ChangeReleaseAssembly()
+{
+    const CModuleType& module = mEngine->GetModuleType();
+    mSelectedModuleType = module.mModuleTypeID;
+    mEngine->LoadAssemblyDefinitions(mSelectedModuleType, *mAssemblies);
+    mSelectedAssembly = mAssemblies->GetAssembly(CVersion::_nullVersion, module.mBoardAssemblyNumber);
+}
+
+void MainWindow::UpdateInfoPane(QLineEdit* type, QLineEdit* name, QLineEdit* assembly, QLineEdit* serialNumber)
+{
+    if (!mEngine || !mEngine->IsConnected()) {
+        SetTextIfDifferent(type, QString());
+        SetTextIfDifferent(name, QString());
+        SetTextIfDifferent(assembly, QString());
+        SetTextIfDifferent(serialNumber, QString());
+        return;
+    }
+    const CModuleType& module = mEngine->GetModuleType();
+    SetTextIfDifferent(name, module.mModuleName);
+    SetTextIfDifferent(type, CModuleType::GetModuleTypeIDName(module.mModuleTypeID));
+    SetTextIfDifferent(assembly, module.mBoardAssemblyNumber);
+    SetTextIfDifferent(serialNumber, module.mSerialNumber);
+}
+
+void MainWindow::UpdateUpdatePane(QLineEdit* installed, QLineEdit* desired)
+{
+    SetTextIfDifferent(desired, mSelectedAssembly ? mSelectedAssembly->GetReleaseVersion().GetVersionStr()
+                                                  : tr("Unknown"));
+    if (!mEngine || !mEngine->IsConnected()) {
+        SetTextIfDifferent(installed, QString());
+        return;
+    }
+
+    const CModuleType& module = mEngine->GetModuleType();
+    const CVersion release = mAssemblies->ValidateReleaseVersion(module);
+    SetTextIfDifferent(installed, release.IsNone() ? tr("Unknown") : release.GetVersionStr());
+
+    if (sUserRunMode <= 1)
+        return;
+
+    const bool applicationKnown = !module.mCNCApp.mVersion.IsNone();
+    const bool nameUnset = IsNameUnset(module.mModuleName);
+    const int step = mUpdate.manufacturingStep;
+    if (applicationKnown) {
+        if (step == 2) {
+            if (!nameUnset)
+                PostUpdateProgressMessage(tr("Manufacturing - FPGA Update"), 0);
+        } else if (step == 0 || step == 1) {
+            if (nameUnset) {
+                PostUpdateProgressMessage(tr("Manufacturing - Set Info"), 0);
+                mUpdate.manufacturingStep = 2;
+            }
+        }
+    } else if (step == 1) {
+        PostUpdateProgressMessage(tr("Manufacturing - Power Cycle"), 0);
+    } else {
+        PostUpdateProgressMessage(tr("Manufacturing - First Birthday Update"), 0);
+        mUpdate.manufacturingStep = 0;
+    }
+}
+
+void MainWindow::UpdateImageSummaryString(QLabel* label)
+{
+    if (!mEngine || !mEngine->IsConnected()) {
+        SetTextIfDifferent(label, tr("Unknown Device"));
+        return;
+    }
+    const CModuleType& module = mEngine->GetModuleType();
+    const CVersion release = mAssemblies->ValidateReleaseVersion(module);
+    const QString version = release.IsNone() ? tr("Unknown") : release.GetVersionStr();
+    SetTextIfDifferent(label, QString("Version: %1  Sn: %2").arg(version, module.mSerialNumber));
+}
+
+void MainWindow::SetInfoModuleName(QLineEdit* edit)
+{
+    mDeviceNamePref = edit->text();
+    if (CanSendToModule()) {
+        const int result = mEngine->SetModuleName(mDeviceNamePref);
+        if (result != CCmdEngine::kResultOk)
+            PostAppStatusMessage(QString("Set Module Name failed with error %1").arg(result));
+    }
+    QComboBox* list = mUi.mGlobalDeviceComboBox;
+    const int entry = list->currentIndex();
+    if (entry >= 0)
+        list->setItemText(entry, QString("Port:%1 (%2)").arg(list->itemData(entry).toInt()).arg(mDeviceNamePref));
+    UpdateUi();
+}
+
+void MainWindow::SetInfoAssemblyId(QLineEdit* edit)
+{
+    mDeviceAssemblyPref = edit->text();
+    if (CanSendToModule()) {
+        const int result = mEngine->SetBoardAssemblyID(mDeviceAssemblyPref);
+        if (result != CCmdEngine::kResultOk)
+            PostAppStatusMessage(QString("Set Assembly ID failed with error %1").arg(result));
+    }
+    UpdateUi();
+}
+
+void MainWindow::SetInfoSn(QLineEdit* edit)
+{
+    mDeviceSerialNumberPref = edit->text();
+    if (CanSendToModule()) {
+        const int result = mEngine->SetSerialID(mDeviceSerialNumberPref);
+        if (result != CCmdEngine::kResultOk)
+            PostAppStatusMessage(QString("Set Serial ID failed with error %1").arg(result));
+    }
+    UpdateUi();
+}
+
+int MainWindow::ModuleTypeIdFromText(const QString& text)
+{
+    if (text == tr("Kov-3G") || text == tr("KOV-3G"))
+        return kModuleTypeKov3G;
+    if (text == tr("TOLK"))
+        return kModuleTypeTolk;
+    if (text == tr("Kov-3D") || text == tr("KOV-3D"))
+        return kModuleTypeKov3D;
+    return text.toInt();
+}
+
+void MainWindow::SetInfoModuleType(QLineEdit* edit)
+{
+    mDeviceTypePref = edit->text();
+    const int typeId = ModuleTypeIdFromText(mDeviceTypePref);
+    if (typeId < 0 || typeId > 9) {
+        PostAppStatusMessage(QString("Invalid value for module type ID (%1)").arg(mDeviceTypePref));
+    } else if (CanSendToModule()) {
+        if (mSelectedAssembly) {
+            const int result = mEngine->SetModuleType(typeId, mSelectedAssembly->GetReleaseVersion());
+            if (result != CCmdEngine::kResultOk)
+                PostAppStatusMessage(QString("Set Module Type ID command failed with error %1").arg(result));
+        } else {
+            PostAppStatusMessage(tr("No release assembly is available for the selected module type."));
+        }
+    }
+    // The module answers under its new type only after a fresh connection.
+    DiscoverModules();
+}
