@@ -3,10 +3,11 @@
 
 #include "serial_if.h"
 #include "sim_module.h"
+#include "sim_trace.h"
 
 #include <QElapsedTimer>
 #include <QList>
-#include <QMutex>
+#include <QRecursiveMutex>
 #include <QObject>
 #include <QString>
 
@@ -74,6 +75,8 @@ private:
     void CheckReboots();                     // lock held
     void Detach(int moduleIndex, bool reboot);
     void TakeEvents(int moduleIndex);        // lock held: reset/unplug requests after a Receive
+    bool Attached(int moduleIndex) const;
+    QString PortName(int moduleIndex) const;
 
     mutable QRecursiveMutex mMutex;
     QList<std::shared_ptr<Slot>> mSlots;
@@ -82,7 +85,7 @@ private:
     bool mOpenDead = false;                  // the open port's module went away
     QByteArray mPending;                     // module output not yet read by the host
     QString mError;
-    QString mTracePath;
+    std::unique_ptr<SimTrace> mTrace;
     QElapsedTimer mClock;
 };
 

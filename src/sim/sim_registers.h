@@ -1,0 +1,42 @@
+#ifndef SIM_REGISTERS_H
+#define SIM_REGISTERS_H
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+// The status register image of one converter model at interface 1, device 0, addresses 0-63:
+// what the converter reports from its signal scenario (set through the control channel) and its
+// configuration block (FPGA 0, block 0). A setting other than "Auto" shows in the registers as
+// the converter applies it; "Auto" shows what the converter detected in the scenario.
+class SimRegisters
+{
+public:
+    enum { kImageSize = 64 };
+
+    virtual ~SimRegisters() {}
+    // The personality of a module type id (1, 2, 3); null for any other.
+    static std::unique_ptr<SimRegisters> ForType(int typeId);
+    // Every scenario key any model knows, with its values, for --help.
+    static QString Help();
+
+    virtual int TypeId() const = 0;
+    // One scenario word KEY=VALUE; false with a message when the key or value is not known.
+    virtual bool Set(const QString& key, const QString& value, QString* error) = 0;
+    // Back to the model's default scenario.
+    virtual void Reset() = 0;
+    // The image for the given configuration block bytes (missing bytes count as 0).
+    virtual QByteArray Compute(const QByteArray& config) const = 0;
+
+protected:
+    static quint8 Byte(const QByteArray& b, int i) { return i < b.size() ? quint8(b[i]) : 0; }
+    static bool OnOff(const QString& value, bool* out);
+    static bool Number(const QString& value, int low, int high, int* out);
+};
+
+std::unique_ptr<SimRegisters> CreateKov3gRegisters();
+std::unique_ptr<SimRegisters> CreateKov3dRegisters();
+std::unique_ptr<SimRegisters> CreateTolkRegisters();
+
+#endif
