@@ -1,0 +1,129 @@
+#include "linux_if.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+#include "assembly_xml.h"
+#include "brenlo_converter.h"
+#include "module_type_xml.h"
+
+namespace {
+
+const unsigned long kServiceIsTerminated = 0xE0000010UL;
+const unsigned long kConverterArrived = 0xE0000101UL;
+
+} // namespace
+
+LinuxIF::LinuxIF(DeviceChangeCallback callback, void* callbackClient, CAppClientIF* client)
+    : mClient(client),
+      mNotifier(nullptr),
+      mDeviceChangeCallback(callback),
+      mCallbackClient(callbackClient),
+      mResourcePath(DefaultResourcePath())
+{
+    // The converter notifier is created and installed here, on the interface thread, with
+    // DeviceNotifierCallback and this object as its client data. It reports the converters
+    // already attached during installation; the window ignores those because its engine
+    // does not exist yet. Nothing depends on the installation succeeding.
+    mNotifier = new BrenloConverter(&LinuxIF::DeviceNotifierCallback, this);
+    mNotifier->Install();
+}
+
+LinuxIF::~LinuxIF()
+{
+    // The notifier's client data is this object: it must not outlive us.
+    delete mNotifier;
+    // mSerial closes an open port in its own destructor.
+}
+
+QString LinuxIF::DefaultResourcePath()
+{
+    const QString fromEnvironment = QString::fromLocal8Bit(qgetenv("CALVANE_RESOURCE_DIR"));
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString programDir = QCoreApplication::instance() != nullptr
+        ? QCoreApplication::applicationDirPath()
+        : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+    return QDir::cleanPath(programDir + QStringLiteral("/../share/brenlo-calvane"));
+}
+
+void LinuxIF::ChangeModuleType()
+{
+    if (mClient != nullptr)
+        mClient->ChangeModuleType();
+}
+
+void LinuxIF::NewConnection()
+{
+    if (mClient != nullptr)
+        mClient->NewConnection();
+}
+
+void LinuxIF::DisConnection()
+{
+}
+
+bool LinuxIF::IsManufacturingMode() const
+{
+    return sUserRunMode > 1;
+}
+
+bool LinuxIF::IsDevelopmentMode() const
+{
+    return sUserRunMode > 2;
+}
+
+CModuleTypeXMLIF* LinuxIF::GetModuleTypeXMLObject() const
+{
+    return new CModuleTypeXML;
+}
+
+CAssembliesXMLIF* LinuxIF::GetAssembliesXMLObject() const
+{
+    return new CAssembliesXML;
+}
+
+CSerialIF& LinuxIF::GetSerialIF() const
+{
+    return mSerial;
+}
+
+QString LinuxIF::GetResourcePath() const
+{
+    return mResourcePath;
+}
+
+QString LinuxIF::GetFont() const
+{
+    // The window's fixed geometry was drawn with one point rendering as one pixel. On Linux a
+    // point follows the screen's dots per inch (13pt is about 17 pixels at 96 dpi) and would
+    // clip labels, so the size is given in pixels.
+    return QStringLiteral("font: 13px \"Lucida Grande\";");
+}
+
+QString LinuxIF::GetAppLevelCustomStyle() const
+{
+    return tr("");
+}
+
+QString LinuxIF::GetDeviceUICustomStyle() const
+{
+    return tr("");
+}
+
+void LinuxIF::DeviceNotifierCallback(unsigned long messageType, void* clientData)
+{
+    if (clientData == nullptr) {
+        qDebug("DeviceNotifierCallback - NULL refcon\n");
+        return;
+    }
+    LinuxIF* self = static_cast<LinuxIF*>(clientData);
+    if (self->mDeviceChangeCallback == nullptr)
+        return;
+    // Every other state change of a device (suspend, resume, ...) is no reason to rediscover.
+    if (messageType == kServiceIsTerminated)
+        self->mDeviceChangeCallback(SystemDeviceRemoved, self->mCallbackClient);
+    else if (messageType == kConverterArrived)
+        self->mDeviceChangeCallback(SystemDeviceAdded, self->mCallbackClient);
+}

@@ -1,0 +1,66 @@
+#ifndef LINUX_IF_H
+#define LINUX_IF_H
+
+#include <QCoreApplication>
+#include <QString>
+
+#include "app_if.h"
+#include "linux_serial_if.h"
+
+class BrenloConverter;
+
+// The window side of the two engine notices. The platform layer cannot see the window
+// class, so the window implements this and hands itself to LinuxIF.
+class CAppClientIF
+{
+public:
+    virtual ~CAppClientIF() {}
+    virtual void NewConnection() = 0;
+    virtual void ChangeModuleType() = 0;
+};
+
+// The application services on Linux: the program's one serial link, the resource directory,
+// style sheets, definition file readers and the run-mode questions; it also turns converter
+// arrival and removal messages into SystemDeviceChangeState values for the window.
+class LinuxIF : public CAppIF
+{
+    Q_DECLARE_TR_FUNCTIONS(LinuxIF)
+
+public:
+    typedef void (*DeviceChangeCallback)(SystemDeviceChangeState state, void* client);
+
+    // callbackClient is passed back as the device-change callback's second argument.
+    LinuxIF(DeviceChangeCallback callback, void* callbackClient, CAppClientIF* client);
+    ~LinuxIF() override;
+    LinuxIF(const LinuxIF&) = delete;
+    LinuxIF& operator=(const LinuxIF&) = delete;
+
+    void ChangeModuleType() override;
+    void NewConnection() override;
+    void DisConnection() override;
+    bool IsManufacturingMode() const override;
+    bool IsDevelopmentMode() const override;
+    CModuleTypeXMLIF* GetModuleTypeXMLObject() const override;
+    CAssembliesXMLIF* GetAssembliesXMLObject() const override;
+    CSerialIF& GetSerialIF() const override;
+    QString GetResourcePath() const override;
+    QString GetFont() const override;
+    QString GetAppLevelCustomStyle() const override;
+    QString GetDeviceUICustomStyle() const override;
+
+    // The notifier's callback: message code and this object as client data.
+    static void DeviceNotifierCallback(unsigned long messageType, void* clientData);
+
+    // $CALVANE_RESOURCE_DIR, else <directory of the program>/../share/brenlo-calvane.
+    static QString DefaultResourcePath();
+
+private:
+    mutable LinuxSerialIF mSerial;
+    CAppClientIF* mClient;
+    BrenloConverter* mNotifier;
+    DeviceChangeCallback mDeviceChangeCallback;
+    void* mCallbackClient;
+    const QString mResourcePath;  // fixed at construction; read from worker threads too
+};
+
+#endif

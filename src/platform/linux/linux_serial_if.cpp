@@ -1,0 +1,322 @@
+#include "linux_serial_if.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <libudev.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+// Output still queued after this long at close belongs to a device that stopped reading.
+const int kDrainLimitMs = 1000;
+
+QString ErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Legacy 8250 ports are registered whether or not a UART sits behind them; probing one that
+// has none wastes a read time-out per discovery pass.
+bool Is8250WithoutUart(const char* node)
+{
+    const int fd = ::open(node, O_RDWR | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct serial_struct info;
+    std::memset(&info, 0, sizeof(info));
+    const bool unknown = ::ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type == PORT_UNKNOWN;
+    ::close(fd);
+    return unknown;
+}
+
+} // namespace
+
+LinuxSerialIF::LinuxSerialIF()
+    : mFd(-1),
+      mHaveSavedAttributes(false)
+{
+    std::memset(&mSavedAttributes, 0, sizeof(mSavedAttributes));
+}
+
+LinuxSerialIF::~LinuxSerialIF()
+{
+    if (IsOpen())
+        CloseSerialPort();
+}
+
+bool LinuxSerialIF::NaturalLess(const QString& a, const QString& b)
+{
+    int i = 0;
+    int j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            int ei = i;
+            int ej = j;
+            while (ei < a.size() && a.at(ei).isDigit())
+                ++ei;
+            while (ej < b.size() && b.at(ej).isDigit())
+                ++ej;
+            // Compare the digit runs as numbers of any length: skip leading zeros, then
+            // the longer run is larger, then the first differing digit decides.
+            int si = i;
+            int sj = j;
+            while (si < ei - 1 && a.at(si) == QLatin1Char('0'))
+                ++si;
+            while (sj < ej - 1 && b.at(sj) == QLatin1Char('0'))
+                ++sj;
+            if (ei - si != ej - sj)
+                return ei - si < ej - sj;
+            for (; si < ei; ++si, ++sj) {
+                if (a.at(si) != b.at(sj))
+                    return a.at(si) < b.at(sj);
+            }
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j);
+        ++i;
+        ++j;
+    }
+    if (a.size() - i != b.size() - j)
+        return a.size() - i < b.size() - j;
+    return a < b;  // equal up to leading zeros: still a strict order
+}
+
+QStringList LinuxSerialIF::SystemPorts()
+{
+    QStringList ports;
+    struct udev* udev = udev_new();
+    if (udev == nullptr) {
+        qWarning("udev_new returned NULL");
+        return ports;
+    }
+    struct udev_enumerate* enumerate = udev_enumerate_new(udev);
+    if (enumerate == nullptr) {
+        qWarning("udev_enumerate_new returned NULL");
+        udev_unref(udev);
+        return ports;
+    }
+    udev_enumerate_add_match_subsystem(enumerate, "tty");
+    const int scanned = udev_enumerate_scan_devices(enumerate);
+    if (scanned < 0)
+        qWarning() << "udev_enumerate_scan_devices failed returned" << scanned;
+
+    struct udev_list_entry* entry;
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate))
+    {
+        struct udev_device* device = udev_device_new_from_syspath(udev, udev_list_entry_get_name(entry));
+        if (device == nullptr)
+            continue;
+        // Virtual terminals and pseudo-terminals have no parent device.
+        struct udev_device* parent = udev_device_get_parent(device);
+        const char* node = udev_device_get_devnode(device);
+        if (parent != nullptr && node != nullptr) {
+            const char* driver = udev_device_get_driver(parent);
+            const bool legacy = driver != nullptr && std::strcmp(driver, "serial8250") == 0;
+            if (!legacy || !Is8250WithoutUart(node))
+                ports.append(QString::fromLocal8Bit(node));
+        }
+        udev_device_unref(device);
+    }
+    udev_enumerate_unref(enumerate);
+    udev_unref(udev);
+
+    std::sort(ports.begin(), ports.end(), &LinuxSerialIF::NaturalLess);
+    return ports;
+}
+
+QStringList LinuxSerialIF::PortDirEntries()
+{
+    QStringList ports;
+    const QString dirName = QString::fromLocal8Bit(qgetenv("CALVANE_PORT_DIR"));
+    if (dirName.isEmpty())
+        return ports;
+    const QDir dir(dirName);
+    // System: links to pseudo-terminals are character devices, and a link whose module is
+    // rebooting points nowhere for a moment.
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names)
+        ports.append(dir.filePath(name));
+    return ports;
+}
+
+void LinuxSerialIF::QuerySerialPorts()
+{
+    mPorts.clear();
+    if (qgetenv("CALVANE_SYSTEM_PORTS") != "0")
+        mPorts = SystemPorts();
+    mPorts += PortDirEntries();
+}
+
+bool LinuxSerialIF::FailOpen()
+{
+    CloseSerialPort();
+    return false;
+}
+
+bool LinuxSerialIF::OpenSerialPort(int index)
+{
+    if (index < 0 || index >= mPorts.size()) {
+        qWarning("Opened serial port %d only %d ports available", index, static_cast<int>(mPorts.size()));
+        return false;
+    }
+    if (IsOpen())
+        CloseSerialPort();
+
+    const QByteArray path = QFile::encodeName(mPorts.at(index));
+    mHaveSavedAttributes = false;
+    mFd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (mFd < 0) {
+        mFd = -1;
+        return false;
+    }
+
+    if (::ioctl(mFd, TIOCEXCL) == -1) {
+        const int error = errno;
+        qWarning("Error setting TIOCEXCL on %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)), error);
+        return FailOpen();
+    }
+    // Opened without blocking so that a missing carrier cannot hang the open; reads must
+    // block up to the time-out from here on.
+    if (::fcntl(mFd, F_SETFL, 0) == -1) {
+        const int error = errno;
+        qWarning("Error clearing O_NONBLOCK %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)), error);
+        return FailOpen();
+    }
+    if (::tcgetattr(mFd, &mSavedAttributes) == -1) {
+        const int error = errno;
+        qWarning("Error getting tty attributes %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)), error);
+        return FailOpen();
+    }
+    mHaveSavedAttributes = true;
+
+    struct termios options = mSavedAttributes;
+    ::cfmakeraw(&options);
+    options.c_iflag &= ~(IXOFF | IXANY | INPCK);
+    options.c_cc[VMIN] = 0;
+    options.c_cc[VTIME] = 5;
+    ::cfsetspeed(&options, B38400);
+    options.c_cflag |= (CS8 | CREAD | PARENB | PARODD | CLOCAL);
+    // An inherited hardware flow control setting with CTS low would block every write.
+    options.c_cflag &= ~CRTSCTS;
+    options.c_lflag &= ~(ICANON | ECHO | ECHOE | ISIG);
+    options.c_oflag &= ~OPOST;
+    if (::tcsetattr(mFd, TCSANOW, &options) == -1) {
+        const int error = errno;
+        qWarning("Error setting tty attributes %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)), error);
+        return FailOpen();
+    }
+
+    // USB serial adapters hold short replies for their latency timer (16 ms) unless asked
+    // not to; every exchange of a stop-and-wait protocol would pay it. Refusal is harmless.
+    struct serial_struct serial;
+    std::memset(&serial, 0, sizeof(serial));
+    if (::ioctl(mFd, TIOCGSERIAL, &serial) == 0) {
+        serial.flags |= ASYNC_LOW_LATENCY;
+        ::ioctl(mFd, TIOCSSERIAL, &serial);
+    }
+
+    int handshake = 0;
+    if (::ioctl(mFd, TIOCMGET, &handshake) == -1) {
+        const int error = errno;
+        // Pseudo-terminals have no modem lines; this is no failure of the open.
+        qDebug("Error getting handshake lines %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)), error);
+    }
+    return true;
+}
+
+int LinuxSerialIF::CloseSerialPort()
+{
+    if (mFd < 0)
+        return mFd;
+
+    // A plain tcdrain waits for ever on a device that stopped taking data.
+    int queued = 0;
+    if (::ioctl(mFd, TIOCOUTQ, &queued) == 0) {
+        QElapsedTimer drain;
+        drain.start();
+        while (queued > 0 && drain.elapsed() < kDrainLimitMs) {
+            QThread::msleep(5);
+            if (::ioctl(mFd, TIOCOUTQ, &queued) != 0)
+                break;
+        }
+        if (queued > 0)
+            ::tcflush(mFd, TCOFLUSH);
+        else if (::tcdrain(mFd) == -1) {
+            const int error = errno;
+            qWarning("Error waiting for drain - %s(%d).", qPrintable(ErrorText(error)), error);
+        }
+    } else if (::tcdrain(mFd) == -1) {
+        const int error = errno;
+        qWarning("Error waiting for drain - %s(%d).", qPrintable(ErrorText(error)), error);
+    }
+
+    if (mHaveSavedAttributes && ::tcsetattr(mFd, TCSANOW, &mSavedAttributes) == -1) {
+        const int error = errno;
+        qWarning("Error resetting tty attributes - %s(%d).", qPrintable(ErrorText(error)), error);
+    }
+    mHaveSavedAttributes = false;
+
+    const int result = ::close(mFd);
+    mFd = -1;
+    return result;
+}
+
+int LinuxSerialIF::StreamIn(unsigned char* buffer, unsigned int count)
+{
+    if (mFd < 0)
+        return 0;
+    // One read returns only what the driver already holds; a reply split across USB packets
+    // would look short. Read on until the count is complete or the line has been silent for
+    // one read time-out (VTIME).
+    unsigned int got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(mFd, buffer + got, count - got);
+        if (n > 0) {
+            got += static_cast<unsigned int>(n);
+            continue;
+        }
+        if (n == 0)
+            break;
+        if (errno == EINTR)
+            continue;
+        if (got == 0)
+            return -1;
+        break;
+    }
+    return static_cast<int>(got);
+}
+
+int LinuxSerialIF::StreamOut(const unsigned char* buffer, unsigned int count)
+{
+    if (mFd < 0)
+        return 0;
+    ssize_t written;
+    do {
+        written = ::write(mFd, buffer, count);
+    } while (written < 0 && errno == EINTR);
+    if (written != static_cast<ssize_t>(count))
+        qWarning("Could not send all data to serial device %d %d", static_cast<int>(written), static_cast<int>(count));
+    return static_cast<int>(written);
+}
+
+int LinuxSerialIF::FlushInput()
+{
+    if (mFd < 0)
+        return -1;
+    return ::tcflush(mFd, TCIFLUSH);
+}

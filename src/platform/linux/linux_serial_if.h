@@ -1,0 +1,53 @@
+#ifndef LINUX_SERIAL_IF_H
+#define LINUX_SERIAL_IF_H
+
+#include <termios.h>
+
+#include <QString>
+#include <QStringList>
+
+#include "serial_if.h"
+
+// The byte pipe to a converter over a Linux terminal device: 38400 baud, 8 data bits, odd
+// parity, raw, with a 0.5 s read time-out.
+//
+// Port list, rebuilt by every QuerySerialPorts: the machine's serial devices (libudev,
+// subsystem tty with a parent device, naturally sorted by device node; legacy 8250 ports
+// without a UART are left out), unless CALVANE_SYSTEM_PORTS is "0"; then every entry of
+// $CALVANE_PORT_DIR sorted by name. Hidden entries are left out there: the simulator keeps
+// its control channel beside its links as ".control".
+class LinuxSerialIF : public CSerialIF
+{
+public:
+    LinuxSerialIF();
+    ~LinuxSerialIF() override;
+
+    void QuerySerialPorts() override;
+    bool OpenSerialPort(int index) override;
+    int CloseSerialPort() override;
+    bool IsOpen() const override { return mFd >= 0; }
+    int GetSerialPortCount() const override { return mPorts.size(); }
+    int StreamIn(unsigned char* buffer, unsigned int count) override;
+    int StreamOut(const unsigned char* buffer, unsigned int count) override;
+    int FlushInput() override;
+
+    // The device paths of the last query, in port order.
+    QStringList PortPaths() const { return mPorts; }
+
+    // Orders names with digit runs compared as numbers: ttyS2 before ttyS10.
+    static bool NaturalLess(const QString& a, const QString& b);
+
+private:
+    static QStringList SystemPorts();
+    static QStringList PortDirEntries();
+    bool FailOpen();
+
+    int mFd;
+    struct termios mSavedAttributes;
+    // Set only once this open has read the device's attributes, so that a failed open never
+    // writes back a record it did not read.
+    bool mHaveSavedAttributes;
+    QStringList mPorts;
+};
+
+#endif

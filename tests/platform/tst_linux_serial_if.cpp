@@ -1,0 +1,360 @@
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "linux_serial_if.h"
+
+namespace {
+
+// The far end of a serial line: a pseudo-terminal master whose slave the port opens.
+class PtyPeer
+{
+public:
+    PtyPeer()
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
+            slave = QString::fromLocal8Bit(::ptsname(master));
+    }
+    ~PtyPeer()
+    {
+        if (master >= 0)
+            ::close(master);
+    }
+    bool Ok() const { return master >= 0 && !slave.isEmpty(); }
+
+    void Write(const QByteArray& bytes) const { QVERIFY(::write(master, bytes.constData(), bytes.size()) == bytes.size()); }
+
+    // What the host sent, gathered for up to about a second.
+    QByteArray Read(int count) const
+    {
+        QByteArray got;
+        QElapsedTimer timer;
+        timer.start();
+        char buffer[256];
+        while (got.size() < count && timer.elapsed() < 1000) {
+            const ssize_t n = ::read(master, buffer, sizeof(buffer));
+            if (n > 0)
+                got.append(buffer, static_cast<int>(n));
+            else
+                QThread::msleep(5);
+        }
+        return got;
+    }
+
+    // The slave's terminal attributes as any process sees them.
+    struct termios Attributes() const
+    {
+        struct termios t;
+        std::memset(&t, 0, sizeof(t));
+        const int fd = ::open(QFile::encodeName(slave).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0) {
+            ::tcgetattr(fd, &t);
+            ::close(fd);
+        }
+        return t;
+    }
+    void SetAttributes(const struct termios& t) const
+    {
+        const int fd = ::open(QFile::encodeName(slave).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        QVERIFY(::tcsetattr(fd, TCSANOW, &t) == 0);
+        ::close(fd);
+    }
+
+    int master = -1;
+    QString slave;
+};
+
+// A cooked line with hardware flow control, as a terminal program might leave a device.
+void MakeCooked(const PtyPeer& peer)
+{
+    struct termios t = peer.Attributes();
+    t.c_lflag |= ICANON | ECHO;
+    t.c_cflag |= CRTSCTS;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    peer.SetAttributes(t);
+}
+
+} // namespace
+
+class TestLinuxSerialIF : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void naturalOrder_data();
+    void naturalOrder();
+    void listsPortDirectory();
+    void indexOutOfRange();
+    void openConfiguresAndCloseRestores();
+    void exchangesBytes();
+    void readOnSilenceAfterFlush();
+    void replyInTwoPiecesIsReadWhole();
+    void closedPort();
+    void secondOpenClosesFirst();
+    void failedOpenWritesNoAttributes();
+    void exclusiveUse();
+
+private:
+    QTemporaryDir* mDir = nullptr;
+    PtyPeer* mPeer = nullptr;
+    LinuxSerialIF* mPort = nullptr;
+};
+
+void TestLinuxSerialIF::init()
+{
+    mDir = new QTemporaryDir;
+    QVERIFY(mDir->isValid());
+    qputenv("CALVANE_PORT_DIR", QFile::encodeName(mDir->path()));
+    qputenv("CALVANE_SYSTEM_PORTS", "0");
+    mPeer = new PtyPeer;
+    QVERIFY(mPeer->Ok());
+    QVERIFY(QFile::link(mPeer->slave, mDir->filePath("kov")));
+    mPort = new LinuxSerialIF;
+}
+
+void TestLinuxSerialIF::cleanup()
+{
+    delete mPort;
+    delete mPeer;
+    delete mDir;
+    mPort = nullptr;
+    mPeer = nullptr;
+    mDir = nullptr;
+}
+
+void TestLinuxSerialIF::naturalOrder_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::newRow("digit runs as numbers") << "/dev/ttyS2" << "/dev/ttyS10";
+    QTest::newRow("prefix first") << "/dev/ttyACM0" << "/dev/ttyUSB0";
+    QTest::newRow("shorter first") << "/dev/ttyS" << "/dev/ttyS0";
+    QTest::newRow("numbers beyond int") << "/dev/x99999999999999999998" << "/dev/x99999999999999999999";
+    QTest::newRow("leading zeros") << "/dev/ttyS007" << "/dev/ttyS10";
+}
+
+void TestLinuxSerialIF::naturalOrder()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QVERIFY(LinuxSerialIF::NaturalLess(a, b));
+    QVERIFY(!LinuxSerialIF::NaturalLess(b, a));
+    QVERIFY(!LinuxSerialIF::NaturalLess(a, a));
+}
+
+void TestLinuxSerialIF::listsPortDirectory()
+{
+    PtyPeer second;
+    QVERIFY(second.Ok());
+    QVERIFY(QFile::link(second.slave, mDir->filePath("blank")));
+    QFile control(mDir->filePath(".control"));
+    QVERIFY(control.open(QIODevice::WriteOnly));
+    control.close();
+
+    QCOMPARE(mPort->GetSerialPortCount(), 0);
+    mPort->QuerySerialPorts();
+    QCOMPARE(mPort->PortPaths(), QStringList({mDir->filePath("blank"), mDir->filePath("kov")}));
+
+    // Every query replaces the list.
+    QVERIFY(QFile::remove(mDir->filePath("blank")));
+    mPort->QuerySerialPorts();
+    QCOMPARE(mPort->PortPaths(), QStringList({mDir->filePath("kov")}));
+}
+
+void TestLinuxSerialIF::indexOutOfRange()
+{
+    QTest::ignoreMessage(QtWarningMsg, "Opened serial port 0 only 0 ports available");
+    QVERIFY(!mPort->OpenSerialPort(0));
+    QVERIFY(!mPort->IsOpen());
+
+    mPort->QuerySerialPorts();
+    QVERIFY(mPort->OpenSerialPort(0));
+    QTest::ignoreMessage(QtWarningMsg, "Opened serial port 1 only 1 ports available");
+    QVERIFY(!mPort->OpenSerialPort(1));
+    QTest::ignoreMessage(QtWarningMsg, "Opened serial port -1 only 1 ports available");
+    QVERIFY(!mPort->OpenSerialPort(-1));
+    QVERIFY(mPort->IsOpen());  // a bad index leaves the open device alone
+}
+
+void TestLinuxSerialIF::openConfiguresAndCloseRestores()
+{
+    MakeCooked(*mPeer);
+    mPort->QuerySerialPorts();
+    QVERIFY(mPort->OpenSerialPort(0));
+    QVERIFY(mPort->IsOpen());
+
+    // Baud rate and parity mean nothing on a pseudo-terminal; the rest is checked.
+    const struct termios open = mPeer->Attributes();
+    QCOMPARE(int(open.c_cc[VMIN]), 0);
+    QCOMPARE(int(open.c_cc[VTIME]), 5);
+    QCOMPARE(open.c_cflag & CSIZE, tcflag_t(CS8));
+    QVERIFY(open.c_cflag & CREAD);
+    QVERIFY(open.c_cflag & CLOCAL);
+    QVERIFY(!(open.c_cflag & CRTSCTS));
+    QVERIFY(!(open.c_lflag & (ICANON | ECHO | ECHOE | ISIG)));
+    QVERIFY(!(open.c_oflag & OPOST));
+    QVERIFY(!(open.c_iflag & (IXON | IXOFF | INPCK | ICRNL)));
+
+    QCOMPARE(mPort->CloseSerialPort(), 0);
+    QVERIFY(!mPort->IsOpen());
+    const struct termios closed = mPeer->Attributes();
+    QVERIFY(closed.c_lflag & ICANON);
+    QVERIFY(closed.c_lflag & ECHO);
+    QVERIFY(closed.c_cflag & CRTSCTS);
+    QCOMPARE(int(closed.c_cc[VMIN]), 1);
+}
+
+void TestLinuxSerialIF::exchangesBytes()
+{
+    mPort->QuerySerialPorts();
+    QVERIFY(mPort->OpenSerialPort(0));
+    // Bytes that a cooked line would translate or swallow: CR, LF, XOFF, DEL, 0xFF.
+    const QByteArray frame = QByteArray::fromHex("800003 0d0a13 7f ff");
+    QCOMPARE(mPort->StreamOut(reinterpret_cast<const unsigned char*>(frame.constData()), frame.size()), frame.size());
+    QCOMPARE(mPeer->Read(frame.size()), frame);
+
+    const QByteArray reply = QByteArray::fromHex("c00005 00 0d 11 ff");
+    mPeer->Write(reply);
+    unsigned char buffer[16];
+    QCOMPARE(mPort->StreamIn(buffer, reply.size()), reply.size());
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer), reply.size()), reply);
+}
+
+void TestLinuxSerialIF::readOnSilenceAfterFlush()
+{
+    mPort->QuerySerialPorts();
+    QVERIFY(mPort->OpenSerialPort(0));
+    mPeer->Write(QByteArray::fromHex("c8000400"));  // late bytes of an earlier exchange
+    QThread::msleep(50);
+    QCOMPARE(mPort->FlushInput(), 0);
+
+    unsigned char buffer[4];
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(mPort->StreamIn(buffer, 4), 0);
+    QVERIFY2(timer.elapsed() >= 400, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestLinuxSerialIF::replyInTwoPiecesIsReadWhole()
+{
+    mPort->QuerySerialPorts();
+    QVERIFY(mPort->OpenSerialPort(0));
+    const int master = mPeer->master;
+    std::thread module([master] {
+        (void)::write(master, "\xc0\x00", 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        (void)::write(master, "\x06\x00\x01\x02", 4);
+    });
+    unsigned char buffer[6];
+    const int got = mPort->StreamIn(buffer, 6);
+    module.join();
+    QCOMPARE(got, 6);
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer), 6), QByteArray::fromHex("c00006000102"));
+}
+
+void TestLinuxSerialIF::closedPort()
+{
+    QVERIFY(mPort->CloseSerialPort() < 0);
+    unsigned char buffer[4] = {0, 0, 0, 0};
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(mPort->StreamIn(buffer, 4), 0);
+    QVERIFY(timer.elapsed() < 400);
+    QCOMPARE(mPort->StreamOut(buffer, 4), 0);
+    QVERIFY(mPort->FlushInput() < 0);
+
+    mPort->QuerySerialPorts();
+    QVERIFY(mPort->OpenSerialPort(0));
+    QCOMPARE(mPort->CloseSerialPort(), 0);
+    QVERIFY(mPort->CloseSerialPort() < 0);
+}
+
+void TestLinuxSerialIF::secondOpenClosesFirst()
+{
+    PtyPeer second;
+    QVERIFY(second.Ok());
+    QVERIFY(QFile::link(second.slave, mDir->filePath("tolk")));
+    MakeCooked(*mPeer);
+    mPort->QuerySerialPorts();
+    QCOMPARE(mPort->PortPaths().last(), mDir->filePath("tolk"));
+
+    QVERIFY(mPort->OpenSerialPort(0));
+    QVERIFY(!(mPeer->Attributes().c_lflag & ICANON));
+    QVERIFY(mPort->OpenSerialPort(1));
+    QVERIFY(mPeer->Attributes().c_lflag & ICANON);  // the first got its settings back
+    QVERIFY(!(second.Attributes().c_lflag & ICANON));
+
+    // Output goes to the second device only.
+    const unsigned char cmd[3] = {0x80, 0x00, 0x03};
+    mPort->StreamOut(cmd, 3);
+    QCOMPARE(second.Read(3), QByteArray::fromHex("800003"));
+    QCOMPARE(mPort->CloseSerialPort(), 0);  // while the second device still exists
+}
+
+void TestLinuxSerialIF::failedOpenWritesNoAttributes()
+{
+    // A plain file in the port directory opens but is no terminal. After a good open of
+    // another device, the failure must not try to write that device's settings onto it.
+    QFile file(mDir->filePath("notatty"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    mPort->QuerySerialPorts();
+    QCOMPARE(mPort->PortPaths().first(), mDir->filePath("kov"));
+
+    QVERIFY(mPort->OpenSerialPort(0));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error setting TIOCEXCL on .*notatty - .*\\(25\\)\\.$"));
+    QTest::failOnWarning(QRegularExpression("Error resetting tty attributes"));
+    QVERIFY(!mPort->OpenSerialPort(1));
+    QVERIFY(!mPort->IsOpen());
+
+    // The next open of a terminal works as before.
+    QVERIFY(mPort->OpenSerialPort(0));
+}
+
+void TestLinuxSerialIF::exclusiveUse()
+{
+    mPort->QuerySerialPorts();
+    QVERIFY(mPort->OpenSerialPort(0));
+
+    // Root ignores exclusive use, so the second opener drops to an unprivileged user.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QVERIFY(::chmod(QFile::encodeName(mPeer->slave).constData(), 0666) == 0);
+    const QByteArray slave = QFile::encodeName(mPeer->slave);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ::_exit(fd < 0 && errno == EBUSY ? 0 : fd < 0 ? 2 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3)
+        QSKIP("cannot drop privileges to test exclusive use");
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+QTEST_GUILESS_MAIN(TestLinuxSerialIF)
+#include "tst_linux_serial_if.moc"
