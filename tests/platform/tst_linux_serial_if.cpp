@@ -55,25 +55,16 @@ public:
         return got;
     }
 
-    // The slave's terminal attributes as any process sees them.
+    // The slave's terminal attributes; termios requests on the master act on the slave, so
+    // this works while the port holds the slave for exclusive use.
     struct termios Attributes() const
     {
         struct termios t;
         std::memset(&t, 0, sizeof(t));
-        const int fd = ::open(QFile::encodeName(slave).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (fd >= 0) {
-            ::tcgetattr(fd, &t);
-            ::close(fd);
-        }
+        ::tcgetattr(master, &t);
         return t;
     }
-    void SetAttributes(const struct termios& t) const
-    {
-        const int fd = ::open(QFile::encodeName(slave).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        QVERIFY(fd >= 0);
-        QVERIFY(::tcsetattr(fd, TCSANOW, &t) == 0);
-        ::close(fd);
-    }
+    void SetAttributes(const struct termios& t) const { QVERIFY(::tcsetattr(master, TCSANOW, &t) == 0); }
 
     int master = -1;
     QString slave;
@@ -353,6 +344,22 @@ void TestLinuxSerialIF::exclusiveUse()
     QVERIFY(WIFEXITED(status));
     if (WEXITSTATUS(status) == 3)
         QSKIP("cannot drop privileges to test exclusive use");
+    QCOMPARE(WEXITSTATUS(status), 0);
+
+    // Released at close: the same user opens the device again, and so does another.
+    QCOMPARE(mPort->CloseSerialPort(), 0);
+    QVERIFY(mPort->OpenSerialPort(0));
+    QCOMPARE(mPort->CloseSerialPort(), 0);
+    const pid_t again = ::fork();
+    QVERIFY(again >= 0);
+    if (again == 0) {
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    QCOMPARE(::waitpid(again, &status, 0), again);
+    QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
 }
 

@@ -271,6 +271,9 @@ int LinuxSerialIF::CloseSerialPort()
     }
     mHaveSavedAttributes = false;
 
+    // The exclusive flag belongs to the terminal, not to this descriptor: a pseudo-terminal
+    // whose master stays open (the simulator's) would refuse every later open by a user.
+    ::ioctl(mFd, TIOCNXCL);
     const int result = ::close(mFd);
     mFd = -1;
     return result;
