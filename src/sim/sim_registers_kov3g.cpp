@@ -142,7 +142,8 @@ public:
         const int od = outDepth == 0 ? (depth12 ? 2 : 1) : outDepth - 1;
         const int hdmi = outMode == 0 ? !mDvi : (outMode == 1 ? 1 : 0);
         const int range = outRange == 0 ? inRange : (outRange == 2 ? 1 : 0);
-        const int audio8 = hdmiAudio == 0 ? int(mAudio8) : (hdmiAudio == 2 ? 1 : 0);
+        // DVI carries no audio: Auto then settles on two channels.
+        const int audio8 = hdmiAudio == 0 ? int(mAudio8 && hdmi) : (hdmiAudio == 2 ? 1 : 0);
         img[11] = char((cs << 6) | (od << 4) | (hdmi << 3) | (range << 2) | (audio8 << 1));
 
         int mode = 2;   // no 3G level B input: "---"
