@@ -145,14 +145,14 @@ public:
 
     // A module that answers not-done-yet for longer than this is taken as hung: the wait
     // ends with kCommTimeout instead of holding a worker (and the program's exit) for ever.
-    static const qint64 kBusyWaitLimitMs = 10 * 60 * 1000;
+    static constexpr qint64 kBusyWaitLimitMs = 10 * 60 * 1000;
     // Tests shorten the limit; the program keeps kBusyWaitLimitMs.
     void SetBusyWaitLimit(qint64 ms) { mBusyWaitLimitMs = ms; }
 
     // The 16-bit frame length must hold the data plus the 5 bytes of a data block header.
-    static const unsigned short kMaxDataBlockSize = 65530;
+    static constexpr unsigned short kMaxDataBlockSize = 65530;
     // A bulk receive answered this many times in a row with no data makes no progress.
-    static const int kMaxEmptyDataAnswers = 100;
+    static constexpr int kMaxEmptyDataAnswers = 100;
 
     // ---- identity and version commands (comm_protocol_identity.cpp) ----
     int ReadProtocolVersion(unsigned char& version) const;
