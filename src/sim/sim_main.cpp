@@ -1,0 +1,207 @@
+// calvane-sim: simulated converters on pseudo-terminals, for the tests and the demo.
+#include "sim_control.h"
+#include "sim_module.h"
+#include "sim_pty.h"
+#include "sim_registers.h"
+#include "sim_trace.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMap>
+#include <QSocketNotifier>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <vector>
+#include <unistd.h>
+
+namespace {
+
+int sSignalPipe[2] = { -1, -1 };
+
+void OnSignal(int)
+{
+    const char c = 1;
+    // Nothing but write() is safe here; the event loop does the rest.
+    if (::write(sSignalPipe[1], &c, 1) < 0) {
+    }
+}
+
+QString Usage()
+{
+    return QStringLiteral(
+        "Usage: calvane-sim --dir DIR --module MODEL[,key=value...] [--module ...]\n"
+        "                   [--trace FILE] [--baud BAUD] [--turnaround MS]\n"
+        "\n"
+        "Simulated Brenlo converters for Calvane. Each module gets a pseudo-terminal and a link\n"
+        "DIR/<link> to it (point CALVANE_PORT_DIR at DIR). The links go on exit (SIGINT, SIGTERM).\n"
+        "\n"
+        "Options:\n"
+        "  --dir DIR          port directory (made if missing)\n"
+        "  --module SPEC      one module; MODEL is kov3g, kov3d, tolk or blank\n"
+        "  --trace FILE       every frame both directions with a time stamp, in hex\n"
+        "  --baud BAUD        pace both directions at 11 bits a byte (e.g. 38400); default unpaced\n"
+        "  --turnaround MS    pause before every answer when paced\n"
+        "  --help             this text\n"
+        "\n"
+        "Module keys (MODEL,key=value,...):\n"
+        "  link=NAME          link name; default the model, numbered when repeated (kov3g, kov3g-2)\n"
+        "  name=TEXT serial=TEXT board=TEXT   identity (8, 8, 9 bytes; 'unset': all 0xFF)\n"
+        "  type=N             module type id (1 KOV-3G, 2 TOLK, 3 KOV-3D, 255 none)\n"
+        "  release=X.Y safeboot=X.Y app=X.Y   versions; fpga=X.Y lut=X.Y  every image revision\n"
+        "  modstate=N         module state (1: application running)\n"
+        "  protocol=N         protocol version answered (default 1)\n"
+        "  block=N            transfer block size (default 256)\n"
+        "  nyd=N              not-done-yet answers before a download starts (default 0)\n"
+        "  reboot=MS          time away after a reset (default 1500)\n"
+        "  pace=BAUD[/MS]     pacing of this module alone\n"
+        "  state=PATH         keep the module's storage in this file across restarts; when the\n"
+        "                     file exists it wins over the identity keys\n"
+        "  fault=WORDS        a fault from the start, words joined by ':' (fault=status:0x87:0xFA)\n"
+        "  scenario keys      (below) the initial signal scenario, e.g. input=none\n"
+        "\n"
+        "Factory modules start on release 1.0 with every firmware at 1.0; blank ones have no\n"
+        "identity, no type and no application. A download's version comes from the image header;\n"
+        "a new application runs after the next reset (or unplug and plug).\n"
+        "\n"
+        "Failure statuses of the module: 0xFC out of sequence, 0xFD bad argument (unknown block,\n"
+        "out of range), 0xF9 transfer closed early, 0xFA image refused; 0xFF answers a command\n"
+        "it does not know or a frame whose length cannot be right.\n"
+        "\n"
+        "Control channel: the FIFO DIR/.control takes lines '<link> <command>' ('*' for all):\n")
+        + SimModule::ControlHelp() + QStringLiteral("\n") + SimRegisters::Help()
+        + QStringLiteral("\nExample:  echo 'kov3g scenario input=720p50 led=red' > DIR/.control\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString dir, tracePath;
+    QStringList specs;
+    int baud = 0, turnaround = 0;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size()) {
+                fprintf(stderr, "calvane-sim: %s needs a value\n", qPrintable(a));
+                exit(2);
+            }
+            return args[++i];
+        };
+        bool ok = true;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            fputs(qPrintable(Usage()), stdout);
+            return 0;
+        } else if (a == QLatin1String("--dir")) {
+            dir = value();
+        } else if (a == QLatin1String("--module")) {
+            specs << value();
+        } else if (a == QLatin1String("--trace")) {
+            tracePath = value();
+        } else if (a == QLatin1String("--baud")) {
+            baud = value().toInt(&ok);
+        } else if (a == QLatin1String("--turnaround")) {
+            turnaround = value().toInt(&ok);
+        } else {
+            fprintf(stderr, "calvane-sim: unknown argument %s\n%s", qPrintable(a), qPrintable(Usage()));
+            return 2;
+        }
+        if (!ok || baud < 0 || turnaround < 0) {
+            fprintf(stderr, "calvane-sim: bad number for %s\n", qPrintable(a));
+            return 2;
+        }
+    }
+    if (dir.isEmpty() || specs.isEmpty()) {
+        fputs(qPrintable(Usage()), stderr);
+        return 2;
+    }
+    if (!QDir().mkpath(dir)) {
+        fprintf(stderr, "calvane-sim: cannot make %s\n", qPrintable(dir));
+        return 1;
+    }
+
+    SimTrace trace;
+    if (!tracePath.isEmpty() && !trace.Open(tracePath)) {
+        fprintf(stderr, "calvane-sim: cannot write %s\n", qPrintable(tracePath));
+        return 1;
+    }
+
+    std::vector<std::unique_ptr<SimModule>> modules;
+    std::vector<std::unique_ptr<SimPtyPort>> ports;
+    QMap<QString, int> perModel;
+    QStringList links;
+    for (const QString& spec : specs) {
+        const QString model = spec.section(QLatin1Char(','), 0, 0).trimmed().toLower();
+        const int instance = ++perModel[model];
+        auto module = std::make_unique<SimModule>(spec, instance);
+        if (!module->IsValid()) {
+            fprintf(stderr, "calvane-sim: --module %s: %s\n", qPrintable(spec), qPrintable(module->ErrorString()));
+            return 2;
+        }
+        QString link = module->Link();
+        if (link.isEmpty())
+            link = instance == 1 ? model : QStringLiteral("%1-%2").arg(model).arg(instance);
+        if (links.contains(link)) {
+            fprintf(stderr, "calvane-sim: two modules on the link %s\n", qPrintable(link));
+            return 2;
+        }
+        links << link;
+        auto port = std::make_unique<SimPtyPort>(*module, dir, link, trace.IsOpen() ? &trace : nullptr);
+        port->SetPacing(baud, turnaround);
+        modules.push_back(std::move(module));
+        ports.push_back(std::move(port));
+    }
+
+    if (::pipe(sSignalPipe) != 0) {
+        perror("calvane-sim: pipe");
+        return 1;
+    }
+    QSocketNotifier signalNotifier(sSignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [] {
+        char c;
+        if (::read(sSignalPipe[0], &c, 1) >= 0)
+            QCoreApplication::quit();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    SimControl control(QDir(dir).filePath(QStringLiteral(".control")),
+                       [&](const QString& target, const QString& words, QString* error) {
+                           bool any = false, ok = true;
+                           for (auto& p : ports)
+                               if (target == QLatin1String("*") || p->Link() == target) {
+                                   any = true;
+                                   ok = p->Control(words, error) && ok;
+                               }
+                           if (!any && error)
+                               *error = QStringLiteral("no module on the link %1").arg(target);
+                           return any && ok;
+                       });
+    QString error;
+    if (!control.Open(&error)) {
+        fprintf(stderr, "calvane-sim: %s\n", qPrintable(error));
+        return 1;
+    }
+    for (auto& p : ports) {
+        if (!p->Open(&error)) {
+            fprintf(stderr, "calvane-sim: %s\n", qPrintable(error));
+            return 1;
+        }
+        printf("calvane-sim: %s on %s\n", qPrintable(p->Link()), qPrintable(p->LinkPath()));
+    }
+    fflush(stdout);
+
+    const int rc = app.exec();
+    ports.clear();      // removes the links
+    return rc;
+}

@@ -1,0 +1,262 @@
+#include "sim_pty.h"
+#include "sim_module.h"
+#include "sim_trace.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <chrono>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// A real module gives up on a half-received frame after a short gap; the host's own time-out
+// (0.5 s) is longer, so a dropped frame always shows up as a failed command and not as a stall.
+const int kQuietMs = 100;
+// The reset answer has to reach the host before the terminal goes away.
+const int kResetLingerMs = 100;
+// How long (in ms) to wait for a host to make room for an answer before dropping it.
+const int kMaxWaits = 200;
+
+} // namespace
+
+SimPtyPort::SimPtyPort(SimModule& module, const QString& dir, const QString& link, SimTrace* trace,
+                       QObject* parent)
+    : QObject(parent), mModule(module), mDir(dir), mLink(link), mTrace(trace), mQuiet(new QTimer(this))
+{
+    mQuiet->setSingleShot(true);
+    mQuiet->setInterval(kQuietMs);
+    connect(mQuiet, &QTimer::timeout, this, &SimPtyPort::LineQuiet);
+    mBaud = module.PaceBaud();
+    mTurnaroundMs = module.PaceTurnaroundMs();
+}
+
+SimPtyPort::~SimPtyPort()
+{
+    Close();
+}
+
+QString SimPtyPort::LinkPath() const
+{
+    return QDir(mDir).filePath(mLink);
+}
+
+void SimPtyPort::SetPacing(int baud, int turnaroundMs)
+{
+    if (mModule.PaceBaud() > 0)
+        return;     // the module's own pace= wins
+    mBaud = baud;
+    mTurnaroundMs = turnaroundMs;
+}
+
+qint64 SimPtyPort::Now() const
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+qint64 SimPtyPort::LineTime(int bytes) const
+{
+    return mBaud > 0 ? (qint64(bytes) * 11 * 1000 + mBaud - 1) / mBaud : 0;
+}
+
+bool SimPtyPort::Open(QString* error)
+{
+    auto fail = [&](const char* what) {
+        if (error)
+            *error = QStringLiteral("%1: %2 (%3)").arg(mLink, QLatin1String(what), QString::fromLocal8Bit(strerror(errno)));
+        Close();
+        return false;
+    };
+    mMaster = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (mMaster < 0)
+        return fail("posix_openpt");
+    if (grantpt(mMaster) != 0 || unlockpt(mMaster) != 0)
+        return fail("grantpt/unlockpt");
+    char name[128];
+    if (ptsname_r(mMaster, name, sizeof name) != 0)
+        return fail("ptsname");
+    mSlave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (mSlave < 0)
+        return fail("open slave");
+    // Raw before anyone opens it: an echo would hand the module its own answers as commands.
+    termios t;
+    if (tcgetattr(mSlave, &t) != 0)
+        return fail("tcgetattr");
+    cfmakeraw(&t);
+    if (tcsetattr(mSlave, TCSANOW, &t) != 0)
+        return fail("tcsetattr");
+    const QByteArray link = QFile::encodeName(LinkPath());
+    const QFileInfo existing(LinkPath());
+    if (existing.isSymLink())
+        ::unlink(link.constData());
+    if (::symlink(name, link.constData()) != 0)
+        return fail("symlink");
+    ++mGeneration;
+    mLeaving = false;
+    mInFreeAt = mOutFreeAt = 0;
+    mNotifier = new QSocketNotifier(mMaster, QSocketNotifier::Read, this);
+    connect(mNotifier, &QSocketNotifier::activated, this, &SimPtyPort::ReadMaster);
+    if (mTrace)
+        mTrace->Note(mLink, QStringLiteral("present on %1").arg(QString::fromLocal8Bit(name)));
+    return true;
+}
+
+void SimPtyPort::Close()
+{
+    ++mGeneration;
+    mQuiet->stop();
+    delete mNotifier;
+    mNotifier = nullptr;
+    if (mMaster >= 0 || mSlave >= 0) {
+        if (QFileInfo(LinkPath()).isSymLink())
+            ::unlink(QFile::encodeName(LinkPath()).constData());
+        if (mTrace)
+            mTrace->Note(mLink, QStringLiteral("gone"));
+    }
+    if (mSlave >= 0)
+        ::close(mSlave);
+    if (mMaster >= 0)
+        ::close(mMaster);
+    mSlave = mMaster = -1;
+}
+
+void SimPtyPort::Unplug()
+{
+    mUnplugged = true;
+    Close();
+}
+
+void SimPtyPort::Plug()
+{
+    mUnplugged = false;
+    if (IsPresent())
+        return;
+    mModule.Boot();
+    QString error;
+    if (!Open(&error))
+        qWarning("calvane-sim: %s", qPrintable(error));
+}
+
+bool SimPtyPort::Control(const QString& words, QString* error)
+{
+    const QString w = words.trimmed().toLower();
+    if (w == QLatin1String("unplug")) {
+        Unplug();
+        return true;
+    }
+    if (w == QLatin1String("plug")) {
+        Plug();
+        return true;
+    }
+    const bool ok = mModule.Control(words, error);
+    if (ok && IsPresent())
+        mQuiet->start();    // a lifted busy fault lets the held command be answered
+    return ok;
+}
+
+void SimPtyPort::ReadMaster()
+{
+    char buf[4096];
+    const ssize_t n = ::read(mMaster, buf, sizeof buf);
+    if (n <= 0)
+        return;
+    const QByteArray bytes(buf, int(n));
+    if (mLeaving)
+        return;
+    if (mBaud <= 0) {
+        Process(bytes);
+        return;
+    }
+    const qint64 done = qMax(Now(), mInFreeAt) + LineTime(bytes.size());
+    mInFreeAt = done;
+    const int generation = mGeneration;
+    QTimer::singleShot(int(qMax<qint64>(0, done - Now())), this, [this, bytes, generation] {
+        if (generation == mGeneration && !mLeaving)
+            Process(bytes);
+    });
+}
+
+void SimPtyPort::Process(const QByteArray& bytes)
+{
+    if (mTrace)
+        mTrace->FromHost(mLink, bytes);
+    const QByteArray answer = mModule.Receive(bytes);
+    if (!answer.isEmpty())
+        Send(answer, Now());
+    mQuiet->start();
+    AfterAnswer();
+}
+
+void SimPtyPort::LineQuiet()
+{
+    if (!IsPresent() || mLeaving)
+        return;
+    const QByteArray more = mModule.LineIdle();
+    if (more.isEmpty())
+        return;
+    Send(more, Now());
+    mQuiet->start();
+    AfterAnswer();
+}
+
+void SimPtyPort::Send(const QByteArray& bytes, qint64 now)
+{
+    auto write = [this](const QByteArray& b) {
+        if (mMaster < 0)
+            return;
+        if (mTrace)
+            mTrace->ToHost(mLink, b);
+        int at = 0, waits = 0;
+        while (at < b.size()) {
+            const ssize_t n = ::write(mMaster, b.constData() + at, size_t(b.size() - at));
+            if (n > 0) {
+                at += int(n);
+            } else if (n < 0 && errno == EAGAIN && waits++ < kMaxWaits) {
+                usleep(1000);   // a host that reads drains the terminal within milliseconds
+            } else {
+                break;          // nobody reads: the bytes go nowhere, as on a real line
+            }
+        }
+    };
+    if (mBaud <= 0 && mTurnaroundMs <= 0) {
+        write(bytes);
+        return;
+    }
+    const qint64 ready = qMax(now + mTurnaroundMs, mOutFreeAt) + LineTime(bytes.size());
+    mOutFreeAt = ready;
+    const int generation = mGeneration;
+    QTimer::singleShot(int(qMax<qint64>(0, ready - Now())), this, [this, bytes, generation, write] {
+        if (generation == mGeneration)
+            write(bytes);
+    });
+}
+
+void SimPtyPort::AfterAnswer()
+{
+    if (mModule.TakeUnplugRequest()) {
+        Unplug();
+        return;
+    }
+    if (!mModule.TakeResetRequest())
+        return;
+    mLeaving = true;
+    const qint64 goneAt = qMax(Now(), mOutFreeAt) + kResetLingerMs;
+    const int generation = mGeneration;
+    QTimer::singleShot(int(goneAt - Now()), this, [this, generation] {
+        if (generation != mGeneration)
+            return;
+        Close();
+        QTimer::singleShot(mModule.RebootDelayMs(), this, [this] {
+            if (!mUnplugged)
+                Plug();
+        });
+    });
+}

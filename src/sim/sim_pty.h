@@ -1,0 +1,66 @@
+#ifndef SIM_PTY_H
+#define SIM_PTY_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QSocketNotifier;
+class QTimer;
+class SimModule;
+class SimTrace;
+
+// One simulated module on a pseudo-terminal: the master side is the module's end of the cable,
+// the slave device is what the host opens, reached through the link DIR/NAME. A reset or an
+// unplug closes the terminal and removes the link, as a converter that drops off the USB bus;
+// it comes back on a fresh terminal under the same link.
+class SimPtyPort : public QObject
+{
+    Q_OBJECT
+public:
+    SimPtyPort(SimModule& module, const QString& dir, const QString& link, SimTrace* trace,
+               QObject* parent = nullptr);
+    ~SimPtyPort() override;
+
+    QString Link() const { return mLink; }
+    QString LinkPath() const;
+    bool IsPresent() const { return mMaster >= 0; }
+    // Line pacing at 11 bits a byte (8 data, parity, start and stop bits) and a turnaround
+    // before every answer; baud 0 is unpaced.
+    void SetPacing(int baud, int turnaroundMs);
+    bool Open(QString* error);            // new terminal, link made
+    void Unplug();                        // gone until Plug
+    void Plug();                          // power-on, new terminal
+    // The control channel's words for this module (plug and unplug included).
+    bool Control(const QString& words, QString* error);
+
+private slots:
+    void ReadMaster();
+    void LineQuiet();
+
+private:
+    void Process(const QByteArray& bytes);
+    void Send(const QByteArray& bytes, qint64 readyAt);
+    void AfterAnswer();
+    void Close();
+    qint64 Now() const;
+    qint64 LineTime(int bytes) const;
+
+    SimModule& mModule;
+    QString mDir;
+    QString mLink;
+    SimTrace* mTrace;
+    int mMaster = -1;
+    int mSlave = -1;                      // held open so that the master never sees a hang-up
+    QSocketNotifier* mNotifier = nullptr;
+    QTimer* mQuiet;
+    int mBaud = 0;
+    int mTurnaroundMs = 0;
+    qint64 mInFreeAt = 0;                 // pacing: when the line is free again, per direction
+    qint64 mOutFreeAt = 0;
+    bool mLeaving = false;
+    bool mUnplugged = false;              // stays away until plugged in again                // a reset or unplug is under way
+    int mGeneration = 0;                  // ignores paced deliveries for a terminal that is gone
+};
+
+#endif
