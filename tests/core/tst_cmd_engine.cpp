@@ -50,6 +50,7 @@ private slots:
     void firstRevisionFailureStopsRefresh();
     void registers();
     void programImagesAbove16BitsRefused();
+    void imageShorterThanAnnounced();
     void fpgaDownloadReadsRevision();
     void lookupTableDownload();
     void progressIsStoredAndSane();
@@ -434,6 +435,15 @@ void TestCmdEngine::programImagesAbove16BitsRefused()
     rig.line.Expect("85 00 05 FF FF", "C5 00 04 FE");
     QCOMPARE(rig.engine.CNCAppFirmwareUpdate(stream, 65535), int(CCmdEngine::kResultTimeout));
     QCOMPARE(rig.engine.SafeBootFirmwareUpdate(stream, 65535), int(CCmdEngine::kResultTimeout));
+    SCRIPT_VERIFY(rig.line);
+}
+
+void TestCmdEngine::imageShorterThanAnnounced()
+{
+    EngineRig rig;
+    rig.line.Expect("86 00 05 00 08", "C6 00 06 00 00 08");
+    std::istringstream stream(Image(5));
+    QCOMPARE(rig.engine.CNCAppFirmwareUpdate(stream, 8), int(CCmdEngine::kResultFileReadError));
     SCRIPT_VERIFY(rig.line);
 }
 
