@@ -181,6 +181,9 @@ void TestAssemblies::assemblyForBoard_data()
     QTest::newRow("newest release fixed first") << "releases_single_board.xml" << "none" << "C" << -1;
     QTest::newRow("explicit older release") << "releases_single_board.xml" << "1.0" << "C" << 1;
     QTest::newRow("two candidates, no any-board") << "releases_newest.xml" << "0.0" << "" << 2;
+    // Release 2.0 of validate_assemblies.xml: 2 for board A, 3 for board B, none for any board.
+    QTest::newRow("several candidates, none for any board") << "validate_assemblies.xml" << "2.0" << "" << -1;
+    QTest::newRow("unknown board, none for any board") << "validate_assemblies.xml" << "2.0" << "C" << -1;
     QTest::newRow("empty catalogue") << "no_such_file.xml" << "none" << "" << -1;
 }
 
