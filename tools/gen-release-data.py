@@ -179,7 +179,7 @@ def generate_set(w, s):
         w.put("%s/%s_%s.xml" % (base, s["dir"], vtag(release)), definition_xml(s, release))
     for release in RELEASES:
         assemblies.append(dict(release=release, board="", fpga_versions={}))
-    board = dict(release=BOARD_RELEASE, board="BA-%s-200" % s["model"],
+    board = dict(release=BOARD_RELEASE, board="%s-200" % s["model"],
                  fpga_versions={0: BOARD_FPGA_VERSION})
     assemblies.append(board)
 

@@ -206,7 +206,7 @@ void TestReleaseDataFiles::everyTypeHasOneSet()
     QCOMPARE(setOfType.keys(), (QStringList{"KOV-3D", "KOV-3G", "TOLK", "Unknown"}));
 }
 
-// Release 1.0 and 1.1 for any board, and a 1.1 for board BA-<MODEL>-200 that differs
+// Release 1.0 and 1.1 for any board, and a 1.1 for board <MODEL>-200 that differs
 // only in the image of FPGA 0. The simulator's factory state and the update tests
 // rely on exactly these versions.
 void TestReleaseDataFiles::releasesFollowTheAgreement()
@@ -241,7 +241,7 @@ void TestReleaseDataFiles::releasesFollowTheAgreement()
                 QCOMPARE(t.version, a.release);
         }
     }
-    const QString board = QStringLiteral("BA-%1-200").arg(set.toUpper());
+    const QString board = QStringLiteral("%1-200").arg(set.toUpper());
     QCOMPARE(labels, (QStringList{"1.0", "1.1", "1.1 " + board}));
 
     // The board assembly must differ from the generic 1.1 in FPGA 0 alone.

@@ -39,11 +39,11 @@ void TestReleaseDataLoad::everySetLoads_data()
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<int>("tables");   // lookup tables of FPGA 0
 
-    QTest::newRow("kov3g") << "kov3g" << "BA-KOV3G" << 1 << ScriptedSerialIF::Hex("01 00 01 01 00 00 00 00 00 04") << 1;
-    QTest::newRow("kov3d") << "kov3d" << "BA-KOV3D" << 3
+    QTest::newRow("kov3g") << "kov3g" << "KOV3G" << 1 << ScriptedSerialIF::Hex("01 00 01 01 00 00 00 00 00 04") << 1;
+    QTest::newRow("kov3d") << "kov3d" << "KOV3D" << 3
                            << ScriptedSerialIF::Hex("02 00 01 01 00 00 00 00 00 03 01 00 01 01") << 2;
-    QTest::newRow("tolk") << "tolk" << "BA-TOLK" << 2 << ScriptedSerialIF::Hex("01 00 01 01 00 00 00 00 00 04") << 0;
-    QTest::newRow("blank") << "blank" << "BA-BLANK" << 0 << ScriptedSerialIF::Hex("00") << 0;
+    QTest::newRow("tolk") << "tolk" << "TOLK" << 2 << ScriptedSerialIF::Hex("01 00 01 01 00 00 00 00 00 04") << 0;
+    QTest::newRow("blank") << "blank" << "BLANK" << 0 << ScriptedSerialIF::Hex("00") << 0;
 }
 
 void TestReleaseDataLoad::everySetLoads()
