@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include "brenlo_converter.h"
 #include "device_notifier.h"
 #include "linux_if.h"
+#include "test_env.h"
 
 namespace
 {
@@ -77,6 +79,7 @@ private slots:
     void servicesCallbackFilters();
     void servicesCallbackNullClient();
     void servicesObjectHearsPortDirectory();
+    void simulatorUnplugAndPlug();
 
 private:
     QScopedPointer<QTemporaryDir> mDir;
@@ -333,6 +336,42 @@ void TestDeviceNotifier::servicesObjectHearsPortDirectory()
     QTRY_COMPARE_WITH_TIMEOUT(witnessRec.messages.size(), 1, 10000);
     QCoreApplication::processEvents();
     QCOMPARE(window.states.size(), 2);
+}
+
+void TestDeviceNotifier::simulatorUnplugAndPlug()
+{
+    const QString sim = QDir(BinDir()).filePath("calvane-sim");
+    if (BinDir().isEmpty() || !QFileInfo(sim).isExecutable())
+        QSKIP("calvane-sim not built");
+
+    Recorder rec;
+    BrenloConverter notifier(&Recorder::Callback, &rec);
+    QVERIFY(notifier.Install());
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(sim, { "--dir", mDir->path(), "--module", "kov3g", "--module", "tolk" });
+    QVERIFY(process.waitForStarted());
+    // Its control pipe is no converter; its two links are.
+    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QList<unsigned long>({ kArrived, kArrived }), 15000);
+
+    auto control = [this](const QByteArray& line) {
+        QFile fifo(QDir(mDir->path()).filePath(".control"));
+        return fifo.open(QIODevice::WriteOnly) && fifo.write(line + '\n') == line.size() + 1;
+    };
+    QVERIFY(control("kov3g unplug"));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.messages.size(), 3, 15000);
+    QCOMPARE(rec.messages.last(), kRemoved);
+    QVERIFY(control("kov3g plug"));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.messages.size(), 4, 15000);
+    QCOMPARE(rec.messages.last(), kArrived);
+
+    // The simulator takes its links with it when it ends.
+    process.terminate();
+    QVERIFY(process.waitForFinished(15000));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.messages,
+                              QList<unsigned long>({ kArrived, kArrived, kRemoved, kArrived, kRemoved, kRemoved }),
+                              15000);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceNotifier)
