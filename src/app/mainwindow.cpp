@@ -68,10 +68,12 @@ MainWindow::MainWindow(CSerialIF* serialOverride, QWidget* parent)
     connect(mStatusTimer, &QTimer::timeout, this, &MainWindow::StatusTimer);
     mStatusTimer->start(kStatusPeriodMs);
     mUpdateTimer = new QTimer(this);
+    InitUpdateChain();
 }
 
 MainWindow::~MainWindow()
 {
+    AbortUpdateChain();
     // A pass still probing must not outlive the engine and serial link it uses.
     if (mDiscoverThread.isRunning()) {
         mDiscoverThread.requestInterruption();

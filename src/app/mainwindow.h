@@ -19,6 +19,7 @@
 #include "ui_mainwindow.h"
 #include "ui_tolk.h"
 #include "ui_unknown.h"
+#include "update_threads.h"
 
 class QAction;
 class QCloseEvent;
@@ -225,6 +226,35 @@ private:
     // UpdateTimer go here. Their state is mUpdate and the two serial numbers. When a chain
     // ends with mPendingDiscoveryCount above 0 and no discovery running, DiscoverModules()
     // runs the notices that came in meanwhile.
+public:
+    // Starts a firmware update of the connected module to the selected release; the two
+    // fields are the shown pane's installed and new version.
+    void UpdatePushButtonChanged(QLineEdit* currentVersion, QLineEdit* newVersion);
+    // Counts into *count the parts of the selected release the module needs; 0, -7, -40, -42
+    // or -43.
+    int GetNumberOfCandidates(unsigned int* count);
+    // The image of the selected release at a path relative to the resource directory; the
+    // downloads check it before announcing anything to the module.
+    QString ImagePath(const QString& relativePath) const;
+    // Runs the discovery that device notices asked for while the link was held; the reconnect
+    // step calls it once it waits for the rebooted module. Entered from that worker.
+    void DiscoverModulesIfPending();
+public slots:
+    void PostThreadDone();
+    void UpdateTimer();
+protected:
+    // The question asked before an update in user mode; true to go on.
+    virtual bool AskUpdateConfirmation(const QString& text);
+private:
+    void InitUpdateChain();
+    // Stops a running chain before the engine and the link it uses go away.
+    void AbortUpdateChain();
+    UpdateCNCAppThread mUpdateCNCAppThread;
+    ReconnectThread mReconnectThread;
+    SetConfigHeaderThread mSetConfigHeaderThread;
+    UpdateFPGAThread mUpdateFPGAThread;
+    UpdateCleanupThread mUpdateCleanupThread;
+
 
     Ui_MainWindowUi mUi;
     Ui_Kov3dUi mKov3dUi;
