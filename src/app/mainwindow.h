@@ -203,23 +203,98 @@ private:
     void LoadRegistersUnknown();
 
     // ---- Kov-3G pane ----
-    // Hooks the frame calls; the pane fills them in mainwindow_kov.cpp.
+public:
     void InitKovUi();
     void UpdateKovUi();
-    void UpdateStatusKovUi();
+    void SetEnableStateKov(bool enable, bool showStatus);
     void LoadRegistersKov();
+    void UpdateStatusKovUi();
+    QString GetVideoInFormatKov(bool& is2K) const;
+    QString GetVideoOutFormatKov() const;
+private slots:
+    void KovGroupBoxChanged(int index);
+    void KovSelectVideoInColor(int index);
+    void KovSelectVideoInBitDepth(int index);
+    void KovSelectVideoInColorRange(int index);
+    void KovSelectVideoInFormat(int index);
+    void KovSelectVideoInColor3GMode(int index);
+    void KovSelectOutputFormat(int index);
+    void KovSelectOutputBitDepth(int index);
+    void KovSelectOutputColorRange(int index);
+    void KovSelectOutputHDMIDVI(int index);
+    void KovSelectOutput2xHD(int index);
+    void KovSelectOutputCenterCut(int index);
+    void KovSelectOutputAnalogAudio(int index);
+    void KovSelectOutputHDMIAudio(int index);
+    void KovUpdatePushButtonChanged();
+    void KovInfoSetPushButtonChanged();
+    void KovInfoRecallPushButtonChanged();
+private:
+    // The block to write, or null when nothing may be sent now (see CanSendToModule).
+    class CKov* KovBlockToWrite() const;
+    QList<QComboBox*> KovComboBoxes() const;
+    QList<QLabel*> KovStatusLabels() const;
 
     // ---- Kov-3D pane ----
+public:
     void InitKov3dUi();
     void UpdateKov3dUi();
-    void UpdateStatusKov3dUi();
+    void SetEnableStateKov3d(bool enable, bool showStatus);
     void LoadRegistersKov3d();
+    void UpdateStatusKov3dUi();
+    QString GetSdiInFormatKov3d(int input, bool forOutput) const;
+    void SetFlipStatusLabelKov3d(QLabel* pictureLabel, QLabel* tabLabel, int flip);
+    void SetFlipIconKov3d(QLabel* label, int flip, bool present, bool left);
+    void SetVideoOutIconPositionsKov3d(QLabel* first, QLabel* second, QRect designed, bool pair, int format);
+private slots:
+    void Kov3dGroupBoxChanged(int index);
+    void Kov3dVideoSdiInSelectComboBoxChanged(int index);
+    void Kov3dVideoLeftFlipComboBoxChanged(int index);
+    void Kov3dVideoRightFlipComboBoxChanged(int index);
+    void Kov3dVideo3dModeComboBoxChanged(int index);
+    void Kov3dVideoHdmiProtocolComboBoxChanged(int index);
+    void Kov3dVideoHdmiColorSpaceComboBoxChanged(int index);
+    void Kov3dVideoHdmiColorRangeComboBoxChanged(int index);
+    void Kov3dAnalogAudioSelectComboBoxChanged(int index);
+    void Kov3dHdmiAudioSelectComboBoxChanged(int index);
+    void Kov3dUpdatePushButtonChanged();
+    void Kov3dInfoSetPushButtonChanged();
+    void Kov3dInfoRecallPushButtonChanged();
+private:
+    class CKov3d* Kov3dBlockToWrite() const;
+    QList<QComboBox*> Kov3dComboBoxes() const;
+    QList<QLabel*> Kov3dStatusLabels() const;
+    // Designed places of the first output icons; the 3D arrangements are drawn relative to them.
+    QRect mKov3dHdmiIconRect;
+    QRect mKov3dSdiIconRect;
 
     // ---- Tolk pane ----
+public:
     void InitTolkUi();
     void UpdateTolkUi();
-    void UpdateStatusTolkUi();
+    void SetEnableStateTolk(bool enable, bool showStatus);
     void LoadRegistersTolk();
+    void UpdateStatusTolkUi();
+    QString GetVideoFormatTolk(bool& isSD) const;
+private slots:
+    void TolkGroupBoxChanged(int index);
+    void TolkSelectVideoOutFormat(int index);
+    void TolkSelectVideoOutDeepColor(int index);
+    void TolkSelectVideoOutColorRange(int index);
+    void TolkSelectVideoOutScaling(int index);
+    void TolkSelectVideoOutSDFormat(int index);
+    void TolkSelectVideoOutStandard(int index);
+    void TolkSelectVideoOutFrameRate(int index);
+    void TolkSelectVideoOutHDMIDVI(int index);
+    void TolkSelectAudioOutHDMI(int index);
+    void TolkSelectAudioOutAnalog(int index);
+    void TolkUpdatePushButtonChanged();
+    void TolkInfoSetPushButtonChanged();
+    void TolkInfoRecallPushButtonChanged();
+private:
+    class CTolk* TolkBlockToWrite() const;
+    QList<QComboBox*> TolkComboBoxes() const;
+    QList<QLabel*> TolkStatusLabels() const;
 
     // ---- Update chain ----
     // The update workers, UpdatePushButtonChanged, GetNumberOfCandidates, PostThreadDone and

@@ -1,0 +1,321 @@
+#include "mainwindow.h"
+
+#include <QPixmap>
+
+#include "cmd_engine.h"
+#include "kov3d.h"
+
+namespace {
+
+const unsigned char kKov3dStatusByteCount = 16;
+
+// Bytes of the Kov-3D status image; each input has a pair (signal, then flip and rate).
+const unsigned char kKov3dInput1 = 6;
+const unsigned char kKov3dInput2 = 8;
+const unsigned char kKov3dOutputActive = 10;
+const unsigned char kKov3dControl = 11;
+const unsigned char kKov3dHdmi = 12;
+const unsigned char kKov3dHdmiMore = 13;
+
+const int kKov3dSignalLocked = 3;
+
+// Input selection state as byte 12 reports it.
+enum { kKov3dSelectSdi1 = 1, kKov3dSelectSdi2 = 2, kKov3dSelect3d = 3 };
+// 3D format as byte 12 reports it; anything else is side by side.
+enum { kKov3dFormatTopBottom = 2, kKov3dFormatFramePacked = 3 };
+
+}  // namespace
+
+void MainWindow::LoadRegistersKov3d()
+{
+    // A failed read is not looked at: the labels then show what the buffer holds.
+    mEngine->PeekDataBuffer(kInterfaceSPIControl, 0, 0, mStatusBuffer, kKov3dStatusByteCount);
+}
+
+QString MainWindow::GetSdiInFormatKov3d(int input, bool forOutput) const
+{
+    const unsigned char first = input == 2 ? kKov3dInput2 : kKov3dInput1;
+    const unsigned char second = first + 1;
+    if (ReadRegister(first, 0xC0, 6) != kKov3dSignalLocked)
+        return tr("No Video");
+
+    const int family = ReadRegister(first, 0x30, 4);
+    int code = ReadRegister(first, 0x0F, 0);
+    const bool fractional = ReadRegister(second, 0x01, 0) == 1;
+    if (family == 1)
+        return ReadRegister(second, 0x0E, 1) == 2 ? tr("525i29.97") : tr("625i25");
+    if (family == 2 && code != 13 && code != 14)
+        return tr("No Video");
+    if (family == 3)
+        return tr("No Video");
+
+    // Segmented frames carry progressive pictures; the outputs may be told to say so.
+    const bool segmentedAsProgressive = forOutput && ReadRegister(kKov3dControl, 0x01, 0) == 1;
+    if (segmentedAsProgressive) {
+        if (code == 2)
+            code = 4;
+        else if (code == 3)
+            code = 5;
+        else if (code == 8)
+            code = 6;
+    }
+
+    static const char* const kFractional[16] = {
+        "1080i29.97", "1080i25", "1080i29.97", "1080i25", "1080p29.97", "1080p25", "1080p23.98", "720p59.94",
+        "1080sf23.98", "720p50", "720p30", "720p25", "720p24", "1080p59.94a", "1080p50a", "No Video"};
+    static const char* const kWhole[16] = {
+        "1080i30", "1080i25", "1080i30", "1080i25", "1080p30", "1080p25", "1080p24", "720p60",
+        "1080sf24", "720p50", "720p30", "720p25", "720p24", "1080p60a", "1080p50a", "No Video"};
+    return tr(fractional ? kFractional[code] : kWhole[code]);
+}
+
+void MainWindow::SetFlipStatusLabelKov3d(QLabel* pictureLabel, QLabel* tabLabel, int flip)
+{
+    switch (flip) {
+    case CKov3d::kKov3dFlipHorizontal:
+        tabLabel->setText(tr("Horizontal"));
+        pictureLabel->setText(tr("Flip Horiz"));
+        break;
+    case CKov3d::kKov3dFlipVertical:
+        tabLabel->setText(tr("Vertical"));
+        pictureLabel->setText(tr("Flip Vert"));
+        break;
+    case CKov3d::kKov3dFlipHorizontalVertical:
+        tabLabel->setText(tr("Horiz/Vert"));
+        pictureLabel->setText(tr("Flip H/V"));
+        break;
+    default:
+        tabLabel->setText(tr("None"));
+        pictureLabel->setText(tr("No Flip"));
+        break;
+    }
+}
+
+void MainWindow::SetFlipIconKov3d(QLabel* label, int flip, bool present, bool left)
+{
+    QString variant;
+    switch (flip) {
+    case CKov3d::kKov3dFlipHorizontal:
+        variant = QStringLiteral("FlipHorizontal");
+        break;
+    case CKov3d::kKov3dFlipVertical:
+        variant = QStringLiteral("FlipVertical");
+        break;
+    case CKov3d::kKov3dFlipHorizontalVertical:
+        variant = QStringLiteral("FlipHorzVert");
+        break;
+    default:
+        break;
+    }
+    const QString picture = QStringLiteral(":/images/%1%2%3.png")
+                                .arg(left ? QStringLiteral("Left") : QStringLiteral("Right"), variant,
+                                     present ? QString() : QStringLiteral("None"));
+    label->setPixmap(QPixmap(picture));
+}
+
+void MainWindow::SetVideoOutIconPositionsKov3d(QLabel* first, QLabel* second, QRect designed, bool pair, int format)
+{
+    if (!pair) {
+        first->setGeometry(designed);
+        second->hide();
+        return;
+    }
+    second->show();
+    const int x = designed.x(), y = designed.y(), w = designed.width(), h = designed.height();
+    // The halves span first to last pixel inclusive, so they share the middle row or column.
+    if (format == kKov3dFormatTopBottom) {
+        const int half = h / 2;
+        first->setGeometry(QRect(QPoint(x, y), QPoint(x + w - 1, y + half)));
+        second->setGeometry(QRect(QPoint(x, y + half), QPoint(x + w - 1, y + 2 * half)));
+    } else if (format == kKov3dFormatFramePacked) {
+        const auto nearest = [](double distance) { return int(distance + 0.5); };
+        first->setGeometry(designed.translated(-nearest(3.0 * w / 56.0), -nearest(2.0 * h / 15.0)));
+        second->setGeometry(designed.translated(nearest(w / 14.0), nearest(7.0 * h / 30.0)));
+    } else {
+        const int half = w / 2;
+        first->setGeometry(QRect(QPoint(x, y), QPoint(x + half, y + h - 1)));
+        second->setGeometry(QRect(QPoint(x + half, y), QPoint(x + 2 * half, y + h - 1)));
+    }
+}
+
+void MainWindow::UpdateStatusKov3dUi()
+{
+    const CKov3d* kov3d = dynamic_cast<const CKov3d*>(mConfigBlock);
+    if (!kov3d || !mConfigValid || !mEngine || !mEngine->IsConnected())
+        return;
+    Ui_Kov3dUi& ui = mKov3dUi;
+
+    const bool outputActive = ReadRegister(kKov3dOutputActive, 0x80, 7) != 0;
+    const int select = ReadRegister(kKov3dHdmi, 0x03, 0);
+    const int format3d = ReadRegister(kKov3dHdmi, 0xC0, 6);
+
+    // 1. Format texts.
+    const QString noVideo = tr("No Video");
+    const QString in1 = GetSdiInFormatKov3d(1, false);
+    const QString in2 = GetSdiInFormatKov3d(2, false);
+    const QString out1 = GetSdiInFormatKov3d(1, true);
+    const QString out2 = GetSdiInFormatKov3d(2, true);
+    const bool present1 = in1 != noVideo;
+    const bool present2 = in2 != noVideo;
+
+    // 2. Input selection.
+    QString selectText = QStringLiteral("SDI 1");
+    if (select == kKov3dSelectSdi2)
+        selectText = QStringLiteral("SDI 2");
+    else if (select == kKov3dSelect3d)
+        selectText = QStringLiteral("3D SDI 1+2");
+    ui.mVideoSdiInSelectStatusLabel->setText(selectText);
+    SetStatusColor(ui.mVideoSdiInSelectStatusLabel, true, kov3d->GetHdmiVideoSelect() == 0);
+
+    // 3. Input flips.
+    const int flip1 = ReadRegister(kKov3dInput1 + 1, 0x30, 4);
+    const int flip2 = ReadRegister(kKov3dInput2 + 1, 0x30, 4);
+    SetFlipIconKov3d(ui.mImageSdiIn1IconLabel, flip1, present1, true);
+    SetFlipIconKov3d(ui.mImageSdiIn2IconLabel, flip2, present2, false);
+    SetFlipStatusLabelKov3d(ui.mImageSdiIn1TransLabel, ui.mVideoLeftFlipStatusLabel, flip1);
+    SetFlipStatusLabelKov3d(ui.mImageSdiIn2TransLabel, ui.mVideoRightFlipStatusLabel, flip2);
+
+    // 4. 3D mode.
+    if (select == kKov3dSelect3d) {
+        QString modeText = QStringLiteral("Side by Side");
+        if (format3d == kKov3dFormatTopBottom)
+            modeText = QStringLiteral("Top Bottom");
+        else if (format3d == kKov3dFormatFramePacked)
+            modeText = QStringLiteral("Frame Packed");
+        ui.mVideo3dModeStatusLabel->setText(modeText);
+        SetStatusColor(ui.mVideo3dModeStatusLabel, outputActive, kov3d->GetHdmi3dMode() == 0);
+    } else {
+        ui.mVideo3dModeStatusLabel->setText(QStringLiteral("2D"));
+        SetStatusColor(ui.mVideo3dModeStatusLabel, true, true);
+    }
+
+    // 5. HDMI protocol, colour space and range.
+    const QString protocolText = ReadRegister(kKov3dHdmi, 0x30, 4) == 2 ? tr("DVI") : tr("HDMI");
+    ui.mVideoHdmiProtocolStatusLabel->setText(protocolText);
+    SetStatusColor(ui.mVideoHdmiProtocolStatusLabel, outputActive, kov3d->GetProtocol() == 0);
+
+    const int colorSpace = ReadRegister(kKov3dHdmi, 0x0C, 2);
+    QString colorSpaceText = tr("RGB 8Bit");
+    if (colorSpace == 2)
+        colorSpaceText = tr("RGB 10Bit");
+    else if (colorSpace == 3)
+        colorSpaceText = tr("YCbCr 10Bit");
+    ui.mVideoHdmiColorSpaceStatusLabel->setText(colorSpaceText);
+    SetStatusColor(ui.mVideoHdmiColorSpaceStatusLabel, outputActive, kov3d->GetColorSpace() == 0);
+
+    const QString rangeText = ReadRegister(kKov3dHdmiMore, 0x0C, 2) == 2 ? tr("FULL") : tr("SMPTE");
+    ui.mVideoHdmiColorRangeStatusLabel->setText(rangeText);
+    SetStatusColor(ui.mVideoHdmiColorRangeStatusLabel, outputActive, kov3d->GetColorRange() == 0);
+
+    // 6. Analog audio comes from the setting; a value loaded from a settings file may be wider
+    // than the field until the module has been read back.
+    const int pair = kov3d->GetAnalogAudio() & 3;
+    ui.mAudioAnalogStatusLabel->setText(QStringLiteral("Channel %1+%2").arg(2 * pair + 1).arg(2 * pair + 2));
+    ui.mImageAudioLeftStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * pair + 1));
+    ui.mImageAudioRightStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * pair + 2));
+
+    // 7. HDMI audio.
+    const QString audioText = ReadRegister(kKov3dHdmiMore, 0x30, 4) == 2 ? tr("8 Ch") : tr("2 Ch");
+    ui.mAudioSelectStatusLabel->setText(QStringLiteral("%1annel").arg(audioText));
+    SetStatusColor(ui.mAudioSelectStatusLabel, outputActive, kov3d->GetHDMIAudio() == 0);
+
+    // 8. Remote control: with the converter's switch in charge, settings would be ignored.
+    const bool remote = ReadRegister(kKov3dControl, 0x02, 1) == 1;
+    SetEnableStateKov3d(remote && mConfigValid, true);
+    mUi.mGlobalOfflineStatusLabel->setVisible(!remote);
+
+    // 9. Input formats.
+    ui.mImageSdiIn1FormatLabel->setText(in1);
+    SetStatusColor(ui.mImageSdiIn1FormatLabel, present1, true);
+    ui.mImageSdiIn2FormatLabel->setText(in2);
+    SetStatusColor(ui.mImageSdiIn2FormatLabel, present2, true);
+
+    // 10. Output formats.
+    const QString outText = select == kKov3dSelectSdi2 ? out2 : out1;
+    ui.mImageHdmiOutFormatLabel->setText(outText);
+    ui.mImageSdiOutFormatLabel->setText(outText);
+    SetStatusColor(ui.mImageSdiOutFormatLabel, true, true);
+    SetStatusColor(ui.mImageHdmiOutFormatLabel, outputActive, true);
+
+    // 11. Protocol over the picture.
+    ui.mImageHdmiOutProtocolLabel->setText(protocolText);
+    SetStatusColor(ui.mImageHdmiOutProtocolLabel, outputActive, kov3d->GetProtocol() == 0);
+
+    // 12. What the outputs carry.
+    if (select == kKov3dSelectSdi1 || select == kKov3dSelectSdi2) {
+        const bool left = select == kKov3dSelectSdi1;
+        const int flip = left ? flip1 : flip2;
+        const bool present = left ? present1 : present2;
+        ui.mImageHdmiOut3dModeLabel->hide();
+        ui.mImageHdmiOutSelectLabel->setText(left ? QStringLiteral("Left") : QStringLiteral("Right"));
+        SetFlipIconKov3d(ui.mImageHdmiOutIconLabel, flip, present, left);
+        SetVideoOutIconPositionsKov3d(ui.mImageHdmiOutIconLabel, ui.mImageHdmiOutIcon2Label, mKov3dHdmiIconRect,
+                                      false, format3d);
+        ui.mImageSdiOut3dModeLabel->hide();
+        ui.mImageSdiOutSelectLabel->setText(left ? QStringLiteral("SDI Left") : QStringLiteral("SDI Right"));
+        SetFlipIconKov3d(ui.mImageSdiOutIconLabel, flip, present, left);
+        SetVideoOutIconPositionsKov3d(ui.mImageSdiOutIconLabel, ui.mImageSdiOutIcon2Label, mKov3dSdiIconRect, false,
+                                      format3d);
+    } else {
+        SetVideoOutIconPositionsKov3d(ui.mImageHdmiOutIconLabel, ui.mImageHdmiOutIcon2Label, mKov3dHdmiIconRect,
+                                      true, format3d);
+        SetFlipIconKov3d(ui.mImageHdmiOutIconLabel, flip1, present1, true);
+        SetFlipIconKov3d(ui.mImageHdmiOutIcon2Label, flip2, present2, false);
+        ui.mImageHdmiOutSelectLabel->setText(QStringLiteral("3D"));
+        QString hdmiSuffix = QStringLiteral("-SS");
+        if (format3d == kKov3dFormatTopBottom)
+            hdmiSuffix = QStringLiteral("-TB");
+        else if (format3d == kKov3dFormatFramePacked)
+            hdmiSuffix = QStringLiteral("-FP");
+        ui.mImageHdmiOut3dModeLabel->setText(hdmiSuffix);
+        ui.mImageHdmiOut3dModeLabel->show();
+
+        SetVideoOutIconPositionsKov3d(ui.mImageSdiOutIconLabel, ui.mImageSdiOutIcon2Label, mKov3dSdiIconRect, true,
+                                      format3d);
+        SetFlipIconKov3d(ui.mImageSdiOutIconLabel, flip1, present1, true);
+        SetFlipIconKov3d(ui.mImageSdiOutIcon2Label, flip2, present2, false);
+        ui.mImageSdiOutSelectLabel->setText(QStringLiteral("SDI 3D"));
+        // The SDI output has no frame-packed form of its own.
+        ui.mImageSdiOut3dModeLabel->setText(format3d == kKov3dFormatTopBottom ? QStringLiteral("-TB")
+                                                                              : QStringLiteral("-SS"));
+        ui.mImageSdiOut3dModeLabel->show();
+    }
+
+    // 13. Colours and places of the output labels.
+    SetStatusColor(ui.mImageHdmiOutSelectLabel, outputActive, kov3d->GetHdmiVideoSelect() == 0);
+    SetStatusColor(ui.mImageHdmiOut3dModeLabel, outputActive, kov3d->GetHdmi3dMode() == 0);
+    PositionToRightOfText(ui.mImageHdmiOutProtocolLabel, ui.mImageHdmiOutSelectLabel, 4);
+    PositionToRightOfText(ui.mImageHdmiOutSelectLabel, ui.mImageHdmiOut3dModeLabel, 0);
+    SetStatusColor(ui.mImageSdiOutSelectLabel, true, kov3d->GetHdmiVideoSelect() == 0);
+    SetStatusColor(ui.mImageSdiOut3dModeLabel, true, kov3d->GetHdmi3dMode() == 0);
+    PositionToRightOfText(ui.mImageSdiOutSelectLabel, ui.mImageSdiOut3dModeLabel, 0);
+
+    // 14. Colour space and range over the picture.
+    ui.mImageHdmiOutColorSpaceLabel->setText(colorSpaceText);
+    SetStatusColor(ui.mImageHdmiOutColorSpaceLabel, outputActive, kov3d->GetColorSpace() == 0);
+    ui.mImageHdmiOutColorRangeLabel->setText(rangeText);
+    ui.mImageHdmiOutColorRangeLabel->setVisible(colorSpace != 3);
+    SetStatusColor(ui.mImageHdmiOutColorRangeLabel, outputActive, kov3d->GetColorRange() == 0);
+    PositionToRightOfText(ui.mImageHdmiOutColorSpaceLabel, ui.mImageHdmiOutColorRangeLabel, 4);
+
+    // 15. HDMI audio over the picture.
+    ui.mImageHdmiOutAudioChannelsLabel->setText(QStringLiteral("%1 Audio").arg(audioText));
+    SetStatusColor(ui.mImageHdmiOutAudioChannelsLabel, outputActive, kov3d->GetHDMIAudio() == 0);
+
+    // 16. LED.
+    QString ledPicture = QStringLiteral(":/images/ledoff.png");
+    switch (ReadRegister(kKov3dHdmiMore, 0xC0, 6)) {
+    case 1:
+        ledPicture = QStringLiteral(":/images/ledgreen.png");
+        break;
+    case 2:
+        ledPicture = QStringLiteral(":/images/ledred.png");
+        break;
+    case 3:
+        ledPicture = QStringLiteral(":/images/ledamber.png");
+        break;
+    default:
+        break;
+    }
+    ui.mImageLedIconLabel->setPixmap(QPixmap(ledPicture));
+}

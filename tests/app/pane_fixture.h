@@ -1,0 +1,168 @@
+#ifndef PANE_FIXTURE_H
+#define PANE_FIXTURE_H
+
+// A window on one simulated converter, for the pane and status display tests: the window is
+// built on an in-process simulator, waits until the converter's pane is shown, and offers the
+// few steps a test needs (choose a combo item as a user does, set the converter's status bytes,
+// check labels against a compact list of expectations).
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMap>
+#include <QRegularExpression>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "cmd_engine.h"
+#include "mainwindow.h"
+#include "sim_serial_if.h"
+
+// Preferences go to a private place, so that tests neither read nor change the user's.
+inline void UsePrivatePreferences()
+{
+    static QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+}
+
+struct PaneFixture
+{
+    SimSerialIF sim;
+    std::unique_ptr<MainWindow> window;
+    int module = -1;
+
+    ~PaneFixture()
+    {
+        if (window)
+            window->close();
+    }
+
+    // Adds the converter (a --module text) and opens the window on it; true once its pane shows.
+    bool Start(const QString& spec, int paneId)
+    {
+        module = sim.AddModule(spec);
+        if (module < 0)
+            return false;
+        window.reset(new MainWindow(&sim));
+        window->show();
+        return QTest::qWaitFor(
+            [&] {
+                return window->GetEngine() && window->GetEngine()->IsConnected() && !window->IsDiscovering() &&
+                       window->CurrentPane() == paneId;
+            },
+            10000);
+    }
+
+    SimModule& Module() { return sim.Module(module); }
+
+    template <class T>
+    T* Find(const QString& name) const
+    {
+        return window->findChild<T*>(name);
+    }
+
+    QString BlockHex() const { return QString::fromLatin1(sim.Module(module).ConfigBlock(0, 0).toHex()); }
+
+    // The user opens the combo box's list and clicks the item, on the tab that holds the box.
+    bool Choose(const QString& comboName, int index)
+    {
+        QComboBox* box = Find<QComboBox>(comboName);
+        if (!box || !box->isEnabled())
+            return false;
+        for (QWidget* w = box; w; w = w->parentWidget()) {
+            QWidget* stack = w->parentWidget();
+            if (auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr) {
+                tabs->setCurrentWidget(w);
+                break;
+            }
+        }
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        if (!QTest::qWaitForWindowExposed(view->window()))
+            return false;
+        const QRect item = view->visualRect(view->model()->index(index, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        return QTest::qWaitFor([&] { return !view->isVisible(); }, 2000);
+    }
+
+    // Status bytes as "8=c0 9=20": they replace what the converter computes until cleared.
+    bool SetRegisters(const QString& bytes)
+    {
+        if (!sim.Control(module, QStringLiteral("reg clear")))
+            return false;
+        for (const QString& pair : bytes.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QStringList parts = pair.split(QLatin1Char('='));
+            if (parts.size() != 2)
+                return false;
+            bool ok = false;
+            const int value = parts[1].toInt(&ok, 16);
+            if (!ok || !sim.Control(module, QStringLiteral("reg %1 %2").arg(parts[0]).arg(value)))
+                return false;
+        }
+        return true;
+    }
+
+    // The module's block as hex bytes, then the full refresh that reads it back.
+    bool SetBlock(const QString& hex)
+    {
+        if (!sim.Module(module).SetConfigBlock(0, 0, QByteArray::fromHex(hex.toLatin1())))
+            return false;
+        window->UpdateUi();
+        return true;
+    }
+
+    // Each expectation is one of
+    //   name=TEXT      the label's text        name@blue | @red | @black   its colour
+    //   name+ | name-  shown | hidden          name%picture                its picture (resource name)
+    //   name>gap<ref   its left edge lies gap pixels after the end of ref's text
+    // Returns the first that does not hold, with what was found; empty when all hold.
+    QString Check(const QStringList& expectations) const
+    {
+        static const QMap<QString, QString> kColours = {{"blue", "color: rgb(0,0,220)"},
+                                                        {"red", "color: rgb(153,0,0)"},
+                                                        {"black", "color: black"}};
+        for (const QString& e : expectations) {
+            const int op = e.indexOf(QRegularExpression(QStringLiteral("[=@+\\-%>]")));
+            const QString name = e.left(op);
+            const QChar kind = e.at(op);
+            const QString arg = e.mid(op + 1);
+            QLabel* label = Find<QLabel>(name);
+            if (!label)
+                return QStringLiteral("%1: no such label").arg(name);
+            QString found;
+            bool holds = false;
+            if (kind == QLatin1Char('=')) {
+                found = label->text();
+                holds = found == arg;
+            } else if (kind == QLatin1Char('@')) {
+                found = label->styleSheet();
+                holds = found == kColours.value(arg);
+            } else if (kind == QLatin1Char('+') || kind == QLatin1Char('-')) {
+                found = label->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown");
+                holds = label->isHidden() == (kind == QLatin1Char('-'));
+            } else if (kind == QLatin1Char('%')) {
+                holds = label->pixmap().toImage() == QPixmap(QStringLiteral(":/images/%1.png").arg(arg)).toImage();
+                found = QStringLiteral("another picture");
+            } else {
+                const QStringList parts = arg.split(QLatin1Char('<'));
+                const QLabel* ref = Find<QLabel>(parts.value(1));
+                if (!ref)
+                    return QStringLiteral("%1: no reference label").arg(e);
+                const int want = ref->x() + QFontMetrics(ref->font()).boundingRect(ref->text()).width() +
+                                 parts.value(0).toInt();
+                found = QString::number(label->x());
+                holds = label->x() == want;
+            }
+            if (!holds)
+                return QStringLiteral("%1 (found \"%2\")").arg(e, found);
+        }
+        return QString();
+    }
+};
+
+#endif
