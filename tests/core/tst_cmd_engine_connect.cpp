@@ -229,7 +229,7 @@ void TestCmdEngineConnect::loadAssemblyDefinitions()
     CAssemblies assemblies;
     rig.engine->LoadAssemblyDefinitions(kModuleTypeKov3G, assemblies);
     QVERIFY(assemblies.GetAssembly(CVersion(1, 0)));
-    const CAssembly* board = assemblies.GetAssembly(CVersion(1, 1), "BA-KOV3G-200");
+    const CAssembly* board = assemblies.GetAssembly(CVersion(1, 1), "KOV3G-200");
     QVERIFY(board);
     QCOMPARE(board->GetFPGAVersion(0), CVersion(1, 2));
 
