@@ -35,6 +35,7 @@ struct PaneFixture
     SimSerialIF sim;
     std::unique_ptr<MainWindow> window;
     int module = -1;
+    QWidget* pane = nullptr;  // the converter's pane: the panes share many object names
 
     ~PaneFixture()
     {
@@ -50,7 +51,12 @@ struct PaneFixture
             return false;
         window.reset(new MainWindow(&sim));
         window->show();
-        return QTest::qWaitFor(
+        const char* paneName = paneId == kModuleTypeKov3G ? "mKovWidget"
+                               : paneId == kModuleTypeKov3D ? "mKov3dWidget"
+                               : paneId == kModuleTypeTolk  ? "mTolkWidget"
+                                                            : "mUnknownWidget";
+        pane = window->findChild<QWidget*>(paneName);
+        return pane && QTest::qWaitFor(
             [&] {
                 return window->GetEngine() && window->GetEngine()->IsConnected() && !window->IsDiscovering() &&
                        window->CurrentPane() == paneId;
@@ -60,10 +66,12 @@ struct PaneFixture
 
     SimModule& Module() { return sim.Module(module); }
 
+    // In the converter's pane first, then anywhere in the window.
     template <class T>
     T* Find(const QString& name) const
     {
-        return window->findChild<T*>(name);
+        T* found = pane ? pane->findChild<T*>(name) : nullptr;
+        return found ? found : window->findChild<T*>(name);
     }
 
     QString BlockHex() const { return QString::fromLatin1(sim.Module(module).ConfigBlock(0, 0).toHex()); }
