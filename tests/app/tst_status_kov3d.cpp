@@ -1,0 +1,188 @@
+// The Kov-3D status display: register images against the labels and icons they change, and
+// the arithmetic that arranges the two output icons of a 3D picture.
+
+#include <QtTest>
+
+#include "pane_fixture.h"
+
+class TestStatusKov3d : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UsePrivatePreferences(); }
+    void registerImages_data();
+    void registerImages();
+    void iconPlacement_data();
+    void iconPlacement();
+};
+
+void TestStatusKov3d::registerImages_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("registers");
+    QTest::addColumn<QStringList>("expected");
+
+    // Bytes 6 / 8: signal 7-6 (3 locked), family 5-4, code 3-0. Bytes 7 / 9: flip 5-4, SD
+    // standard 3-1, fractional 0. 10: output active 7. 11: remote 1, segmented as progressive 0.
+    // 12: 3D format 7-6, protocol 5-4, colour space 3-2, selection 1-0. 13: LED 7-6, audio 5-4,
+    // range 3-2.
+    auto image = [](const QString& changes) {
+        QMap<int, QString> bytes{{6, "c0"}, {7, "00"}, {8, "c0"}, {9, "00"}, {10, "80"}, {11, "02"}, {12, "01"}, {13, "40"}};
+        for (const QString& pair : changes.split(' ', Qt::SkipEmptyParts))
+            bytes[pair.section('=', 0, 0).toInt()] = pair.section('=', 1);
+        QStringList out;
+        for (auto it = bytes.cbegin(); it != bytes.cend(); ++it)
+            out << QString("%1=%2").arg(it.key()).arg(it.value());
+        return out.join(' ');
+    };
+
+    QTest::newRow("1080sf24 on input 1") << "" << image("6=c8")
+        << QStringList{"mImageSdiIn1FormatLabel=1080sf24", "mImageSdiIn1FormatLabel@blue",
+                       "mImageHdmiOutFormatLabel=1080sf24", "mImageSdiOutFormatLabel=1080sf24",
+                       "mImageLedIconLabel%ledgreen"};
+    QTest::newRow("segmented frames shown as progressive") << "" << image("6=c8 11=03")
+        << QStringList{"mImageSdiIn1FormatLabel=1080sf24", "mImageHdmiOutFormatLabel=1080p24",
+                       "mImageSdiOutFormatLabel=1080p24"};
+    QTest::newRow("fractional rate, code 2 as progressive") << "" << image("6=c2 7=01 11=03")
+        << QStringList{"mImageSdiIn1FormatLabel=1080i29.97", "mImageHdmiOutFormatLabel=1080p29.97"};
+    QTest::newRow("code 3 as progressive") << "" << image("6=c3 11=03")
+        << QStringList{"mImageSdiIn1FormatLabel=1080i25", "mImageHdmiOutFormatLabel=1080p25"};
+    QTest::newRow("720p59.94") << "" << image("6=c7 7=01")
+        << QStringList{"mImageSdiIn1FormatLabel=720p59.94"};
+    QTest::newRow("SD 525") << "" << image("6=d0 7=05") << QStringList{"mImageSdiIn1FormatLabel=525i29.97"};
+    QTest::newRow("SD 625") << "" << image("6=d0 7=00") << QStringList{"mImageSdiIn1FormatLabel=625i25"};
+    QTest::newRow("family 2 code 13") << "" << image("6=ed") << QStringList{"mImageSdiIn1FormatLabel=1080p60a"};
+    QTest::newRow("family 2 code 14 fractional") << "" << image("6=ee 7=01")
+        << QStringList{"mImageSdiIn1FormatLabel=1080p50a"};
+    QTest::newRow("family 2 other code") << "" << image("6=e5")
+        << QStringList{"mImageSdiIn1FormatLabel=No Video", "mImageSdiIn1FormatLabel@red",
+                       "mImageSdiIn1IconLabel%LeftNone"};
+    QTest::newRow("family 3") << "" << image("6=f0") << QStringList{"mImageSdiIn1FormatLabel=No Video"};
+    QTest::newRow("code 15") << "" << image("6=cf") << QStringList{"mImageSdiIn1FormatLabel=No Video"};
+    QTest::newRow("input 2 not locked") << "" << image("8=88 9=10")
+        << QStringList{"mImageSdiIn2FormatLabel=No Video", "mImageSdiIn2FormatLabel@red",
+                       "mImageSdiIn2IconLabel%RightFlipHorizontalNone", "mVideoRightFlipStatusLabel=Horizontal",
+                       "mImageSdiIn2TransLabel=Flip Horiz"};
+    QTest::newRow("flips") << "" << image("7=30 9=20")
+        << QStringList{"mVideoLeftFlipStatusLabel=Horiz/Vert", "mImageSdiIn1TransLabel=Flip H/V",
+                       "mImageSdiIn1IconLabel%LeftFlipHorzVert", "mVideoRightFlipStatusLabel=Vertical",
+                       "mImageSdiIn2TransLabel=Flip Vert", "mImageSdiIn2IconLabel%RightFlipVertical",
+                       "mImageHdmiOutIconLabel%LeftFlipHorzVert"};
+    QTest::newRow("no flip") << "" << image("")
+        << QStringList{"mVideoLeftFlipStatusLabel=None", "mImageSdiIn1TransLabel=No Flip", "mImageSdiIn1IconLabel%Left"};
+    QTest::newRow("selection 0: SDI 1 in the tab, 3D on the picture") << "" << image("12=00")
+        << QStringList{"mVideoSdiInSelectStatusLabel=SDI 1", "mVideoSdiInSelectStatusLabel@blue",
+                       "mVideo3dModeStatusLabel=2D", "mVideo3dModeStatusLabel@blue",
+                       "mImageHdmiOutSelectLabel=3D", "mImageHdmiOut3dModeLabel=-SS", "mImageHdmiOut3dModeLabel+",
+                       "mImageHdmiOutIcon2Label+", "mImageHdmiOutIcon2Label%Right", "mImageSdiOutSelectLabel=SDI 3D",
+                       "mImageSdiOut3dModeLabel=-SS", "mImageSdiOutIcon2Label+"};
+    QTest::newRow("frame packed") << "" << image("12=c3")
+        << QStringList{"mVideoSdiInSelectStatusLabel=3D SDI 1+2", "mVideo3dModeStatusLabel=Frame Packed",
+                       "mImageHdmiOut3dModeLabel=-FP", "mImageSdiOut3dModeLabel=-SS",
+                       "mImageHdmiOutSelectLabel>4<mImageHdmiOutProtocolLabel",
+                       "mImageHdmiOut3dModeLabel>0<mImageHdmiOutSelectLabel",
+                       "mImageSdiOut3dModeLabel>0<mImageSdiOutSelectLabel"};
+    QTest::newRow("top bottom") << "" << image("12=83")
+        << QStringList{"mVideo3dModeStatusLabel=Top Bottom", "mImageHdmiOut3dModeLabel=-TB",
+                       "mImageSdiOut3dModeLabel=-TB"};
+    QTest::newRow("fixed 3D mode is black") << "010000" << image("12=43 10=00")
+        << QStringList{"mVideo3dModeStatusLabel=Side by Side", "mVideo3dModeStatusLabel@black",
+                       "mImageHdmiOut3dModeLabel@black", "mImageHdmiOutSelectLabel@red"};
+    QTest::newRow("SDI 2 feeds the outputs") << "" << image("8=c9 12=02")
+        << QStringList{"mVideoSdiInSelectStatusLabel=SDI 2", "mImageHdmiOutFormatLabel=720p50",
+                       "mImageSdiOutFormatLabel=720p50", "mImageHdmiOutSelectLabel=Right",
+                       "mImageSdiOutSelectLabel=SDI Right", "mImageHdmiOut3dModeLabel-", "mImageSdiOut3dModeLabel-",
+                       "mImageHdmiOutIcon2Label-", "mImageSdiOutIcon2Label-", "mImageHdmiOutIconLabel%Right"};
+    QTest::newRow("SDI 1 feeds the outputs") << "" << image("8=c9")
+        << QStringList{"mImageHdmiOutFormatLabel=1080i30", "mImageHdmiOutSelectLabel=Left",
+                       "mImageSdiOutSelectLabel=SDI Left", "mImageSdiOutIconLabel%Left"};
+    QTest::newRow("DVI, YCbCr 10Bit hides the range") << "" << image("12=2d")
+        << QStringList{"mVideoHdmiProtocolStatusLabel=DVI", "mImageHdmiOutProtocolLabel=DVI",
+                       "mVideoHdmiColorSpaceStatusLabel=YCbCr 10Bit", "mImageHdmiOutColorSpaceLabel=YCbCr 10Bit",
+                       "mImageHdmiOutColorRangeLabel-"};
+    QTest::newRow("RGB 10Bit shows the range after it") << "" << image("12=09")
+        << QStringList{"mVideoHdmiProtocolStatusLabel=HDMI", "mImageHdmiOutColorSpaceLabel=RGB 10Bit",
+                       "mImageHdmiOutColorRangeLabel+", "mImageHdmiOutColorRangeLabel=SMPTE",
+                       "mImageHdmiOutColorRangeLabel>4<mImageHdmiOutColorSpaceLabel"};
+    QTest::newRow("audio and range") << "" << image("13=68")
+        << QStringList{"mAudioSelectStatusLabel=8 Channel", "mImageHdmiOutAudioChannelsLabel=8 Ch Audio",
+                       "mVideoHdmiColorRangeStatusLabel=FULL", "mImageHdmiOutColorSpaceLabel=RGB 8Bit"};
+    QTest::newRow("two-channel audio") << "" << image("13=50")
+        << QStringList{"mAudioSelectStatusLabel=2 Channel", "mImageHdmiOutAudioChannelsLabel=2 Ch Audio"};
+    QTest::newRow("LED red") << "" << image("13=80") << QStringList{"mImageLedIconLabel%ledred"};
+    QTest::newRow("LED amber") << "" << image("13=c0") << QStringList{"mImageLedIconLabel%ledamber"};
+    QTest::newRow("LED off") << "" << image("13=00") << QStringList{"mImageLedIconLabel%ledoff"};
+    QTest::newRow("analog audio from the block") << "000030" << image("")
+        << QStringList{"mAudioAnalogStatusLabel=Channel 7+8", "mImageAudioLeftStatusLabel=Channel 7",
+                       "mImageAudioRightStatusLabel=Channel 8"};
+    QTest::newRow("output inactive") << "" << image("10=00")
+        << QStringList{"mImageHdmiOutFormatLabel@red", "mImageSdiOutFormatLabel@blue",
+                       "mVideoHdmiProtocolStatusLabel@red", "mAudioSelectStatusLabel@red"};
+}
+
+void TestStatusKov3d::registerImages()
+{
+    QFETCH(QString, block);
+    QFETCH(QString, registers);
+    QFETCH(QStringList, expected);
+
+    PaneFixture f;
+    QVERIFY(f.Start("kov3d", kModuleTypeKov3D));
+    if (!block.isEmpty())
+        QVERIFY(f.SetBlock(block));
+    QVERIFY(f.SetRegisters(registers));
+    f.window->UpdateStatusUi();
+    QCOMPARE(f.Check(expected), QString());
+}
+
+void TestStatusKov3d::iconPlacement_data()
+{
+    QTest::addColumn<QRect>("designed");
+    QTest::addColumn<bool>("pair");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QRect>("first");
+    QTest::addColumn<QRect>("second");  // null: hidden
+
+    const QRect hdmi(519, 94, 56, 30);
+    const QRect sdi(566, 34, 46, 26);
+    QTest::newRow("single") << hdmi << false << 1 << hdmi << QRect();
+    QTest::newRow("side by side, 56 wide: 29 each, one shared column")
+        << hdmi << true << 1 << QRect(519, 94, 29, 30) << QRect(547, 94, 29, 30);
+    QTest::newRow("auto counts as side by side") << hdmi << true << 0 << QRect(519, 94, 29, 30) << QRect(547, 94, 29, 30);
+    QTest::newRow("side by side, odd width") << QRect(10, 20, 45, 26) << true << 1 << QRect(10, 20, 23, 26)
+                                             << QRect(32, 20, 23, 26);
+    QTest::newRow("top bottom") << hdmi << true << 2 << QRect(519, 94, 56, 16) << QRect(519, 109, 56, 16);
+    QTest::newRow("top bottom, SDI") << sdi << true << 2 << QRect(566, 34, 46, 14) << QRect(566, 47, 46, 14);
+    QTest::newRow("frame packed") << hdmi << true << 3 << QRect(516, 90, 56, 30) << QRect(523, 101, 56, 30);
+    // 3*46/56 = 2.46, 2*26/15 = 3.47, 46/14 = 3.29, 7*26/30 = 6.07
+    QTest::newRow("frame packed, SDI rounds to nearest") << sdi << true << 3 << QRect(564, 31, 46, 26)
+                                                         << QRect(569, 40, 46, 26);
+    // 3*38/56 = 2.04, 2*19/15 = 2.53, 38/14 = 2.71, 7*19/30 = 4.43
+    QTest::newRow("frame packed, halves round up") << QRect(0, 0, 38, 19) << true << 3 << QRect(-2, -3, 38, 19)
+                                                   << QRect(3, 4, 38, 19);
+}
+
+void TestStatusKov3d::iconPlacement()
+{
+    QFETCH(QRect, designed);
+    QFETCH(bool, pair);
+    QFETCH(int, format);
+    QFETCH(QRect, first);
+    QFETCH(QRect, second);
+
+    PaneFixture f;
+    QVERIFY(f.Start("kov3d", kModuleTypeKov3D));
+    QWidget parent;
+    QLabel a(&parent), b(&parent);
+    b.setGeometry(1, 2, 3, 4);
+    parent.show();
+    f.window->SetVideoOutIconPositionsKov3d(&a, &b, designed, pair, format);
+    QCOMPARE(a.geometry(), first);
+    QCOMPARE(b.isHidden(), second.isNull());
+    if (!second.isNull())
+        QCOMPARE(b.geometry(), second);
+}
+
+QTEST_MAIN(TestStatusKov3d)
+#include "tst_status_kov3d.moc"
