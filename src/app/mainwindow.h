@@ -88,6 +88,8 @@ public:
     void SetStatusColor(QLabel* label, bool active, bool isAuto);
     void PositionToRightOfText(const QLabel* reference, QLabel* label, int gap);
     unsigned char ReadRegister(unsigned char index, unsigned char mask, unsigned char shift) const;
+    // The 64 status bytes the shown pane's register read fills from index 0 upwards.
+    unsigned char* GetStatusBuffer() { return mStatusBuffer; }
 
     // Also entered from update workers: both run on the interface thread, the caller waiting.
     void Disconnect();

@@ -156,6 +156,8 @@ void MainWindow::DiscoverModuleComplete()
     if (mClosing)
         return;
     if (mPendingDiscoveryCount > 0) {
+        // finished() is emitted just before the thread ends; it must have ended to be started again.
+        mDiscoverThread.wait();
         DiscoverModules();
         mPendingDiscoveryCount = 0;
     }

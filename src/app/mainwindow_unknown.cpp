@@ -64,7 +64,7 @@ void MainWindow::LoadRegistersUnknown() {}
 
 void MainWindow::UnknownUpdatePushButtonChanged()
 {
-    // The firmware update chain is started from here once it is built.
+    UpdatePushButtonChanged(mUnknownUi.mUpdateCurrVersionLineEdit, mUnknownUi.mUpdateNewVersionLineEdit);
 }
 
 void MainWindow::UnknownInfoSetPushButtonChanged()

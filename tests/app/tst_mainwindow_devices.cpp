@@ -1,0 +1,272 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QThread>
+
+#include "cmd_engine.h"
+#include "test_env.h"
+#include "window_test_support.h"
+
+// Discovery, the device list and the connection, on simulated converters.
+class TestMainWindowDevices : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // QTest puts its own message handler in place when it starts; the log goes in front of it.
+    void initTestCase() { StatusLog::Install(); }
+    void init() { StatusLog::Clear(); }
+
+    void discovery_data()
+    {
+        QTest::addColumn<QStringList>("modules");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("found");
+
+        QTest::newRow("none") << QStringList{} << QStringList{} << "No Brenlo Converter Devices found";
+        QTest::newRow("one") << QStringList{"kov3g,name=Alpha"} << QStringList{"Port:0 (Alpha)"}
+                             << "Found 1 Brenlo converter devices";
+        QTest::newRow("two") << QStringList{"kov3g,name=Alpha", "tolk,name=Beta"}
+                             << QStringList{"Port:0 (Alpha)", "Port:1 (Beta)"} << "Found 2 Brenlo converter devices";
+        QTest::newRow("without name") << QStringList{"kov3d,name="} << QStringList{"Port:0 (untitled)"}
+                                      << "Found 1 Brenlo converter devices";
+        // A port that does not answer is not a converter.
+        QTest::newRow("silent port") << QStringList{"kov3g,name=Alpha,fault=silent", "tolk,name=Beta"}
+                                     << QStringList{"Port:1 (Beta)"} << "Found 1 Brenlo converter devices";
+    }
+    void discovery()
+    {
+        QFETCH(QStringList, modules);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, found);
+        SimSerialIF sim;
+        for (const QString& module : modules)
+            QVERIFY2(sim.AddModule(module) >= 0, qPrintable(sim.ErrorString()));
+
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(Entries(DeviceList(&window)), entries);
+        const QStringList log = StatusLog::Lines();
+        QVERIFY(log.size() >= 2);
+        QCOMPARE(log.at(0), QString("Looking for devices"));
+        QCOMPARE(log.at(1), found);
+        if (!entries.isEmpty()) {
+            QCOMPARE(DeviceList(&window)->currentIndex(), 0);
+            QCOMPARE(log.last(), QString("Connected to module"));
+            QVERIFY(window.GetEngine()->IsConnected());
+        }
+    }
+
+    // The serial number list follows the modules; a serial number that cannot be read is
+    // replaced by the port index, which the update relies on to find the module again.
+    void serialNumbersOfTheResult()
+    {
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("kov3g,serial=SN-A") >= 0);
+        QVERIFY(sim.AddModule("tolk,serial=SN-B,fault=status:0x9B:0xFF") >= 0);
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QSignalSpy result(&window.GetDiscoverThread(), &DiscoverThread::PostDeviceAddedList);
+        window.Refresh();
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(result.count(), 1);
+        QCOMPARE(result.at(0).at(1).value<QIntList>(), (QIntList{0, 1}));
+        QCOMPARE(result.at(0).at(2).toStringList(), (QStringList{"SN-A", "1"}));
+        QCOMPARE(DeviceList(&window)->itemData(1).toInt(), 1);
+    }
+
+    void connectionMessages_data()
+    {
+        QTest::addColumn<int>("runMode");
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("portOpen");
+        QTest::addColumn<int>("pane");
+
+        QTest::newRow("kov3g") << 0 << "kov3g" << "Connected to module" << true << 1;
+        QTest::newRow("tolk") << 0 << "tolk" << "Connected to module" << true << 2;
+        QTest::newRow("kov3d") << 0 << "kov3d" << "Connected to module" << true << 3;
+        QTest::newRow("state 0") << 0 << "blank" << "Connected to module" << true << 0;
+        // A refused module leaves the generic pane that the window starts with.
+        QTest::newRow("unknown type, user mode") << 0 << "kov3g,type=5" << "Connected to module: (Bad Module Type)"
+                                                 << true << 0;
+        // Carried on as a module without type, whose definition has no configuration to read.
+        QTest::newRow("unknown type, manufacturing") << 2 << "kov3g,type=5"
+                                                     << "Connected to module: (Data config disabled)" << true << 0;
+        QTest::newRow("wrong protocol") << 0 << "kov3g,protocol=2" << "Connection to module failed: (Protocol mismatch)"
+                                        << false << 0;
+        QTest::newRow("configuration unreadable") << 0 << "kov3g,fault=status:0x8C:0xFF"
+                                                  << "Connected to module: (Data config disabled)" << true << 1;
+    }
+    void connectionMessages()
+    {
+        QFETCH(int, runMode);
+        QFETCH(QString, module);
+        QFETCH(QString, message);
+        QFETCH(bool, portOpen);
+        QFETCH(int, pane);
+        RunModeScope mode(runMode);
+        SimSerialIF sim;
+        QVERIFY2(sim.AddModule(module) >= 0, qPrintable(sim.ErrorString()));
+
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(StatusText(&window), message);
+        QCOMPARE(sim.OpenModule() >= 0, portOpen);
+        QCOMPARE(window.CurrentPane(), pane);
+    }
+
+    // A type whose release data is not installed is refused in user mode and the port let go.
+    void typeSupportNotInstalled()
+    {
+        QTemporaryDir resources;
+        QVERIFY(CopyTree(ResourceDir() + "/types/kov3g", resources.path() + "/types/kov3g"));
+        ResourceDirScope scope(resources.path());
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("tolk") >= 0);
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(StatusText(&window), QString("Connection to module failed: (Type Support Not Installed)"));
+        QCOMPARE(sim.OpenModule(), -1);
+        QVERIFY(!window.GetEngine()->IsConnected());
+    }
+
+    // A new pass keeps the user on the port chosen, or falls back to the first entry.
+    void rebuildKeepsSelectedPort()
+    {
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("kov3g,serial=SN-A") >= 0);
+        QVERIFY(sim.AddModule("tolk,serial=SN-B") >= 0);
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QComboBox* list = DeviceList(&window);
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN-A"));
+
+        list->setCurrentIndex(1);
+        emit list->activated(1);
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN-B"));
+        QCOMPARE(window.CurrentPane(), 2);
+
+        const int third = sim.AddModule("kov3d,serial=SN-C");
+        QVERIFY(window.Refresh());
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->currentIndex(), 1);
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN-B"));
+
+        // The selected port goes away: the first entry is taken.
+        sim.RemoveModule(1);
+        sim.RemoveModule(third);
+        window.Refresh();
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN-A"));
+
+        sim.RemoveModule(0);
+        window.Refresh();
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(list->count(), 0);
+        QCOMPARE(window.CurrentPane(), 4);
+        QVERIFY(window.ConnectedSerialNumber().isEmpty());
+        QCOMPARE(sim.OpenModule(), -1);
+    }
+
+    // Requests during a pass collapse into exactly one further pass.
+    void requestsDuringPassCollapse()
+    {
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("kov3g") >= 0);
+        QVERIFY(sim.AddModule("tolk") >= 0);
+        SlowSerialIF slow(sim, 100);
+        TestWindow window(&slow);
+        QVERIFY(window.GetDiscoverThread().isRunning());
+        MainWindow::DeviceChangedCallback(SystemDeviceAdded, &window);
+        MainWindow::DeviceChangedCallback(SystemDeviceRemoved, &window);
+        window.Refresh();
+        QCOMPARE(StatusLog::Count("Cannot discover while currently connected!"), 3);
+
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(WaitForDiscovery(window));
+        QTest::qWait(300);
+        QVERIFY(!window.GetDiscoverThread().isRunning());
+        QCOMPARE(StatusLog::Count("Looking for devices"), 2);
+        QCOMPARE(StatusText(&window), QString("Connected to module"));
+    }
+
+    // A notice during an update must not pull the port from a worker mid-transfer; only while
+    // the rebooted module is awaited does it start the pass that finds it again.
+    void noticesDuringUpdate()
+    {
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("kov3g,serial=SN-A") >= 0);
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        UpdateState& update = window.GetUpdateState();
+
+        update.inProgress = true;
+        MainWindow::DeviceChangedCallback(SystemDeviceAdded, &window);
+        window.Refresh();
+        QVERIFY(!window.GetDiscoverThread().isRunning());
+        QVERIFY(window.GetEngine()->IsConnected());
+        QVERIFY(sim.OpenModule() >= 0);
+
+        // A choice in the list is ignored as well.
+        emit DeviceList(&window)->activated(0);
+        QVERIFY(window.GetEngine()->IsConnected());
+
+        update.awaitingReconnect = true;
+        window.SetUpdateSerialNumber("SN-A");
+        MainWindow::DeviceChangedCallback(SystemDeviceRemoved, &window);
+        QVERIFY(window.GetDiscoverThread().isRunning());
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN-A"));
+        update.awaitingReconnect = false;
+        update.inProgress = false;
+    }
+
+    // During an update the module may come back on another port: it is found by serial number.
+    void updateFollowsModuleBySerialNumber()
+    {
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("kov3g,serial=SN-A") >= 0);
+        QVERIFY(sim.AddModule("tolk,serial=SN-B") >= 0);
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        window.GetUpdateState().inProgress = true;
+        window.SetUpdateSerialNumber("SN-B");
+        window.PostDeviceAddedList({"Port:0 (a)", "Port:1 (b)"}, {0, 1}, {"SN-A", "SN-B"});
+        QCOMPARE(DeviceList(&window)->currentIndex(), 1);
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN-B"));
+        window.GetUpdateState().inProgress = false;
+    }
+
+    // The reconnect step disconnects from its own thread; the work is done on the interface
+    // thread while the worker waits.
+    void disconnectFromWorkerThread()
+    {
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("kov3g,serial=SN-A") >= 0);
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(sim.OpenModule() >= 0);
+
+        bool connectedAfter = true;
+        QString serialAfter = "x";
+        QThread* worker = QThread::create([&] {
+            window.Disconnect();
+            connectedAfter = window.GetEngine()->IsConnected();
+            serialAfter = window.ConnectedSerialNumber();
+        });
+        worker->start();
+        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 5000));
+        delete worker;
+        QVERIFY(!connectedAfter);
+        QVERIFY(serialAfter.isEmpty());
+        QCOMPARE(sim.OpenModule(), -1);
+    }
+};
+
+CALVANE_WINDOW_TEST_MAIN(TestMainWindowDevices)
+#include "tst_mainwindow_devices.moc"

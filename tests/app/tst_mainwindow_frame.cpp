@@ -1,0 +1,313 @@
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+
+#include "window_test_support.h"
+
+// The frame: menus, sizes and the user-interface run mode, preferences, the status line helpers,
+// the generic pane without converters, and closing.
+class TestMainWindowFrame : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QSettings Store() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brenlo", "Brenlo Calvane"); }
+    static void ClearStore()
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brenlo", "Brenlo Calvane");
+        store.clear();
+        store.sync();
+    }
+    static QStringList MenuTitles(MainWindow& window)
+    {
+        QStringList titles;
+        for (QAction* action : window.menuBar()->actions())
+            titles.append(action->isSeparator() ? QString("|") : action->text());
+        return titles;
+    }
+    static QAction* ModeAction(MainWindow& window, const QString& text)
+    {
+        for (QAction* menu : window.menuBar()->actions()) {
+            if (menu->text() != "&Mode")
+                continue;
+            for (QAction* action : menu->menu()->actions())
+                if (action->text() == text)
+                    return action;
+        }
+        return nullptr;
+    }
+
+private slots:
+    // QTest puts its own message handler in place when it starts; the log goes in front of it.
+    void initTestCase() { StatusLog::Install(); }
+    void init() { ClearStore(); }
+
+    void menusAndSizePerRunMode_data()
+    {
+        QTest::addColumn<int>("runMode");
+        QTest::addColumn<QStringList>("menus");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("registers");
+
+        const QStringList plain = {"&File", "&Edit", "|", "&Help"};
+        QTest::newRow("user") << 0 << plain << 537 << false;
+        QTest::newRow("-e") << 1 << plain << 537 << false;
+        QTest::newRow("manufacturing") << 2 << plain << 537 << false;
+        QTest::newRow("developer") << 3 << QStringList{"&File", "&Edit", "&Mode", "|", "&Help"} << 622 << true;
+    }
+    void menusAndSizePerRunMode()
+    {
+        QFETCH(int, runMode);
+        QFETCH(QStringList, menus);
+        QFETCH(int, height);
+        QFETCH(bool, registers);
+        RunModeScope mode(runMode);
+        SimSerialIF sim;
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+
+        QCOMPARE(MenuTitles(window), menus);
+        QCOMPARE(window.centralWidget()->size(), QSize(709, height));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QCOMPARE(window.findChild<QGroupBox*>("mRegisterGroupBox")->isVisibleTo(&window), registers);
+        QCOMPARE(window.pos(), QPoint(200, 200));
+
+        QStringList fileEntries;
+        for (QAction* action : window.menuBar()->actions().first()->menu()->actions())
+            fileEntries.append(action->isSeparator() ? QString("|") : action->text());
+        QCOMPARE(fileEntries, (QStringList{"&Open...", "|", "&Close", "&Save", "&Revert to Factory Settings", "|",
+                                           "&Refresh"}));
+    }
+
+    // The Mode menu changes what the window shows, and the choice survives a restart.
+    void modeMenuShrinksWindowAndIsRemembered()
+    {
+        RunModeScope mode(3);
+        SimSerialIF sim;
+        {
+            TestWindow window(&sim);
+            QVERIFY(WaitForDiscovery(window));
+            QAction* developer = ModeAction(window, "&Developer");
+            QVERIFY(developer && developer->isChecked());
+
+            ModeAction(window, "&User")->trigger();
+            QCOMPARE(window.centralWidget()->size(), QSize(709, 537));
+            QVERIFY(!window.findChild<QGroupBox*>("mRegisterGroupBox")->isVisibleTo(&window));
+            QVERIFY(ModeAction(window, "&User")->isChecked());
+            QVERIFY(!developer->isChecked());
+
+            ModeAction(window, "&Manufacturing")->trigger();
+            QVERIFY(ModeAction(window, "&Manufacturing")->isChecked());
+            QVERIFY(!ModeAction(window, "&User")->isChecked());
+            window.close();
+        }
+        QCOMPARE(Store().value("mUserRunModeUi").toInt(), 2);
+
+        TestWindow again(&sim);
+        QVERIFY(WaitForDiscovery(again));
+        QCOMPARE(again.UserRunModeUi(), 2);
+        QVERIFY(ModeAction(again, "&Manufacturing")->isChecked());
+        // The register strip is still built and filled: only its visibility follows the menu.
+        QVERIFY(!again.findChild<QGroupBox*>("mRegisterGroupBox")->isVisibleTo(&again));
+    }
+
+    // Which keys are read and written depends on the run mode the program was started in.
+    void preferencesPerRunMode_data()
+    {
+        QTest::addColumn<int>("runMode");
+        QTest::addColumn<QString>("firstAddress");
+        QTest::addColumn<QString>("thirdValue");
+        QTest::addColumn<QString>("recalledName");
+        QTest::addColumn<bool>("identityWritten");
+        QTest::addColumn<bool>("registersWritten");
+
+        // Without the keys being read, the form's texts stay and the remembered name is empty.
+        QTest::newRow("user") << 0 << "0" << "00" << "" << false << false;
+        QTest::newRow("manufacturing") << 2 << "0" << "00" << "Zed" << true << false;
+        QTest::newRow("developer") << 3 << "a" << "c4" << "Zed" << true << true;
+    }
+    void preferencesPerRunMode()
+    {
+        QFETCH(int, runMode);
+        QFETCH(QString, firstAddress);
+        QFETCH(QString, thirdValue);
+        QFETCH(QString, recalledName);
+        QFETCH(bool, identityWritten);
+        QFETCH(bool, registersWritten);
+        {
+            QSettings store = Store();
+            store.setValue("position", QPoint(321, 123));
+            store.setValue("currentTabIndex", 1);
+            store.setValue("mRegAddress0", 10);
+            store.setValue("mRegValue2", 0xc4);
+            store.setValue("mUserRunModeUi", 3);
+            store.setValue("mDeviceNamePref", "Zed");
+            store.sync();
+        }
+
+        RunModeScope mode(runMode);
+        SimSerialIF sim;
+        {
+            TestWindow window(&sim);
+            QVERIFY(WaitForDiscovery(window));
+            QCOMPARE(window.pos(), QPoint(321, 123));
+            QCOMPARE(PaneChild<QTabWidget>(&window, "mUnknownWidget", "mGroupBox")->currentIndex(), 1);
+            QCOMPARE(window.findChild<QLineEdit*>("mAddressLineEdit0")->text(), firstAddress);
+            QCOMPARE(window.findChild<QLineEdit*>("mPokeValueLineEdit2")->text(), thirdValue);
+
+            auto* recall = PaneChild<QPushButton>(&window, "mUnknownWidget", "mInfoRecallNamePushButton");
+            auto* name = PaneChild<QLineEdit>(&window, "mUnknownWidget", "mInfoNameLineEdit");
+            QCOMPARE(!recall->isHidden(), runMode > 1);
+            recall->click();
+            QCOMPARE(name->text(), recalledName);
+
+            window.findChild<QLineEdit*>("mAddressLineEdit1")->setText("1g");
+            window.findChild<QLineEdit*>("mPokeValueLineEdit1")->setText("7");
+            window.move(250, 260);
+            ClearStore();
+            window.close();
+        }
+
+        QSettings store = Store();
+        QCOMPARE(store.value("position").toPoint(), QPoint(250, 260));
+        QCOMPARE(store.value("currentTabIndex").toInt(), 1);
+        QCOMPARE(store.contains("mDeviceNamePref"), identityWritten);
+        QCOMPARE(store.contains("mDeviceSerialNumberPref"), identityWritten);
+        QCOMPARE(store.contains("mRegAddress0"), registersWritten);
+        QCOMPARE(store.contains("mUserRunModeUi"), registersWritten);
+        if (identityWritten)
+            QCOMPARE(store.value("mDeviceNamePref").toString(), QString("Zed"));
+        if (registersWritten) {
+            QCOMPARE(store.value("mRegAddress0").toInt(), 10);
+            QCOMPARE(store.value("mRegAddress1").toInt(), 0);   // "1g" is not hexadecimal
+            QCOMPARE(store.value("mRegValue1").toInt(), 7);
+            QCOMPARE(store.value("mRegValue2").toInt(), 0xc4);
+        }
+    }
+
+    void identityDefaultsInManufacturingMode()
+    {
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        auto* type = PaneChild<QLineEdit>(&window, "mUnknownWidget", "mInfoTypeLineEdit");
+        PaneChild<QPushButton>(&window, "mUnknownWidget", "mInfoRecallTypePushButton")->click();
+        QCOMPARE(type->text(), QString("KOV-3G"));
+        PaneChild<QPushButton>(&window, "mUnknownWidget", "mInfoRecallNamePushButton")->click();
+        QCOMPARE(PaneChild<QLineEdit>(&window, "mUnknownWidget", "mInfoNameLineEdit")->text(), QString("KOV-3G"));
+        QVERIFY(!type->isReadOnly());
+    }
+
+    // Without a converter the generic pane says so, and the status line says why.
+    void noConverterShowsNoDevice()
+    {
+        SimSerialIF sim;
+        StatusLog::Clear();
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(StatusLog::Lines(), (QStringList{"Looking for devices", "No Brenlo Converter Devices found"}));
+        QCOMPARE(window.CurrentPane(), 4);
+        QVERIFY(window.findChild<QWidget*>("mUnknownWidget")->isVisibleTo(&window));
+        for (const char* pane : {"mKovWidget", "mKov3dWidget", "mTolkWidget"})
+            QVERIFY(!window.findChild<QWidget*>(pane)->isVisibleTo(&window));
+        QCOMPARE(PaneChild<QLabel>(&window, "mUnknownWidget", "mImageUnknownNameLabel")->text(), QString("No Device"));
+        QCOMPARE(PaneChild<QLabel>(&window, "mUnknownWidget", "mImageSerialNumberLabel")->text(), QString("No Device"));
+        QCOMPARE(PaneChild<QLineEdit>(&window, "mUnknownWidget", "mUpdateCurrVersionLineEdit")->text(), QString("0.0"));
+        QCOMPARE(PaneChild<QLineEdit>(&window, "mUnknownWidget", "mUpdateNewVersionLineEdit")->text(), QString("0.0"));
+        QVERIFY(PaneChild<QLineEdit>(&window, "mUnknownWidget", "mInfoSnLineEdit")->text().isEmpty());
+        QVERIFY(!PaneChild<QLabel>(&window, "mUnknownWidget", "mImageUnknownUSBStatusLabel")->isVisibleTo(&window));
+        QVERIFY(!window.findChild<QLabel*>("mGlobalOfflineStatusLabel")->isVisibleTo(&window));
+    }
+
+    void statusColors_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("isAuto");
+        QTest::addColumn<QString>("styleSheet");
+        QTest::newRow("fixed active") << true << false << "color: black";
+        QTest::newRow("fixed inactive") << false << false << "color: black";
+        QTest::newRow("auto active") << true << true << "color: rgb(0,0,220)";
+        QTest::newRow("auto inactive") << false << true << "color: rgb(153,0,0)";
+    }
+    void statusColors()
+    {
+        QFETCH(bool, active);
+        QFETCH(bool, isAuto);
+        QFETCH(QString, styleSheet);
+        SimSerialIF sim;
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QLabel label;
+        window.SetStatusColor(&label, active, isAuto);
+        QCOMPARE(label.styleSheet(), styleSheet);
+    }
+
+    void positionToRightOfText()
+    {
+        SimSerialIF sim;
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QLabel reference("1920x1080p");
+        reference.setGeometry(40, 17, 200, 11);
+        QLabel label;
+        label.setGeometry(0, 33, 20, 11);
+        window.PositionToRightOfText(&reference, &label, 6);
+        const int textWidth = QFontMetrics(reference.font()).boundingRect("1920x1080p").width();
+        QVERIFY(textWidth > 0);
+        QCOMPARE(label.pos(), QPoint(40 + textWidth + 6, 33));
+    }
+
+    void aboutAndStatusLine()
+    {
+        SimSerialIF sim;
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(window.About());
+        QCOMPARE(window.aboutShown, 1);
+        window.PostAppStatusMessage("<b>bold</b> news");
+        QCOMPARE(StatusText(&window), QString("<b>bold</b> news"));
+        QCOMPARE(window.findChild<QLabel*>("mGlobalStatusLabel")->textFormat(), Qt::AutoText);
+    }
+
+    // Closing under a running firmware update would cut a download short.
+    void closeRefusedWhileUpdating()
+    {
+        SimSerialIF sim;
+        TestWindow window(&sim);
+        window.show();
+        QVERIFY(WaitForDiscovery(window));
+        window.GetUpdateState().inProgress = true;
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QCOMPARE(StatusText(&window), QString("Firmware update in progress - please wait."));
+        QVERIFY(!Store().contains("position"));
+        window.GetUpdateState().inProgress = false;
+        QVERIFY(window.close());
+        QVERIFY(Store().contains("position"));
+    }
+
+    // Closing during a pass stops it between ports; what it would still post is not acted on.
+    void closeDuringDiscoveryWaitsForIt()
+    {
+        SimSerialIF sim;
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(sim.AddModule("kov3g") >= 0);
+        SlowSerialIF slow(sim, 150);
+        TestWindow window(&slow);
+        window.show();
+        QVERIFY(window.GetDiscoverThread().isRunning());
+        QVERIFY(window.close());
+        QVERIFY(!window.GetDiscoverThread().isRunning());
+        QVERIFY(slow.opens < 4);
+        QCoreApplication::processEvents();
+        QCOMPARE(DeviceList(&window)->count(), 0);
+        QCOMPARE(sim.OpenModule(), -1);
+    }
+};
+
+CALVANE_WINDOW_TEST_MAIN(TestMainWindowFrame)
+#include "tst_mainwindow_frame.moc"

@@ -1,0 +1,227 @@
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QPushButton>
+
+#include "cmd_engine.h"
+#include "module_type.h"
+#include "test_env.h"
+#include "window_test_support.h"
+
+// The Info and Update tabs through the generic pane: identity shown, identity written in
+// manufacturing mode, the type texts, and the manufacturing steps.
+class TestMainWindowInfo : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QLineEdit* Edit(QWidget* window, const char* name) { return PaneChild<QLineEdit>(window, "mUnknownWidget", name); }
+    static QPushButton* Button(QWidget* window, const char* name)
+    {
+        return PaneChild<QPushButton>(window, "mUnknownWidget", name);
+    }
+    static QLabel* Label(QWidget* window, const char* name) { return PaneChild<QLabel>(window, "mUnknownWidget", name); }
+
+private slots:
+    // QTest puts its own message handler in place when it starts; the log goes in front of it.
+    void initTestCase() { StatusLog::Install(); }
+    void init() { StatusLog::Clear(); }
+
+    // A typed module whose type has no pane of its own is shown in the generic pane.
+    void identityOfAConnectedModule()
+    {
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("kov3g,type=0,name=Gen,serial=SN000042,board=BA-1") >= 0);
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(window.CurrentPane(), 0);
+        QCOMPARE(Edit(&window, "mInfoNameLineEdit")->text(), QString("Gen"));
+        QCOMPARE(Edit(&window, "mInfoTypeLineEdit")->text(), CModuleType::GetModuleTypeIDName(0));
+        QCOMPARE(Edit(&window, "mInfoAssemblyLineEdit")->text(), QString("BA-1"));
+        QCOMPARE(Edit(&window, "mInfoSnLineEdit")->text(), QString("SN000042"));
+        QVERIFY(Edit(&window, "mInfoTypeLineEdit")->isReadOnly());
+        QVERIFY(Button(&window, "mInfoSetTypePushButton")->isHidden());
+        QVERIFY(Button(&window, "mInfoRecallNamePushButton")->isHidden());
+        QVERIFY(!Button(&window, "mInfoSetNamePushButton")->isHidden());
+        QCOMPARE(Label(&window, "mImageUnknownNameLabel")->text(), QString("Unknown"));
+        QVERIFY(Label(&window, "mImageUnknownUSBStatusLabel")->isVisibleTo(&window));
+        QVERIFY(Label(&window, "mImageSerialNumberLabel")->text().startsWith("Version: "));
+        QVERIFY(Label(&window, "mImageSerialNumberLabel")->text().endsWith("  Sn: SN000042"));
+        // In user mode the Update tab shows no manufacturing step.
+        QVERIFY(Label(&window, "mUpdateProgressMessageLabel")->text().isEmpty());
+
+        // Listed but not connected: the identity goes and the summary says so.
+        window.Disconnect();
+        window.UpdateUi();
+        QVERIFY(Edit(&window, "mInfoSnLineEdit")->text().isEmpty());
+        QVERIFY(Edit(&window, "mUpdateCurrVersionLineEdit")->text().isEmpty());
+        QCOMPARE(Label(&window, "mImageSerialNumberLabel")->text(), QString("Unknown Device"));
+    }
+
+    // Recall fills a row from the remembered value; Set writes it into the module.
+    void setAndRecallReachTheModule()
+    {
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        const int module = sim.AddModule("kov3g,type=0,name=Old,serial=SN000001,board=BA-0");
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(window.GetEngine()->IsConnected());
+
+        Edit(&window, "mInfoNameLineEdit")->setText("NewName");
+        Button(&window, "mInfoSetNamePushButton")->click();
+        QCOMPARE(sim.Module(module).ModuleName(), QString("NewName"));
+        QCOMPARE(DeviceList(&window)->itemText(0), QString("Port:0 (NewName)"));
+
+        Edit(&window, "mInfoSnLineEdit")->setText("SN777777");
+        Button(&window, "mInfoSetSnPushButton")->click();
+        QCOMPARE(sim.Module(module).SerialNumber(), QString("SN777777"));
+
+        Edit(&window, "mInfoAssemblyLineEdit")->setText("BA-9");
+        Button(&window, "mInfoSetAssemblyPushButton")->click();
+        QCOMPARE(sim.Module(module).BoardAssembly(), QString("BA-9"));
+        QCOMPARE(Edit(&window, "mInfoAssemblyLineEdit")->text(), QString("BA-9"));
+
+        // What was set is remembered for the next module.
+        Edit(&window, "mInfoSnLineEdit")->setText("typed");
+        Button(&window, "mInfoRecallSnPushButton")->click();
+        QCOMPARE(Edit(&window, "mInfoSnLineEdit")->text(), QString("SN777777"));
+        Edit(&window, "mInfoNameLineEdit")->clear();
+        Button(&window, "mInfoRecallNamePushButton")->click();
+        QCOMPARE(Edit(&window, "mInfoNameLineEdit")->text(), QString("NewName"));
+        QCOMPARE(sim.Module(module).ModuleName(), QString("NewName"));
+    }
+
+    void setRefusedDuringUpdate()
+    {
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        const int module = sim.AddModule("kov3g,type=0,name=Old");
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        window.GetUpdateState().inProgress = true;
+        Edit(&window, "mInfoNameLineEdit")->setText("Nope");
+        Button(&window, "mInfoSetNamePushButton")->click();
+        QCOMPARE(StatusText(&window), QString("Changing Module data disabled during firmware update."));
+        QCOMPARE(sim.Module(module).ModuleName(), QString("Old"));
+        window.GetUpdateState().inProgress = false;
+    }
+
+    void typeTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("written");     // -1: nothing written
+        QTest::addColumn<QString>("message");  // empty: no message
+
+        QTest::newRow("KOV-3G") << "KOV-3G" << 1 << "";
+        QTest::newRow("Kov-3G") << "Kov-3G" << 1 << "";
+        QTest::newRow("TOLK") << "TOLK" << 2 << "";
+        QTest::newRow("Tolk, mixed case") << "Tolk" << 0 << "";
+        QTest::newRow("Kov-3D") << "Kov-3D" << 3 << "";
+        QTest::newRow("number") << "3" << 3 << "";
+        QTest::newRow("nine") << "9" << 9 << "";
+        QTest::newRow("twelve") << "12" << -1 << "Invalid value for module type ID (12)";
+        QTest::newRow("negative") << "-1" << -1 << "Invalid value for module type ID (-1)";
+    }
+    void typeTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, written);
+        QFETCH(QString, message);
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        const int module = sim.AddModule("kov3g,type=0");
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(window.GetSelectedAssembly());
+        sim.Module(module).ClearLog();
+
+        Edit(&window, "mInfoTypeLineEdit")->setText(text);
+        StatusLog::Clear();
+        Button(&window, "mInfoSetTypePushButton")->click();
+        if (written >= 0)
+            QCOMPARE(int(sim.Module(module).ModuleTypeId()), written);
+        else
+            QVERIFY(!sim.Module(module).ReceivedCommands().contains(0x9F));
+        if (!message.isEmpty())
+            QVERIFY2(StatusLog::Lines().contains(message), qPrintable(StatusLog::Lines().join(" | ")));
+        // The module is looked for again under its new type, in every case.
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(StatusLog::Lines().contains("Looking for devices"));
+        if (written >= 1 && written <= 3)
+            QCOMPARE(window.CurrentPane(), written);
+    }
+
+    // Writing a type needs the release the module is to be brought to. Here the newest blank
+    // release serves one board only, and the module has another.
+    void typeWithoutReleaseAssembly()
+    {
+        QTemporaryDir resources;
+        QVERIFY(CopyTree(ResourceDir(), resources.path()));
+        QFile assembly(resources.path() + "/types/blank/assembly.xml");
+        QVERIFY(assembly.open(QFile::ReadOnly));
+        QString xml = QString::fromUtf8(assembly.readAll());
+        assembly.close();
+        xml.remove(QRegularExpression("<Assembly id=\"2\">.*?</Assembly>",
+                                      QRegularExpression::DotMatchesEverythingOption));
+        QVERIFY(assembly.open(QFile::WriteOnly | QFile::Truncate));
+        assembly.write(xml.toUtf8());
+        assembly.close();
+
+        ResourceDirScope scope(resources.path());
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        const int module = sim.AddModule("kov3g,type=0,board=OTHER");
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(!window.GetSelectedAssembly());
+        QCOMPARE(Edit(&window, "mUpdateNewVersionLineEdit")->text(), QString("Unknown"));
+        sim.Module(module).ClearLog();
+
+        Edit(&window, "mInfoTypeLineEdit")->setText("TOLK");
+        Button(&window, "mInfoSetTypePushButton")->click();
+        QVERIFY(StatusLog::Lines().contains("No release assembly is available for the selected module type."));
+        QVERIFY(!sim.Module(module).ReceivedCommands().contains(0x9F));
+        QVERIFY(WaitForDiscovery(window));
+    }
+
+    void manufacturingSteps_data()
+    {
+        QTest::addColumn<int>("runMode");
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<int>("stepBefore");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("stepAfter");
+
+        QTest::newRow("name erased") << 2 << "kov3g,type=0,name=unset" << 0 << "Manufacturing - Set Info" << 2;
+        QTest::newRow("name set at step 2") << 2 << "kov3g,type=0,name=Done" << 2 << "Manufacturing - FPGA Update" << 2;
+        QTest::newRow("name set at step 0") << 2 << "kov3g,type=0,name=Done" << 0 << "" << 0;
+        QTest::newRow("no application") << 2 << "blank" << 0 << "Manufacturing - First Birthday Update" << 0;
+        QTest::newRow("no application after update") << 3 << "blank" << 1 << "Manufacturing - Power Cycle" << 1;
+        QTest::newRow("no application at step 3") << 2 << "blank" << 3 << "Manufacturing - First Birthday Update" << 0;
+        QTest::newRow("user mode") << 0 << "blank" << 0 << "" << 0;
+    }
+    void manufacturingSteps()
+    {
+        QFETCH(int, runMode);
+        QFETCH(QString, module);
+        QFETCH(int, stepBefore);
+        QFETCH(QString, message);
+        QFETCH(int, stepAfter);
+        RunModeScope mode(runMode);
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule(module) >= 0);
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(window.CurrentPane(), 0);
+
+        window.GetUpdateState().manufacturingStep = stepBefore;
+        window.PostUpdateProgressMessage(QString(), 0);
+        window.UpdateUi();
+        QCOMPARE(Label(&window, "mUpdateProgressMessageLabel")->text(), message);
+        QCOMPARE(window.GetUpdateState().manufacturingStep.load(), stepAfter);
+    }
+};
+
+CALVANE_WINDOW_TEST_MAIN(TestMainWindowInfo)
+#include "tst_mainwindow_info.moc"

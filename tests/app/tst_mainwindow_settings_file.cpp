@@ -1,0 +1,178 @@
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "window_test_support.h"
+
+// Save, Open and Revert of device settings files, checked against what the module holds.
+class TestMainWindowSettingsFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir mDir;
+
+    // Configuration bytes of the one block each model has.
+    static QByteArray Block(SimSerialIF& sim, int module) { return sim.Module(module).ConfigBlock(0, 0); }
+    static QByteArray FactoryBlock(const QString& model)
+    {
+        SimSerialIF fresh;
+        const int module = fresh.AddModule(model);
+        return fresh.Module(module).ConfigBlock(0, 0);
+    }
+    // Some non-default setting in every byte the module keeps.
+    static QByteArray Changed(const QByteArray& block)
+    {
+        QByteArray bytes = block;
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(0x01);
+        return bytes;
+    }
+
+private slots:
+    // QTest puts its own message handler in place when it starts; the log goes in front of it.
+    void initTestCase() { StatusLog::Install(); }
+    void saveProposesHomeAndWritesOneGroup()
+    {
+        SimSerialIF sim;
+        const int module = sim.AddModule("kov3g");
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(window.GetEngine()->IsConnected());
+
+        const QString path = mDir.filePath("saved");
+        {
+            QFile old(path);
+            QVERIFY(old.open(QFile::WriteOnly));
+            old.write("[Stale]\nleft=1\n[KOV-3G]\nextra=5\n");
+        }
+        window.saveAnswer = path;
+        QVERIFY(window.Save());
+        QCOMPARE(window.proposedSavePath, QDir::homePath() + "/KOV-3G Setup");
+        QVERIFY(window.warnings.isEmpty());
+
+        QSettings file(path, QSettings::IniFormat);
+        QCOMPARE(file.childGroups(), QStringList{"KOV-3G"});
+        file.beginGroup("KOV-3G");
+        QCOMPARE(file.childKeys().size(), 13);
+        QVERIFY(!file.contains("extra"));
+        Q_UNUSED(module);
+    }
+
+    // What was saved comes back into the module, whatever it held meanwhile.
+    void saveThenOpenRestoresTheModule()
+    {
+        SimSerialIF sim;
+        const int module = sim.AddModule("kov3g");
+        const QByteArray saved = Changed(Block(sim, module));
+        QVERIFY(sim.Module(module).SetConfigBlock(0, 0, saved));
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+
+        window.saveAnswer = mDir.filePath("roundtrip");
+        QVERIFY(window.Save());
+
+        QVERIFY(sim.Module(module).SetConfigBlock(0, 0, FactoryBlock("kov3g")));
+        window.UpdateUi();
+        window.openAnswer = window.saveAnswer;
+        window.Open();
+        QCOMPARE(Block(sim, module).toHex(), saved.toHex());
+        QVERIFY(window.warnings.isEmpty());
+    }
+
+    // The group read is the connected module's: a file of another model yields its defaults.
+    void openFileOfAnotherModel()
+    {
+        const QString path = mDir.filePath("kov3g-file");
+        {
+            SimSerialIF sim;
+            const int module = sim.AddModule("kov3g");
+            QVERIFY(sim.Module(module).SetConfigBlock(0, 0, Changed(Block(sim, module))));
+            TestWindow window(&sim);
+            QVERIFY(WaitForDiscovery(window));
+            window.saveAnswer = path;
+            QVERIFY(window.Save());
+        }
+        SimSerialIF sim;
+        const int tolk = sim.AddModule("tolk");
+        QVERIFY(sim.Module(tolk).SetConfigBlock(0, 0, Changed(Block(sim, tolk))));
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        window.openAnswer = path;
+        window.Open();
+        QCOMPARE(Block(sim, tolk).toHex(), FactoryBlock("tolk").toHex());
+    }
+
+    void revertWritesFactoryDefaults()
+    {
+        SimSerialIF sim;
+        const int module = sim.AddModule("kov3d");
+        QVERIFY(sim.Module(module).SetConfigBlock(0, 0, Changed(Block(sim, module))));
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(window.Revert());
+        QCOMPARE(Block(sim, module).toHex(), FactoryBlock("kov3d").toHex());
+    }
+
+    // While a pass probes or an update runs, the file actions leave the module alone.
+    void fileActionsWaitForTheLink()
+    {
+        SimSerialIF sim;
+        const int module = sim.AddModule("kov3g");
+        const QByteArray changed = Changed(Block(sim, module));
+        QVERIFY(sim.Module(module).SetConfigBlock(0, 0, changed));
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        window.saveAnswer = mDir.filePath("during-update");
+        QVERIFY(window.Save());
+
+        window.GetUpdateState().inProgress = true;
+        sim.Module(module).ClearLog();
+        QVERIFY(window.Revert());
+        window.openAnswer = window.saveAnswer;
+        window.Open();
+        QVERIFY(sim.Module(module).ReceivedCommands().isEmpty());
+        QCOMPARE(Block(sim, module).toHex(), changed.toHex());
+        window.GetUpdateState().inProgress = false;
+    }
+
+    void withoutModuleNothingIsWritten()
+    {
+        SimSerialIF sim;
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(window.Revert());
+        const QString path = mDir.filePath("empty");
+        window.saveAnswer = path;
+        QVERIFY(window.Save());
+        QCOMPARE(QFileInfo(path).size(), 0);
+    }
+
+    void cancelAndUnopenableFiles()
+    {
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("kov3g") >= 0);
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+
+        window.saveAnswer.clear();
+        QVERIFY(!window.Save());
+        window.openAnswer.clear();
+        window.Open();
+        QVERIFY(window.warnings.isEmpty());
+
+        // A directory cannot be opened as a file either way.
+        window.saveAnswer = mDir.path();
+        QVERIFY(!window.Save());
+        QCOMPARE(window.warnings.size(), 1);
+        QVERIFY(window.warnings.at(0).startsWith(QString("Cannot open file %1:\n").arg(mDir.path())));
+        window.openAnswer = mDir.filePath("missing");
+        window.Open();
+        QCOMPARE(window.warnings.size(), 2);
+        QVERIFY(window.warnings.at(1).endsWith("."));
+    }
+};
+
+CALVANE_WINDOW_TEST_MAIN(TestMainWindowSettingsFile)
+#include "tst_mainwindow_settings_file.moc"

@@ -1,0 +1,214 @@
+#ifndef WINDOW_TEST_SUPPORT_H
+#define WINDOW_TEST_SUPPORT_H
+
+// Shared by the window tests: a private preferences store, a log of the global status line,
+// a window whose dialogs are answered by the test, and waiting for a discovery pass.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include "app_if.h"
+#include "cmd_engine.h"
+#include "mainwindow.h"
+#include "sim_serial_if.h"
+
+// Every line the window posts on its status line, in order (the window echoes them to the log).
+class StatusLog
+{
+public:
+    // QTest may put its own handler back between test functions, so this is repeated by Clear.
+    static void Install()
+    {
+        const QtMessageHandler previous = qInstallMessageHandler(&StatusLog::Handler);
+        if (previous != &StatusLog::Handler)
+            sPrevious = previous;
+    }
+    static QStringList Lines()
+    {
+        QMutexLocker lock(&Mutex());
+        return Store();
+    }
+    static void Clear()
+    {
+        Install();
+        QMutexLocker lock(&Mutex());
+        Store().clear();
+    }
+    static int Count(const QString& line) { return Lines().count(line); }
+
+private:
+    static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtInfoMsg && message.startsWith("status: ")) {
+            QMutexLocker lock(&Mutex());
+            Store().append(message.mid(8));
+            return;
+        }
+        if (sPrevious)
+            sPrevious(type, context, message);
+    }
+    static QStringList& Store()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static QMutex& Mutex()
+    {
+        static QMutex mutex;
+        return mutex;
+    }
+    static inline QtMessageHandler sPrevious = nullptr;
+};
+
+// A serial link that takes its time opening a port, so that a test can act while a discovery
+// pass is still running (the in-process simulator answers at once).
+class SlowSerialIF : public CSerialIF
+{
+public:
+    SlowSerialIF(CSerialIF& inner, int openDelayMs) : mInner(inner), mDelayMs(openDelayMs) {}
+    std::atomic<int> opens{0};
+
+    void QuerySerialPorts() override { mInner.QuerySerialPorts(); }
+    bool OpenSerialPort(int index) override
+    {
+        ++opens;
+        QThread::msleep(mDelayMs);
+        return mInner.OpenSerialPort(index);
+    }
+    int CloseSerialPort() override { return mInner.CloseSerialPort(); }
+    bool IsOpen() const override { return mInner.IsOpen(); }
+    int GetSerialPortCount() const override { return mInner.GetSerialPortCount(); }
+    int StreamIn(unsigned char* buffer, unsigned int count) override { return mInner.StreamIn(buffer, count); }
+    int StreamOut(const unsigned char* buffer, unsigned int count) override { return mInner.StreamOut(buffer, count); }
+    int FlushInput() override { return mInner.FlushInput(); }
+
+private:
+    CSerialIF& mInner;
+    int mDelayMs;
+};
+
+// Sets the program-wide run mode for one test and puts it back afterwards.
+class RunModeScope
+{
+public:
+    explicit RunModeScope(int mode) : mSaved(sUserRunMode) { sUserRunMode = mode; }
+    ~RunModeScope() { sUserRunMode = mSaved; }
+
+private:
+    int mSaved;
+};
+
+// The window with its dialogs answered by the test.
+class TestWindow : public MainWindow
+{
+public:
+    using MainWindow::MainWindow;
+
+    QString saveAnswer;
+    QString openAnswer;
+    QString proposedSavePath;
+    QStringList warnings;
+    int aboutShown = 0;
+
+protected:
+    QString AskSaveFileName(const QString& proposedPath) override
+    {
+        proposedSavePath = proposedPath;
+        return saveAnswer;
+    }
+    QString AskOpenFileName() override { return openAnswer; }
+    void ShowFileWarning(const QString& text) override { warnings.append(text); }
+    void ShowAboutBox() override { ++aboutShown; }
+};
+
+// Waits until the running discovery pass has finished and its result has reached the window.
+inline bool WaitForDiscovery(MainWindow& window, int timeoutMs = 15000)
+{
+    if (!QTest::qWaitFor([&] { return !window.GetDiscoverThread().isRunning(); }, timeoutMs))
+        return false;
+    // The result and finished() were queued before the thread ended.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Copies a directory tree (release data, to be altered by a test).
+inline bool CopyTree(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + "/" + entry.fileName();
+        if (entry.isDir() ? !CopyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// Points the services object of windows built in its lifetime at other release data.
+class ResourceDirScope
+{
+public:
+    explicit ResourceDirScope(const QString& path) : mSaved(qgetenv("CALVANE_RESOURCE_DIR"))
+    {
+        qputenv("CALVANE_RESOURCE_DIR", path.toLocal8Bit());
+    }
+    ~ResourceDirScope() { qputenv("CALVANE_RESOURCE_DIR", mSaved); }
+
+private:
+    QByteArray mSaved;
+};
+
+template <typename T>
+inline T* PaneChild(QWidget* window, const char* pane, const char* name)
+{
+    QWidget* container = window->findChild<QWidget*>(pane);
+    return container ? container->findChild<T*>(name) : nullptr;
+}
+
+inline QString StatusText(QWidget* window)
+{
+    return window->findChild<QLabel*>("mGlobalStatusLabel")->text();
+}
+
+inline QComboBox* DeviceList(QWidget* window)
+{
+    return window->findChild<QComboBox*>("mGlobalDeviceComboBox");
+}
+
+inline QStringList Entries(QComboBox* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->itemText(i));
+    return texts;
+}
+
+// Window tests keep their preferences in a private home, made before the application object so
+// that the settings store is found there.
+#define CALVANE_WINDOW_TEST_MAIN(TestObject)                                          \
+    int main(int argc, char** argv)                                                   \
+    {                                                                                 \
+        QTemporaryDir home;                                                           \
+        qputenv("HOME", home.path().toLocal8Bit());                                   \
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());        \
+        QApplication app(argc, argv);                                                 \
+        QCoreApplication::setOrganizationName("Brenlo");                              \
+        QCoreApplication::setApplicationName("Brenlo Calvane");                       \
+        TestObject test;                                                              \
+        return QTest::qExec(&test, argc, argv);                                       \
+    }
+
+#endif
