@@ -52,10 +52,10 @@ struct ModelInfo
 const QList<ModelInfo>& Models()
 {
     static const QList<ModelInfo> models = {
-        { "kov3g", SimModule::kKov3G, 1, "KOV-3G", "3G", "BA-KOV3G-100", "01000101000000000004", { 0x0000 } },
-        { "kov3d", SimModule::kKov3D, 3, "KOV-3D", "3D", "BA-KOV3D-100",
+        { "kov3g", SimModule::kKov3G, 1, "KOV-3G", "3G", "KOV3G-100", "01000101000000000004", { 0x0000 } },
+        { "kov3d", SimModule::kKov3D, 3, "KOV-3D", "3D", "KOV3D-100",
           "0200010100000000000301000101", { 0x0000, 0x0001 } },
-        { "tolk", SimModule::kTolk, 2, "TOLK", "TK", "BA-TOLK-100", "01000101000000000004", {} },
+        { "tolk", SimModule::kTolk, 2, "TOLK", "TK", "TOLK-100", "01000101000000000004", {} },
         { "blank", SimModule::kBlank, 0xFF, "", "", "", "", {} },
     };
     return models;

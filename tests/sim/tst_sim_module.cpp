@@ -109,9 +109,12 @@ void TestSimModule::identityReads_data()
     QTest::newRow("serial, repeated model") << "kov3g" << X("9b0003")
                                             << X("db000c00") + QByteArray("3G000001");
     QTest::newRow("name") << "kov3d" << X("970003") << X("d7000c00") + QByteArray("KOV-3D") + X("0000");
+    QTest::newRow("board, factory") << "kov3d" << X("990003") << X("d9000d00") + QByteArray("KOV3D-100");
     // The board assembly field is 9 bytes wide: longer numbers are cut.
     QTest::newRow("board") << "kov3g,board=BA-100" << X("990003")
                            << X("d9000d00") + QByteArray("BA-100") + X("000000");
+    QTest::newRow("board cut") << "kov3g,board=BA-KOV3G-200" << X("990003")
+                               << X("d9000d00") + QByteArray("BA-KOV3G-");
     QTest::newRow("fpga 1 revision") << "kov3d" << X("84000701010030") << X("c40006000100");
     QTest::newRow("lut 1 revision") << "kov3d" << X("a2000a0100010003 0001") << X("e20006000100");
     QTest::newRow("fpga of no such device") << "kov3g" << X("84000701070030") << X("c40004fd");
