@@ -524,8 +524,12 @@ void MainWindow::PostUpdateProgressMessage(QString message, int)
     QLabel* label = CurrentUpdateMessageLabel();
     if (!label)
         return;
-    QMutexLocker lock(&mUpdateMessageMutex);
-    label->setText(message);
+    {
+        QMutexLocker lock(&mUpdateMessageMutex);
+        label->setText(message);
+    }
+    // Followed like the status line by a supervising process and the update tests.
+    qInfo().noquote() << "update:" << message;
 }
 
 void MainWindow::PostProgressValue(int percentValue)
