@@ -92,6 +92,7 @@ private slots:
     void registers();
     void pokedRegistersKeepTheirValue();
     void stateSurvivesRestart();
+    void controlAtRunTime();
 };
 
 void TestSimModule::identityReads_data()
@@ -511,6 +512,26 @@ void TestSimModule::stateSurvivesRestart()
     QCOMPARE(again.PendingApplication(), SimVersion(1, 1));
     SimModule other(QStringLiteral("tolk,state=%1/m.json").arg(dir.path()));
     QVERIFY(!other.IsValid());
+}
+
+void TestSimModule::controlAtRunTime()
+{
+    SimModule m(QStringLiteral("kov3d"));
+    QString error;
+    QVERIFY2(m.Control(QStringLiteral("set nyd=2 block=16 serial=Z9"), &error), qPrintable(error));
+    QCOMPARE(m.Receive(X("8600050020")), X("c6000402" "c6000402" "c60006000010"));
+    QCOMPARE(m.Receive(X("9b0003")), X("db000c00") + QByteArray("Z9") + QByteArray(6, '\0'));
+    QVERIFY(m.Control(QStringLiteral("remote off")));
+    QCOMPARE(Peek(m, 11, 1), X("00"));
+    QVERIFY(m.Control(QStringLiteral("remote on")));
+    QCOMPARE(Peek(m, 11, 1), X("02"));
+
+    QVERIFY(!m.Control(QStringLiteral("set link=other"), &error));
+    QVERIFY(!m.Control(QStringLiteral("scenario linkb=same"), &error));   // a Kov-3G word
+    QVERIFY(!m.Control(QStringLiteral("reg 64 1"), &error));
+    QVERIFY(!m.Control(QStringLiteral("dance"), &error));
+    SimModule blank(QStringLiteral("blank"));
+    QVERIFY(!blank.Control(QStringLiteral("scenario input=none"), &error));   // no registers
 }
 
 QTEST_APPLESS_MAIN(TestSimModule)
