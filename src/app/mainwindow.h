@@ -313,9 +313,6 @@ public:
     // The image of the selected release at a path relative to the resource directory; the
     // downloads check it before announcing anything to the module.
     QString ImagePath(const QString& relativePath) const;
-    // Runs the discovery that device notices asked for while the link was held; the reconnect
-    // step calls it once it waits for the rebooted module. Entered from that worker.
-    void DiscoverModulesIfPending();
 public slots:
     void PostThreadDone();
     void UpdateTimer();

@@ -225,15 +225,3 @@ void MainWindow::UpdateTimer()
     if (value < mUpdate.progressTarget)
         PostProgressValue(mUpdate.progressTarget);
 }
-
-void MainWindow::DiscoverModulesIfPending()
-{
-    auto run = [this] {
-        if (mPendingDiscoveryCount > 0)
-            DiscoverModulesHere();
-    };
-    if (QThread::currentThread() != thread())
-        QMetaObject::invokeMethod(this, run, Qt::BlockingQueuedConnection);
-    else
-        run();
-}

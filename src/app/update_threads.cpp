@@ -108,7 +108,6 @@ void ReconnectThread::run()
     // finds it again, and the window reconnects to the entry carrying its serial number.
     const QString serial = mWindow->UpdateSerialNumber();
     state.awaitingReconnect = true;
-    mWindow->DiscoverModulesIfPending();
     WaitSeconds(kReconnectWaitSeconds, [&] { return mWindow->ConnectedSerialNumber() == serial; });
     state.awaitingReconnect = false;
 

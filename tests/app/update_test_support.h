@@ -1,0 +1,195 @@
+#ifndef UPDATE_TEST_SUPPORT_H
+#define UPDATE_TEST_SUPPORT_H
+
+// Shared by the firmware update tests: one ordered log of the status line and the update
+// message label, a serial link that loses chosen frames, and a window whose update question is
+// answered by the test.
+
+#include <QMutex>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+
+#include "window_test_support.h"
+
+// "status: ..." and "update: ..." lines as the window echoes them, in the order it showed them.
+class UpdateLog
+{
+public:
+    static void Install()
+    {
+        const QtMessageHandler previous = qInstallMessageHandler(&UpdateLog::Handler);
+        if (previous != &UpdateLog::Handler)
+            sPrevious = previous;
+    }
+    static void Clear()
+    {
+        Install();
+        QMutexLocker lock(&Mutex());
+        Store().clear();
+    }
+    static QStringList Lines()
+    {
+        QMutexLocker lock(&Mutex());
+        return Store();
+    }
+    // The texts of one kind ("update" or "status"), without the prefix.
+    static QStringList Of(const QString& kind)
+    {
+        QStringList texts;
+        const QString prefix = kind + ": ";
+        for (const QString& line : Lines())
+            if (line.startsWith(prefix))
+                texts.append(line.mid(prefix.size()));
+        return texts;
+    }
+
+private:
+    static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtInfoMsg && (message.startsWith("status: ") || message.startsWith("update: "))) {
+            QMutexLocker lock(&Mutex());
+            Store().append(message);
+            return;
+        }
+        if (sPrevious)
+            sPrevious(type, context, message);
+    }
+    static QStringList& Store()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static QMutex& Mutex()
+    {
+        static QMutex mutex;
+        return mutex;
+    }
+    static inline QtMessageHandler sPrevious = nullptr;
+};
+
+// Forwards to a real link, but loses the frames of one command the test names: the frame never
+// reaches the module and nothing answers it, as on a line that dropped it. Optionally only once
+// another command has gone by (the reset, say), and optionally slowed down per frame so that a
+// download lasts long enough for the progress timer to see it.
+class LossySerialIF : public CSerialIF
+{
+public:
+    explicit LossySerialIF(CSerialIF& inner) : mInner(inner) {}
+
+    // times < 0: every such frame.
+    void Lose(unsigned char command, int times, unsigned char after = 0)
+    {
+        QMutexLocker lock(&mMutex);
+        mCommand = command;
+        mTimes = times;
+        mAfter = after;
+        mArmed = after == 0;
+    }
+    void SetFrameDelayMs(int ms) { mDelayMs = ms; }
+    int Lost() const { return mLost; }
+
+    void QuerySerialPorts() override { mInner.QuerySerialPorts(); }
+    bool OpenSerialPort(int index) override { return mInner.OpenSerialPort(index); }
+    int CloseSerialPort() override { return mInner.CloseSerialPort(); }
+    bool IsOpen() const override { return mInner.IsOpen(); }
+    int GetSerialPortCount() const override { return mInner.GetSerialPortCount(); }
+    int StreamIn(unsigned char* buffer, unsigned int count) override
+    {
+        {
+            QMutexLocker lock(&mMutex);
+            if (mSwallowing)
+                return 0;
+        }
+        return mInner.StreamIn(buffer, count);
+    }
+    int StreamOut(const unsigned char* buffer, unsigned int count) override
+    {
+        if (mDelayMs > 0)
+            QThread::msleep(mDelayMs);
+        {
+            QMutexLocker lock(&mMutex);
+            mSwallowing = false;
+            if (count > 0 && mAfter != 0 && buffer[0] == mAfter)
+                mArmed = true;
+            if (count > 0 && mArmed && mTimes != 0 && buffer[0] == mCommand) {
+                if (mTimes > 0)
+                    --mTimes;
+                ++mLost;
+                mSwallowing = true;
+                return static_cast<int>(count);
+            }
+        }
+        return mInner.StreamOut(buffer, count);
+    }
+    int FlushInput() override { return mInner.FlushInput(); }
+
+private:
+    CSerialIF& mInner;
+    QMutex mMutex;
+    unsigned char mCommand = 0;
+    int mTimes = 0;
+    unsigned char mAfter = 0;
+    bool mArmed = false;
+    bool mSwallowing = false;
+    std::atomic<int> mLost{0};
+    std::atomic<int> mDelayMs{0};
+};
+
+// The window with the update question answered by the test.
+class UpdateWindow : public TestWindow
+{
+public:
+    using TestWindow::TestWindow;
+
+    bool confirm = true;
+    QStringList questions;
+
+protected:
+    bool AskUpdateConfirmation(const QString& text) override
+    {
+        questions.append(text);
+        return confirm;
+    }
+};
+
+// The pane shown for the connected module, as the update slots pick it.
+inline QWidget* ShownPane(QWidget* window)
+{
+    for (const char* name : {"mKovWidget", "mKov3dWidget", "mTolkWidget", "mUnknownWidget"}) {
+        QWidget* pane = window->findChild<QWidget*>(name);
+        if (pane && pane->isVisibleTo(window))
+            return pane;
+    }
+    return nullptr;
+}
+
+// Presses the shown pane's Update button, as the user does.
+inline bool PressUpdate(QWidget* window)
+{
+    QWidget* pane = ShownPane(window);
+    QPushButton* button = pane ? pane->findChild<QPushButton*>("mUpdatePushButton") : nullptr;
+    if (!button)
+        return false;
+    button->click();
+    return true;
+}
+
+inline bool ChainRunning(MainWindow& window)
+{
+    return window.GetUpdateState().inProgress || !window.GetUpdateState().chain.isEmpty();
+}
+
+// Waits for the chain to end and the final discovery to have reconnected (or given up).
+inline bool WaitForUpdate(MainWindow& window, int timeoutMs = 60000)
+{
+    if (!QTest::qWaitFor([&] { return !ChainRunning(window); }, timeoutMs))
+        return false;
+    return WaitForDiscovery(window, timeoutMs);
+}
+
+#endif
