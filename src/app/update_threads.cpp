@@ -224,6 +224,18 @@ void UpdateFPGAThread::run()
             emit PostAppStatusMessage(QString("Update of Lookup Table %1 succeeded!").arg(tableCounter));
         }
     }
+
+    // The module now carries the whole release; its release field must say so, or it keeps
+    // naming the old release, loads that release's definitions on the next connection and shows
+    // its installed release as unknown after an update that succeeded.
+    if (!state.failed) {
+        const CVersion release = assembly->GetReleaseVersion();
+        const int result = engine.SetReleaseVersion(release.major, release.minor);
+        if (result != CCmdEngine::kResultOk) {
+            state.error = result;
+            state.failed = true;
+        }
+    }
 }
 
 void UpdateCleanupThread::run()

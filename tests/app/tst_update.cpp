@@ -120,6 +120,7 @@ private slots:
 
         const SimModule& updated = sim.Module(index);
         QCOMPARE(Version(updated.Application()), QString("1.1"));
+        QCOMPARE(Version(updated.Release()), QString("1.1"));
         for (quint8 fpga = 0; fpga < (updated.GetModel() == SimModule::kKov3D ? 2 : 1); ++fpga)
             QCOMPARE(Version(updated.FpgaRevision(fpga)), QString("1.1"));
         QVERIFY(DeviceList(&window)->isEnabled());
@@ -346,6 +347,8 @@ private slots:
         for (const SimImage& image : sim.Module(index).ReceivedImages())
             seen.append(image.command);
         QCOMPARE(seen, setups);
+        // A release only part of which arrived is not claimed.
+        QCOMPARE(Version(sim.Module(index).Release()), QString("1.0"));
         QVERIFY(!window.GetUpdateState().failed);
         QVERIFY(DeviceList(&window)->isEnabled());
     }

@@ -1,0 +1,118 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "cmd_engine.h"
+#include "module_type.h"
+#include "test_env.h"
+#include "update_test_support.h"
+
+// The real window with its own services object on the simulator program's pseudo-terminals:
+// the reset takes the module's terminal away, the port directory's notice brings it back, and
+// the window must find the module again on its own.
+class TestUpdatePty : public QObject
+{
+    Q_OBJECT
+
+    static void Stop(QProcess& process)
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    static QString Text(const CVersion& v) { return QString("%1.%2").arg(v.major).arg(v.minor); }
+
+private slots:
+    void initTestCase()
+    {
+        if (!QFileInfo(BinDir() + "/calvane-sim").isExecutable())
+            QSKIP("the simulator program is not built");
+        UpdateLog::Install();
+    }
+    void init() { UpdateLog::Clear(); }
+
+    void updateOverPty_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<int>("runMode");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("fpgas");
+
+        const QStringList head{"Updating CNC Application...", "Update of CNC Application succeeded!",
+                               "Reconnecting...", "Connected to the module.", "Updating FPGA 1..."};
+        QTest::newRow("kov3g") << "kov3g,serial=PTY3G001,reboot=800" << 0
+                               << head + QStringList{"Updating Lookup Table 1...", "Update Succeeded"} << 1;
+        QTest::newRow("kov3d") << "kov3d,serial=PTY3D001,reboot=800" << 0
+                               << head + QStringList{"Updating Lookup Table 1...", "Updating Lookup Table 2...",
+                                                     "Updating FPGA 2...", "Update Succeeded"}
+                               << 2;
+        QTest::newRow("tolk") << "tolk,serial=PTYTK001,reboot=800" << 2
+                              << head + QStringList{"Manufacturing - Update Complete"} << 1;
+        QTest::newRow("blank") << "blank,reboot=800" << 2
+                               << QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!",
+                                              "Manufacturing - Power Cycle"}
+                               << 0;
+    }
+    void updateOverPty()
+    {
+        QFETCH(QString, module);
+        QFETCH(int, runMode);
+        QFETCH(QStringList, messages);
+        QFETCH(int, fpgas);
+        RunModeScope mode(runMode);
+
+        QTemporaryDir dir;
+        const QString ports = dir.filePath("ports");
+        QProcess sim;
+        sim.setProcessChannelMode(QProcess::ForwardedChannels);
+        sim.start(BinDir() + "/calvane-sim", {"--dir", ports, "--module", module});
+        QVERIFY(sim.waitForStarted(5000));
+        const QString link = ports + "/" + module.section(',', 0, 0);
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(link); }, 10000));
+        qputenv("CALVANE_PORT_DIR", ports.toLocal8Bit());
+
+        {
+            UpdateWindow window;
+            QVERIFY(WaitForDiscovery(window));
+            QVERIFY2(window.GetEngine()->IsConnected(), qPrintable(UpdateLog::Lines().join('\n')));
+            UpdateLog::Clear();
+
+            QVERIFY(PressUpdate(&window));
+            QCOMPARE(window.questions.size(), runMode == 0 ? 1 : 0);
+            QVERIFY(WaitForUpdate(window, 90000));
+            QVERIFY2(QTest::qWaitFor([&] { return window.GetEngine()->IsConnected(); }, 15000),
+                     qPrintable(UpdateLog::Lines().join('\n')));
+
+            QStringList shown = UpdateLog::Of("update");
+            shown.removeAll(QString());
+            QCOMPARE(shown.mid(0, messages.size()), messages);
+            const CModuleType& reported = window.GetEngine()->GetModuleType();
+            if (fpgas > 0) {
+                // Back on its new application: the window reads it after the final discovery.
+                QCOMPARE(Text(reported.mCNCApp.mVersion), QString("1.1"));
+                for (int fpga = 0; fpga < fpgas; ++fpga)
+                    QCOMPARE(Text(*reported.GetFPGAFirmwareVersion(static_cast<unsigned char>(fpga))),
+                             QString("1.1"));
+            }
+            QVERIFY(DeviceList(&window)->isEnabled());
+            QLineEdit* installed = ShownPane(&window)->findChild<QLineEdit*>("mUpdateCurrVersionLineEdit");
+            QLineEdit* desired = ShownPane(&window)->findChild<QLineEdit*>("mUpdateNewVersionLineEdit");
+            QVERIFY(installed && desired);
+            QCOMPARE(desired->text(), QString("1.1"));
+            // A typed module ends on the release it was given; a blank one waits for its type.
+            QCOMPARE(installed->text(), QString(fpgas > 0 ? "1.1" : "Unknown"));
+            window.close();
+        }
+        Stop(sim);
+    }
+};
+
+CALVANE_WINDOW_TEST_MAIN(TestUpdatePty)
+#include "tst_update_pty.moc"
