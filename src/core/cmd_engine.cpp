@@ -191,9 +191,9 @@ int CCmdEngine::SetModuleType(ModuleTypeID typeId, const CVersion& release)
     if (mModule->mModuleState != 1)
         return kResultNotConfigured;
 
-    int result = mProtocol.WriteModuleTypeID(typeId);
-    if (result != kCommOk)
-        return MapIdentityResult(result);
+    const int typeWrite = mProtocol.WriteModuleTypeID(typeId);
+    if (typeWrite != kCommOk)
+        return MapIdentityResult(typeWrite);
 
     if (mProtocol.WriteReleaseVersion(release.major, release.minor) == kCommOk)
         mModule->mReleaseVersion = release;
@@ -205,14 +205,12 @@ int CCmdEngine::SetModuleType(ModuleTypeID typeId, const CVersion& release)
         return kResultNoModuleInfo;
 
     // A module without a valid configuration header cannot place its configuration blocks;
-    // reporting success here would hide that.
-    result = mProtocol.WriteModuleInfo(*mModule);
-    if (result != kCommOk)
-        return MapIdentityResult(result);
+    // reporting success would hide that. The remaining steps still run as they always do.
+    const int headerResult = mProtocol.WriteModuleInfo(*mModule);
 
     ReadFPGAAndLUTVersions();
     mModule->PutConfigDataToModule(mProtocol);
-    return kResultOk;
+    return MapIdentityResult(headerResult);
 }
 
 void CCmdEngine::LoadAssemblyDefinitions(ModuleTypeID typeId, CAssemblies& assemblies)

@@ -73,18 +73,10 @@ const CParameter* CParameterBlock::GetParameter(unsigned char id) const
     return it == mParameters.end() ? nullptr : &it->second;
 }
 
-bool CParameterBlock::AddConfigBlock(CConfigBlockIF& block)
+void CParameterBlock::RemoveConfigBlock(const CConfigBlockIF* block)
 {
-    mConfigBlock = &block;
-    return true;
-}
-
-bool CParameterBlock::RemoveConfigBlock(const CConfigBlockIF* block)
-{
-    if (!block || mConfigBlock != block)
-        return false;
-    mConfigBlock = nullptr;
-    return true;
+    if (block && mConfigBlock == block)
+        mConfigBlock = nullptr;
 }
 
 bool CParameterBlock::GetConfigDataFromModule(CCommProtocol& protocol) const
@@ -175,20 +167,17 @@ CLookupTableData* CFPGAInfo::GetLUT(unsigned char tableId)
     return it == mLUTs.end() ? nullptr : &it->second;
 }
 
-bool CFPGAInfo::AddConfigBlock(CConfigBlockIF& block, unsigned char blockId)
+void CFPGAInfo::AddConfigBlock(CConfigBlockIF& block, unsigned char blockId)
 {
     const auto it = mBlocks.find(blockId);
-    if (it == mBlocks.end())
-        return false;
-    return it->second.AddConfigBlock(block);
+    if (it != mBlocks.end())
+        it->second.AddConfigBlock(block);
 }
 
-bool CFPGAInfo::RemoveConfigBlock(const CConfigBlockIF* block)
+void CFPGAInfo::RemoveConfigBlock(const CConfigBlockIF* block)
 {
-    bool removed = false;
     for (auto& entry : mBlocks)
-        removed = entry.second.RemoveConfigBlock(block) || removed;
-    return removed;
+        entry.second.RemoveConfigBlock(block);
 }
 
 void CFPGAInfo::DetachConfigBlocks()

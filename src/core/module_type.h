@@ -48,10 +48,9 @@ public:
     void LoadDefinitions(const CModuleTypeBlockXMLIF& reader);
     const CParameter* GetParameter(unsigned char id) const;
 
-    bool AddConfigBlock(CConfigBlockIF& block);
-    // Lets go of the block if it is the attached one; true when it was.
-    bool RemoveConfigBlock(const CConfigBlockIF* block);
-    bool HasConfigBlock() const { return mConfigBlock != nullptr; }
+    void AddConfigBlock(CConfigBlockIF& block) { mConfigBlock = &block; }
+    // Lets go of the block if it is the attached one.
+    void RemoveConfigBlock(const CConfigBlockIF* block);
     // Result of the block's StreamIn (bytes read, 0 on failure); a block without an
     // attached object counts as read.
     bool GetConfigDataFromModule(CCommProtocol& protocol) const;
@@ -101,9 +100,9 @@ public:
     const CLookupTableData* GetLUT(unsigned char tableId) const;
     CLookupTableData* GetLUT(unsigned char tableId);
 
-    // Attaches the block to the parameter block of that id; false if none is defined.
-    bool AddConfigBlock(CConfigBlockIF& block, unsigned char blockId);
-    bool RemoveConfigBlock(const CConfigBlockIF* block);
+    // Attaches the block to the parameter block of that id; nothing if none is defined.
+    void AddConfigBlock(CConfigBlockIF& block, unsigned char blockId);
+    void RemoveConfigBlock(const CConfigBlockIF* block);
     void DetachConfigBlocks();
     bool GetConfigDataFromModule(CCommProtocol& protocol) const;
     void PutConfigDataToModule(CCommProtocol& protocol) const;

@@ -351,9 +351,12 @@ void TestCmdEngine::typedParameters()
     SCRIPT_VERIFY(rig.line);
 
     const QByteArray before = rig.line.Sent();
-    // A width that does not match the parameter's length is refused without a write.
+#ifdef QT_NO_DEBUG
+    // A width that does not match the parameter's length is refused without a write (a debug
+    // build stops at the assertion instead).
     QCOMPARE(rig.engine.Set(1, 0, 0, static_cast<unsigned short>(1)), int(kCommCountMismatch));
     QCOMPARE(rig.engine.Set(2, 0, 0, 1u), int(kCommCountMismatch));
+#endif
     // Undefined FPGA, block or parameter: 0 and nothing sent; the wide reads never read.
     QCOMPARE(rig.engine.Set(9, 0, 0, static_cast<unsigned char>(1)), 0);
     QCOMPARE(rig.engine.Set(1, 3, 0, static_cast<unsigned char>(1)), 0);

@@ -267,8 +267,16 @@ void TestCmdEngineConnect::setModuleTypeReportsFailedHeaderWrite()
     QVERIFY(rig.Attach("kov3g"));
     QCOMPARE(rig.engine->Connect(QString()), 0);
     QVERIFY(rig.sim.Control(0, "fault status 0x82 0xFF"));
+    const int before = rig.sim.Module(0).ReceivedCommands().size();
 
-    QCOMPARE(rig.engine->SetModuleType(kModuleTypeTolk, CVersion(1, 0)), int(CCmdEngine::kResultBadResponse));
+    QCOMPARE(rig.engine->SetModuleType(kModuleTypeKov3D, CVersion(1, 1)), int(CCmdEngine::kResultBadResponse));
+    // Only the result tells of the failed header: the revisions are still read and the new
+    // model's block still written.
+    const QList<quint8> after = rig.sim.Module(0).ReceivedCommands().mid(before);
+    const int header = after.indexOf(0x82);
+    QVERIFY(header >= 0);
+    QVERIFY(after.indexOf(0x84, header) > header);
+    QVERIFY(after.indexOf(0x8B, header) > header);
 }
 
 // A setter writes the whole block to the module; the next read brings back what it holds.

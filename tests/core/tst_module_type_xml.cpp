@@ -246,7 +246,10 @@ void TestModuleTypeXML::errorTextAccumulatesUntilTaken()
 
     CModuleTypeXML xml;
     QVERIFY(!xml.isError());
+    // Each failure writes the whole accumulated text to the debug log.
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(openFailed));
     QVERIFY(!xml.load(QString(), missing));
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(openFailed + openFailed));
     QVERIFY(!xml.load(QString(), missing));
     QVERIFY(xml.isError());
     QCOMPARE(xml.getErrorStr(), openFailed + openFailed);
