@@ -102,6 +102,8 @@ private slots:
     void closedPort();
     void secondOpenClosesFirst();
     void failedOpenWritesNoAttributes();
+    void openAfterHolderWasKilled_data();
+    void openAfterHolderWasKilled();
     void exclusiveUse();
 
 private:
@@ -319,6 +321,45 @@ void TestLinuxSerialIF::failedOpenWritesNoAttributes()
 
     // The next open of a terminal works as before.
     QVERIFY(mPort->OpenSerialPort(0));
+}
+
+void TestLinuxSerialIF::openAfterHolderWasKilled_data()
+{
+    QTest::addColumn<bool>("peerHoldsSlave");
+    QTest::newRow("plain terminal") << false;
+    QTest::newRow("slave held open, as the simulator does") << true;
+}
+
+void TestLinuxSerialIF::openAfterHolderWasKilled()
+{
+    // A program killed while it held the port never restored the line: the device keeps our
+    // own settings, less the parity enable a pseudo-terminal cannot hold.
+    QFETCH(bool, peerHoldsSlave);
+    const QByteArray slave = QFile::encodeName(mPeer->slave);
+    const int held = peerHoldsSlave ? ::open(slave.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+    QVERIFY(!peerHoldsSlave || held >= 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        LinuxSerialIF killed;
+        killed.QuerySerialPorts();
+        ::_exit(killed.OpenSerialPort(0) ? 0 : 1);   // no close
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(int(mPeer->Attributes().c_cc[VTIME]), 5);
+
+    mPort->QuerySerialPorts();
+    QTest::failOnWarning(QRegularExpression("Error setting tty attributes"));
+    QVERIFY(mPort->OpenSerialPort(0));
+    const unsigned char cmd[3] = {0x80, 0x00, 0x03};
+    mPort->StreamOut(cmd, 3);
+    QCOMPARE(mPeer->Read(3), QByteArray::fromHex("800003"));
+    QCOMPARE(mPort->CloseSerialPort(), 0);
+    if (held >= 0)
+        ::close(held);
 }
 
 void TestLinuxSerialIF::exclusiveUse()

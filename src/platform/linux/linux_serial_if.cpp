@@ -41,6 +41,23 @@ bool Is8250WithoutUart(const char* node)
     return unknown;
 }
 
+// glibc reads the attributes back after setting them and reports EINVAL when the parity
+// enable did not take while the rest of the control flags stayed as they were. A
+// pseudo-terminal never holds parity, so whether that is reported depended on what the last
+// user left behind: a program killed while it held the port leaves our own settings, and the
+// next open failed. The device is usable when it holds everything else that was asked.
+bool HoldsAllButParity(int fd, const struct termios& wanted)
+{
+    struct termios now;
+    if (::tcgetattr(fd, &now) == -1)
+        return false;
+    return now.c_iflag == wanted.c_iflag && now.c_oflag == wanted.c_oflag
+        && now.c_lflag == wanted.c_lflag
+        && (now.c_cflag & ~tcflag_t(PARENB)) == (wanted.c_cflag & ~tcflag_t(PARENB))
+        && now.c_cc[VMIN] == wanted.c_cc[VMIN] && now.c_cc[VTIME] == wanted.c_cc[VTIME]
+        && ::cfgetispeed(&now) == ::cfgetispeed(&wanted) && ::cfgetospeed(&now) == ::cfgetospeed(&wanted);
+}
+
 } // namespace
 
 LinuxSerialIF::LinuxSerialIF()
@@ -217,8 +234,10 @@ bool LinuxSerialIF::OpenSerialPort(int index)
     options.c_oflag &= ~OPOST;
     if (::tcsetattr(mFd, TCSANOW, &options) == -1) {
         const int error = errno;
-        qWarning("Error setting tty attributes %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)), error);
-        return FailOpen();
+        if (!HoldsAllButParity(mFd, options)) {
+            qWarning("Error setting tty attributes %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)), error);
+            return FailOpen();
+        }
     }
 
     // USB serial adapters hold short replies for their latency timer (16 ms) unless asked
