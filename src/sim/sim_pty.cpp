@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -99,6 +101,13 @@ bool SimPtyPort::Open(QString* error)
         ::unlink(link.constData());
     if (::symlink(name, link.constData()) != 0)
         return fail("symlink");
+    // A converter's serial device is released when its last user goes, killed or not; this
+    // terminal lives on with the master, and so would a host's claim of exclusive use.
+    mCloseWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (mCloseWatch < 0 || inotify_add_watch(mCloseWatch, name, IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0)
+        return fail("inotify");
+    mCloseNotifier = new QSocketNotifier(mCloseWatch, QSocketNotifier::Read, this);
+    connect(mCloseNotifier, &QSocketNotifier::activated, this, &SimPtyPort::HostClosed);
     ++mGeneration;
     mLeaving = false;
     mInFreeAt = mOutFreeAt = 0;
@@ -115,6 +124,11 @@ void SimPtyPort::Close()
     mQuiet->stop();
     delete mNotifier;
     mNotifier = nullptr;
+    delete mCloseNotifier;
+    mCloseNotifier = nullptr;
+    if (mCloseWatch >= 0)
+        ::close(mCloseWatch);
+    mCloseWatch = -1;
     if (mMaster >= 0 || mSlave >= 0) {
         if (QFileInfo(LinkPath()).isSymLink())
             ::unlink(QFile::encodeName(LinkPath()).constData());
@@ -182,6 +196,16 @@ void SimPtyPort::ReadMaster()
         if (generation == mGeneration && !mLeaving)
             Process(bytes);
     });
+}
+
+void SimPtyPort::HostClosed()
+{
+    // Which host closed does not matter: only the last one can have held exclusive use.
+    char events[4096];
+    while (::read(mCloseWatch, events, sizeof events) > 0)
+        continue;
+    if (mSlave >= 0)
+        ::ioctl(mSlave, TIOCNXCL);
 }
 
 void SimPtyPort::Process(const QByteArray& bytes)

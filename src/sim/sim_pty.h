@@ -37,6 +37,7 @@ public:
 private slots:
     void ReadMaster();
     void LineQuiet();
+    void HostClosed();
 
 private:
     void Process(const QByteArray& bytes);
@@ -53,13 +54,15 @@ private:
     int mMaster = -1;
     int mSlave = -1;                      // held open so that the master never sees a hang-up
     QSocketNotifier* mNotifier = nullptr;
+    int mCloseWatch = -1;                 // inotify: a host closed the terminal
+    QSocketNotifier* mCloseNotifier = nullptr;
     QTimer* mQuiet;
     int mBaud = 0;
     int mTurnaroundMs = 0;
     qint64 mInFreeAt = 0;                 // pacing: when the line is free again, per direction
     qint64 mOutFreeAt = 0;
-    bool mLeaving = false;
-    bool mUnplugged = false;              // stays away until plugged in again                // a reset or unplug is under way
+    bool mLeaving = false;                // a reset or unplug is under way
+    bool mUnplugged = false;              // stays away until plugged in again
     int mGeneration = 0;                  // ignores paced deliveries for a terminal that is gone
 };
 

@@ -9,6 +9,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -86,6 +88,7 @@ private slots:
     void linksAnswerAndTrace();
     void controlChannelChangesTheScenario();
     void resetComesBackUnderTheSameLink();
+    void killedHostReleasesExclusiveUse();
     void terminateRemovesTheLinks();
     void helpAndBadArguments();
 
@@ -167,6 +170,34 @@ void TestSimProgram::resetComesBackUnderTheSameLink()
     Line again(link);
     QVERIFY(again.Ok());
     QCOMPARE(again.Ask(X("810003"), 9).toHex(' '), X("c1000900" "0100" "0100" "01").toHex(' '));
+}
+
+void TestSimProgram::killedHostReleasesExclusiveUse()
+{
+    // A host that dies holding the port cannot release it; a converter's device is released
+    // with its last user all the same, or no unprivileged host could open it again.
+    const QByteArray link = QFile::encodeName(Link(QStringLiteral("kov3g-2")));
+    const pid_t host = ::fork();
+    QVERIFY(host >= 0);
+    if (host == 0) {
+        const int fd = ::open(link.constData(), O_RDWR | O_NOCTTY);
+        ::_exit(fd >= 0 && ::ioctl(fd, TIOCEXCL) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(host, &status, 0), host);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+
+    // Root opens an exclusive terminal anyway; the flag itself says whether it was released.
+    auto released = [&link] {
+        const int fd = ::open(link.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        int exclusive = -1;
+        const bool ok = fd >= 0 && ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    };
+    QTRY_VERIFY(released());
 }
 
 void TestSimProgram::terminateRemovesTheLinks()
