@@ -12,8 +12,10 @@
 #include "app_if.h"
 #include "discover_thread.h"
 #include "error_report_if.h"
+#include "kov3d.h"
 #include "linux_if.h"
 #include "module_type_ids.h"
+#include "pane_tabs.h"
 #include "ui_kov.h"
 #include "ui_kov3d.h"
 #include "ui_mainwindow.h"
@@ -204,6 +206,39 @@ private:
     void UpdateStatusUnknownUi();
     void LoadRegistersUnknown();
 
+    // ---- shared by the three model panes ----
+private:
+    // The slots a model pane connects its tab box and its Update and Info buttons to.
+    struct PaneTabSlots
+    {
+        void (MainWindow::*tabChanged)(int);
+        void (MainWindow::*update)();
+        void (MainWindow::*infoSet)();
+        void (MainWindow::*infoRecall)();
+    };
+    // Connects the tabs and Edit actions, empties the update message, selects the shared tab
+    // index and opens the identity rows to manufacturing modes only.
+    void InitPaneTabs(const PaneTabs& tabs, const PaneTabSlots& paneSlots);
+    void UpdatePaneTabs(const PaneTabs& tabs);
+    void PaneInfoSet(const PaneTabs& tabs, const QObject* button);
+    void PaneInfoRecall(const PaneTabs& tabs, const QObject* button);
+    // Each group is changed only when its first box, or the probe label, is not in the wanted
+    // state already.
+    static void SetPaneControls(const QList<QComboBox*>& boxes, bool enable, const QList<QLabel*>& labels,
+                                QLabel* probe, bool visible);
+    // A setting slot's work: the setter writes the whole block to the module, and the refresh
+    // reads it back, so the control ends up showing what the module accepted. Nothing is sent
+    // while the link is not free (see CanSendToModule) or the block is another model's.
+    template <class Block, class Value>
+    void SendSetting(void (Block::*setter)(Value), int value)
+    {
+        Block* block = CanSendToModule() ? dynamic_cast<Block*>(mConfigBlock) : nullptr;
+        if (!block)
+            return;
+        (block->*setter)(static_cast<Value>(value));
+        UpdateUi();
+    }
+
     // ---- Kov-3G pane ----
 public:
     void InitKovUi();
@@ -232,8 +267,6 @@ private slots:
     void KovInfoSetPushButtonChanged();
     void KovInfoRecallPushButtonChanged();
 private:
-    // The block to write, or null when nothing may be sent now (see CanSendToModule).
-    class CKov* KovBlockToWrite() const;
     QList<QComboBox*> KovComboBoxes() const;
     QList<QLabel*> KovStatusLabels() const;
 
@@ -245,9 +278,10 @@ public:
     void LoadRegistersKov3d();
     void UpdateStatusKov3dUi();
     QString GetSdiInFormatKov3d(int input, bool forOutput) const;
-    void SetFlipStatusLabelKov3d(QLabel* pictureLabel, QLabel* tabLabel, int flip);
-    void SetFlipIconKov3d(QLabel* label, int flip, bool present, bool left);
-    void SetVideoOutIconPositionsKov3d(QLabel* first, QLabel* second, QRect designed, bool pair, int format);
+    void SetFlipStatusLabelKov3d(QLabel* pictureLabel, QLabel* tabLabel, CKov3d::InputFlip flip);
+    void SetFlipIconKov3d(QLabel* label, CKov3d::InputFlip flip, bool present, bool left);
+    void SetVideoOutIconPositionsKov3d(QLabel* first, QLabel* second, QRect designed, bool pair,
+                                       CKov3d::Hdmi3dMode format);
 private slots:
     void Kov3dGroupBoxChanged(int index);
     void Kov3dVideoSdiInSelectComboBoxChanged(int index);
@@ -263,7 +297,6 @@ private slots:
     void Kov3dInfoSetPushButtonChanged();
     void Kov3dInfoRecallPushButtonChanged();
 private:
-    class CKov3d* Kov3dBlockToWrite() const;
     QList<QComboBox*> Kov3dComboBoxes() const;
     QList<QLabel*> Kov3dStatusLabels() const;
     // Designed places of the first output icons; the 3D arrangements are drawn relative to them.
@@ -294,7 +327,6 @@ private slots:
     void TolkInfoSetPushButtonChanged();
     void TolkInfoRecallPushButtonChanged();
 private:
-    class CTolk* TolkBlockToWrite() const;
     QList<QComboBox*> TolkComboBoxes() const;
     QList<QLabel*> TolkStatusLabels() const;
 

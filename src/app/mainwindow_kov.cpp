@@ -1,7 +1,5 @@
 #include "mainwindow.h"
 
-#include <QAction>
-
 #include "cmd_engine.h"
 #include "kov.h"
 
@@ -9,7 +7,9 @@ void MainWindow::InitKovUi()
 {
     Ui_KovUi& ui = mKovUi;
 
-    connect(ui.mGroupBox, &QTabWidget::currentChanged, this, &MainWindow::KovGroupBoxChanged);
+    InitPaneTabs(PaneTabs::Of(ui), {&MainWindow::KovGroupBoxChanged, &MainWindow::KovUpdatePushButtonChanged,
+                                    &MainWindow::KovInfoSetPushButtonChanged,
+                                    &MainWindow::KovInfoRecallPushButtonChanged});
     connect(ui.mInputColorSpaceComboBox, &QComboBox::activated, this, &MainWindow::KovSelectVideoInColor);
     connect(ui.mInputBitDepthComboBox, &QComboBox::activated, this, &MainWindow::KovSelectVideoInBitDepth);
     connect(ui.mInputColorRangeComboBox, &QComboBox::activated, this, &MainWindow::KovSelectVideoInColorRange);
@@ -23,30 +23,6 @@ void MainWindow::InitKovUi()
     connect(ui.mOutput2kCenterCutComboBox, &QComboBox::activated, this, &MainWindow::KovSelectOutputCenterCut);
     connect(ui.mOutputAnalogAudioComboBox, &QComboBox::activated, this, &MainWindow::KovSelectOutputAnalogAudio);
     connect(ui.mOutputHdmiAudioComboBox, &QComboBox::activated, this, &MainWindow::KovSelectOutputHDMIAudio);
-    connect(ui.mUpdatePushButton, &QPushButton::clicked, this, &MainWindow::KovUpdatePushButtonChanged);
-    for (QPushButton* set : {ui.mInfoSetNamePushButton, ui.mInfoSetTypePushButton, ui.mInfoSetAssemblyPushButton,
-                             ui.mInfoSetSnPushButton})
-        connect(set, &QPushButton::clicked, this, &MainWindow::KovInfoSetPushButtonChanged);
-    for (QPushButton* recall : {ui.mInfoRecallNamePushButton, ui.mInfoRecallTypePushButton,
-                                ui.mInfoRecallAssemblyPushButton, ui.mInfoRecallSnPushButton})
-        connect(recall, &QPushButton::clicked, this, &MainWindow::KovInfoRecallPushButtonChanged);
-
-    for (QLineEdit* edit : {ui.mUpdateCurrVersionLineEdit, ui.mUpdateNewVersionLineEdit, ui.mInfoNameLineEdit,
-                            ui.mInfoTypeLineEdit, ui.mInfoAssemblyLineEdit, ui.mInfoSnLineEdit})
-        connect(mCopyAct, &QAction::triggered, edit, &QLineEdit::copy);
-    connect(mCutAct, &QAction::triggered, ui.mInfoNameLineEdit, &QLineEdit::cut);
-    connect(mPasteAct, &QAction::triggered, ui.mInfoNameLineEdit, &QLineEdit::paste);
-
-    ui.mUpdateProgressMessageLabel->setText(QString());
-    ui.mGroupBox->setCurrentIndex(mCurrentTabIndex);
-
-    const bool identityWritable = sUserRunMode > 1;
-    for (QPushButton* button : {ui.mInfoSetTypePushButton, ui.mInfoSetAssemblyPushButton, ui.mInfoSetSnPushButton,
-                                ui.mInfoRecallNamePushButton, ui.mInfoRecallTypePushButton,
-                                ui.mInfoRecallAssemblyPushButton, ui.mInfoRecallSnPushButton})
-        button->setVisible(identityWritable);
-    for (QLineEdit* edit : {ui.mInfoTypeLineEdit, ui.mInfoAssemblyLineEdit, ui.mInfoSnLineEdit})
-        edit->setReadOnly(!identityWritable);
 
     // The converter also accepts bit depth 1, which is never offered: the items carry their value.
     ui.mInputBitDepthComboBox->clear();
@@ -88,9 +64,7 @@ QList<QLabel*> MainWindow::KovStatusLabels() const
 void MainWindow::UpdateKovUi()
 {
     Ui_KovUi& ui = mKovUi;
-    UpdateUpdatePane(ui.mUpdateCurrVersionLineEdit, ui.mUpdateNewVersionLineEdit);
-    UpdateInfoPane(ui.mInfoTypeLineEdit, ui.mInfoNameLineEdit, ui.mInfoAssemblyLineEdit, ui.mInfoSnLineEdit);
-    UpdateImageSummaryString(ui.mImageSerialNumberLabel);
+    UpdatePaneTabs(PaneTabs::Of(ui));
 
     const CKov* kov = dynamic_cast<const CKov*>(mConfigBlock);
     if (kov && mEngine && mEngine->IsConnected() && mConfigValid) {
@@ -114,22 +88,7 @@ void MainWindow::UpdateKovUi()
 
 void MainWindow::SetEnableStateKov(bool enable, bool showStatus)
 {
-    if (mKovUi.mInputColorSpaceComboBox->isEnabled() != enable) {
-        for (QComboBox* box : KovComboBoxes())
-            box->setEnabled(enable);
-    }
-    // isHidden, not isVisible: the pane itself may be hidden, and the labels must be right when
-    // it is shown again.
-    const bool visible = enable && showStatus;
-    if (mKovUi.mImageHdmiProtocolLabel->isHidden() == visible) {
-        for (QLabel* label : KovStatusLabels())
-            label->setVisible(visible);
-    }
-}
-
-CKov* MainWindow::KovBlockToWrite() const
-{
-    return CanSendToModule() ? dynamic_cast<CKov*>(mConfigBlock) : nullptr;
+    SetPaneControls(KovComboBoxes(), enable, KovStatusLabels(), mKovUi.mImageHdmiProtocolLabel, enable && showStatus);
 }
 
 void MainWindow::KovGroupBoxChanged(int index)
@@ -139,107 +98,67 @@ void MainWindow::KovGroupBoxChanged(int index)
 
 void MainWindow::KovSelectVideoInColor(int index)
 {
-    if (CKov* kov = KovBlockToWrite()) {
-        kov->SetInputColor(static_cast<CKov::InputVideoColor>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov::SetInputColor, index);
 }
 
 void MainWindow::KovSelectVideoInBitDepth(int index)
 {
-    if (CKov* kov = KovBlockToWrite()) {
-        kov->SetInputBitDepth(
-            static_cast<CKov::InputVideoBitDepth>(mKovUi.mInputBitDepthComboBox->itemData(index).toInt()));
-        UpdateUi();
-    }
+    SendSetting(&CKov::SetInputBitDepth, mKovUi.mInputBitDepthComboBox->itemData(index).toInt());
 }
 
 void MainWindow::KovSelectVideoInColorRange(int index)
 {
-    if (CKov* kov = KovBlockToWrite()) {
-        kov->SetInputColorRange(static_cast<CKov::InputVideoColorRange>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov::SetInputColorRange, index);
 }
 
 void MainWindow::KovSelectVideoInFormat(int index)
 {
-    if (CKov* kov = KovBlockToWrite()) {
-        kov->SetInputVideoFormat(static_cast<CKov::InputVideoFormat>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov::SetInputVideoFormat, index);
 }
 
 void MainWindow::KovSelectVideoInColor3GMode(int index)
 {
-    if (CKov* kov = KovBlockToWrite()) {
-        kov->SetInputMode(static_cast<CKov::Input3G_BMode>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov::SetInputMode, index);
 }
 
 void MainWindow::KovSelectOutputFormat(int index)
 {
-    if (CKov* kov = KovBlockToWrite()) {
-        kov->SetOutputVideoFormat(static_cast<CKov::OutputVideoFormat>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov::SetOutputVideoFormat, index);
 }
 
 void MainWindow::KovSelectOutputBitDepth(int index)
 {
-    if (CKov* kov = KovBlockToWrite()) {
-        kov->SetOutputBitDepth(static_cast<CKov::OutputVideoBitDepth>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov::SetOutputBitDepth, index);
 }
 
 void MainWindow::KovSelectOutputColorRange(int index)
 {
-    if (CKov* kov = KovBlockToWrite()) {
-        kov->SetOutputColorRange(static_cast<CKov::OutputVideoColorRange>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov::SetOutputColorRange, index);
 }
 
 void MainWindow::KovSelectOutputHDMIDVI(int index)
 {
-    if (CKov* kov = KovBlockToWrite()) {
-        kov->SetOutputVideoMode(static_cast<CKov::OutputMode>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov::SetOutputVideoMode, index);
 }
 
 void MainWindow::KovSelectOutput2xHD(int index)
 {
-    if (CKov* kov = KovBlockToWrite()) {
-        kov->Set2xHDChannel(static_cast<CKov::Output2xHDChannel>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov::Set2xHDChannel, index);
 }
 
 void MainWindow::KovSelectOutputCenterCut(int index)
 {
-    if (CKov* kov = KovBlockToWrite()) {
-        kov->Set2KCenterCut(index != 0);
-        UpdateUi();
-    }
+    SendSetting(&CKov::Set2KCenterCut, index != 0);
 }
 
 void MainWindow::KovSelectOutputAnalogAudio(int index)
 {
-    if (CKov* kov = KovBlockToWrite()) {
-        kov->SetAnalogAudio(static_cast<CKov::OutputAnalogAudio>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov::SetAnalogAudio, index);
 }
 
 void MainWindow::KovSelectOutputHDMIAudio(int index)
 {
-    if (CKov* kov = KovBlockToWrite()) {
-        kov->SetHDMIAudio(static_cast<CKov::OutputHDMIAudioChannels>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov::SetHDMIAudio, index);
 }
 
 void MainWindow::KovUpdatePushButtonChanged()
@@ -249,33 +168,10 @@ void MainWindow::KovUpdatePushButtonChanged()
 
 void MainWindow::KovInfoSetPushButtonChanged()
 {
-    if (mUpdate.inProgress) {
-        PostAppStatusMessage(tr("Changing Module data disabled during firmware update."));
-        return;
-    }
-    Ui_KovUi& ui = mKovUi;
-    QObject* source = sender();
-    if (source == ui.mInfoSetNamePushButton)
-        SetInfoModuleName(ui.mInfoNameLineEdit);
-    else if (source == ui.mInfoSetTypePushButton)
-        SetInfoModuleType(ui.mInfoTypeLineEdit);
-    else if (source == ui.mInfoSetAssemblyPushButton)
-        SetInfoAssemblyId(ui.mInfoAssemblyLineEdit);
-    else if (source == ui.mInfoSetSnPushButton)
-        SetInfoSn(ui.mInfoSnLineEdit);
-    UpdateUi();
+    PaneInfoSet(PaneTabs::Of(mKovUi), sender());
 }
 
 void MainWindow::KovInfoRecallPushButtonChanged()
 {
-    Ui_KovUi& ui = mKovUi;
-    QObject* source = sender();
-    if (source == ui.mInfoRecallNamePushButton)
-        ui.mInfoNameLineEdit->setText(mDeviceNamePref);
-    else if (source == ui.mInfoRecallTypePushButton)
-        ui.mInfoTypeLineEdit->setText(mDeviceTypePref);
-    else if (source == ui.mInfoRecallAssemblyPushButton)
-        ui.mInfoAssemblyLineEdit->setText(mDeviceAssemblyPref);
-    else if (source == ui.mInfoRecallSnPushButton)
-        ui.mInfoSnLineEdit->setText(mDeviceSerialNumberPref);
+    PaneInfoRecall(PaneTabs::Of(mKovUi), sender());
 }

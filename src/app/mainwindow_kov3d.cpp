@@ -1,7 +1,5 @@
 #include "mainwindow.h"
 
-#include <QAction>
-
 #include "cmd_engine.h"
 #include "kov3d.h"
 
@@ -9,7 +7,9 @@ void MainWindow::InitKov3dUi()
 {
     Ui_Kov3dUi& ui = mKov3dUi;
 
-    connect(ui.mGroupBox, &QTabWidget::currentChanged, this, &MainWindow::Kov3dGroupBoxChanged);
+    InitPaneTabs(PaneTabs::Of(ui), {&MainWindow::Kov3dGroupBoxChanged, &MainWindow::Kov3dUpdatePushButtonChanged,
+                                    &MainWindow::Kov3dInfoSetPushButtonChanged,
+                                    &MainWindow::Kov3dInfoRecallPushButtonChanged});
     connect(ui.mVideoSdiInSelectComboBox, &QComboBox::activated, this,
             &MainWindow::Kov3dVideoSdiInSelectComboBoxChanged);
     connect(ui.mVideoLeftFlipComboBox, &QComboBox::activated, this, &MainWindow::Kov3dVideoLeftFlipComboBoxChanged);
@@ -24,30 +24,6 @@ void MainWindow::InitKov3dUi()
     connect(ui.mAudioAnalogSelectComboBox, &QComboBox::activated, this,
             &MainWindow::Kov3dAnalogAudioSelectComboBoxChanged);
     connect(ui.mAudioHdmiSelectComboBox, &QComboBox::activated, this, &MainWindow::Kov3dHdmiAudioSelectComboBoxChanged);
-    connect(ui.mUpdatePushButton, &QPushButton::clicked, this, &MainWindow::Kov3dUpdatePushButtonChanged);
-    for (QPushButton* set : {ui.mInfoSetNamePushButton, ui.mInfoSetTypePushButton, ui.mInfoSetAssemblyPushButton,
-                             ui.mInfoSetSnPushButton})
-        connect(set, &QPushButton::clicked, this, &MainWindow::Kov3dInfoSetPushButtonChanged);
-    for (QPushButton* recall : {ui.mInfoRecallNamePushButton, ui.mInfoRecallTypePushButton,
-                                ui.mInfoRecallAssemblyPushButton, ui.mInfoRecallSnPushButton})
-        connect(recall, &QPushButton::clicked, this, &MainWindow::Kov3dInfoRecallPushButtonChanged);
-
-    for (QLineEdit* edit : {ui.mUpdateCurrVersionLineEdit, ui.mUpdateNewVersionLineEdit, ui.mInfoNameLineEdit,
-                            ui.mInfoTypeLineEdit, ui.mInfoAssemblyLineEdit, ui.mInfoSnLineEdit})
-        connect(mCopyAct, &QAction::triggered, edit, &QLineEdit::copy);
-    connect(mCutAct, &QAction::triggered, ui.mInfoNameLineEdit, &QLineEdit::cut);
-    connect(mPasteAct, &QAction::triggered, ui.mInfoNameLineEdit, &QLineEdit::paste);
-
-    ui.mUpdateProgressMessageLabel->setText(QString());
-    ui.mGroupBox->setCurrentIndex(mCurrentTabIndex);
-
-    const bool identityWritable = sUserRunMode > 1;
-    for (QPushButton* button : {ui.mInfoSetTypePushButton, ui.mInfoSetAssemblyPushButton, ui.mInfoSetSnPushButton,
-                                ui.mInfoRecallNamePushButton, ui.mInfoRecallTypePushButton,
-                                ui.mInfoRecallAssemblyPushButton, ui.mInfoRecallSnPushButton})
-        button->setVisible(identityWritable);
-    for (QLineEdit* edit : {ui.mInfoTypeLineEdit, ui.mInfoAssemblyLineEdit, ui.mInfoSnLineEdit})
-        edit->setReadOnly(!identityWritable);
 
     mKov3dHdmiIconRect = ui.mImageHdmiOutIconLabel->geometry();
     mKov3dSdiIconRect = ui.mImageSdiOutIconLabel->geometry();
@@ -85,9 +61,7 @@ QList<QLabel*> MainWindow::Kov3dStatusLabels() const
 void MainWindow::UpdateKov3dUi()
 {
     Ui_Kov3dUi& ui = mKov3dUi;
-    UpdateUpdatePane(ui.mUpdateCurrVersionLineEdit, ui.mUpdateNewVersionLineEdit);
-    UpdateInfoPane(ui.mInfoTypeLineEdit, ui.mInfoNameLineEdit, ui.mInfoAssemblyLineEdit, ui.mInfoSnLineEdit);
-    UpdateImageSummaryString(ui.mImageSerialNumberLabel);
+    UpdatePaneTabs(PaneTabs::Of(ui));
 
     const CKov3d* kov3d = dynamic_cast<const CKov3d*>(mConfigBlock);
     if (kov3d && mEngine && mEngine->IsConnected() && mConfigValid) {
@@ -109,20 +83,7 @@ void MainWindow::UpdateKov3dUi()
 
 void MainWindow::SetEnableStateKov3d(bool enable, bool showStatus)
 {
-    if (mKov3dUi.mVideoSdiInSelectComboBox->isEnabled() != enable) {
-        for (QComboBox* box : Kov3dComboBoxes())
-            box->setEnabled(enable);
-    }
-    // isHidden, not isVisible: the pane itself may be hidden.
-    if (mKov3dUi.mImageSdiOutSelectLabel->isHidden() == showStatus) {
-        for (QLabel* label : Kov3dStatusLabels())
-            label->setVisible(showStatus);
-    }
-}
-
-CKov3d* MainWindow::Kov3dBlockToWrite() const
-{
-    return CanSendToModule() ? dynamic_cast<CKov3d*>(mConfigBlock) : nullptr;
+    SetPaneControls(Kov3dComboBoxes(), enable, Kov3dStatusLabels(), mKov3dUi.mImageSdiOutSelectLabel, showStatus);
 }
 
 void MainWindow::Kov3dGroupBoxChanged(int index)
@@ -132,74 +93,47 @@ void MainWindow::Kov3dGroupBoxChanged(int index)
 
 void MainWindow::Kov3dVideoSdiInSelectComboBoxChanged(int index)
 {
-    if (CKov3d* kov3d = Kov3dBlockToWrite()) {
-        kov3d->SetHdmiVideoSelect(static_cast<CKov3d::HdmiVideoSelect>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov3d::SetHdmiVideoSelect, index);
 }
 
 void MainWindow::Kov3dVideoLeftFlipComboBoxChanged(int index)
 {
-    if (CKov3d* kov3d = Kov3dBlockToWrite()) {
-        kov3d->SetLeftFlip(static_cast<CKov3d::InputFlip>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov3d::SetLeftFlip, index);
 }
 
 void MainWindow::Kov3dVideoRightFlipComboBoxChanged(int index)
 {
-    if (CKov3d* kov3d = Kov3dBlockToWrite()) {
-        kov3d->SetRightFlip(static_cast<CKov3d::InputFlip>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov3d::SetRightFlip, index);
 }
 
 void MainWindow::Kov3dVideo3dModeComboBoxChanged(int index)
 {
-    if (CKov3d* kov3d = Kov3dBlockToWrite()) {
-        kov3d->SetHdmi3dMode(static_cast<CKov3d::Hdmi3dMode>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov3d::SetHdmi3dMode, index);
 }
 
 void MainWindow::Kov3dVideoHdmiProtocolComboBoxChanged(int index)
 {
-    if (CKov3d* kov3d = Kov3dBlockToWrite()) {
-        kov3d->SetProtocol(static_cast<CKov3d::HdmiProtocol>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov3d::SetProtocol, index);
 }
 
 void MainWindow::Kov3dVideoHdmiColorSpaceComboBoxChanged(int index)
 {
-    if (CKov3d* kov3d = Kov3dBlockToWrite()) {
-        kov3d->SetColorSpace(static_cast<CKov3d::HdmiColorSpace>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov3d::SetColorSpace, index);
 }
 
 void MainWindow::Kov3dVideoHdmiColorRangeComboBoxChanged(int index)
 {
-    if (CKov3d* kov3d = Kov3dBlockToWrite()) {
-        kov3d->SetColorRange(static_cast<CKov3d::HdmiColorRange>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov3d::SetColorRange, index);
 }
 
 void MainWindow::Kov3dAnalogAudioSelectComboBoxChanged(int index)
 {
-    if (CKov3d* kov3d = Kov3dBlockToWrite()) {
-        kov3d->SetAnalogAudio(static_cast<CKov3d::AnalogAudioOut>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov3d::SetAnalogAudio, index);
 }
 
 void MainWindow::Kov3dHdmiAudioSelectComboBoxChanged(int index)
 {
-    if (CKov3d* kov3d = Kov3dBlockToWrite()) {
-        kov3d->SetHDMIAudio(static_cast<CKov3d::HdmiAudioOut>(index));
-        UpdateUi();
-    }
+    SendSetting(&CKov3d::SetHDMIAudio, index);
 }
 
 void MainWindow::Kov3dUpdatePushButtonChanged()
@@ -209,33 +143,10 @@ void MainWindow::Kov3dUpdatePushButtonChanged()
 
 void MainWindow::Kov3dInfoSetPushButtonChanged()
 {
-    if (mUpdate.inProgress) {
-        PostAppStatusMessage(tr("Changing Module data disabled during firmware update."));
-        return;
-    }
-    Ui_Kov3dUi& ui = mKov3dUi;
-    QObject* source = sender();
-    if (source == ui.mInfoSetNamePushButton)
-        SetInfoModuleName(ui.mInfoNameLineEdit);
-    else if (source == ui.mInfoSetTypePushButton)
-        SetInfoModuleType(ui.mInfoTypeLineEdit);
-    else if (source == ui.mInfoSetAssemblyPushButton)
-        SetInfoAssemblyId(ui.mInfoAssemblyLineEdit);
-    else if (source == ui.mInfoSetSnPushButton)
-        SetInfoSn(ui.mInfoSnLineEdit);
-    UpdateUi();
+    PaneInfoSet(PaneTabs::Of(mKov3dUi), sender());
 }
 
 void MainWindow::Kov3dInfoRecallPushButtonChanged()
 {
-    Ui_Kov3dUi& ui = mKov3dUi;
-    QObject* source = sender();
-    if (source == ui.mInfoRecallNamePushButton)
-        ui.mInfoNameLineEdit->setText(mDeviceNamePref);
-    else if (source == ui.mInfoRecallTypePushButton)
-        ui.mInfoTypeLineEdit->setText(mDeviceTypePref);
-    else if (source == ui.mInfoRecallAssemblyPushButton)
-        ui.mInfoAssemblyLineEdit->setText(mDeviceAssemblyPref);
-    else if (source == ui.mInfoRecallSnPushButton)
-        ui.mInfoSnLineEdit->setText(mDeviceSerialNumberPref);
+    PaneInfoRecall(PaneTabs::Of(mKov3dUi), sender());
 }

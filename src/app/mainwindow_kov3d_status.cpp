@@ -19,10 +19,8 @@ const unsigned char kKov3dHdmiMore = 13;
 
 const int kKov3dSignalLocked = 3;
 
-// Input selection state as byte 12 reports it.
-enum { kKov3dSelectSdi1 = 1, kKov3dSelectSdi2 = 2, kKov3dSelect3d = 3 };
-// 3D format as byte 12 reports it; anything else is side by side.
-enum { kKov3dFormatTopBottom = 2, kKov3dFormatFramePacked = 3 };
+// Byte 12 reports the input selection and the 3D format with the values of the settings;
+// a 3D format of 0 is side by side.
 
 }  // namespace
 
@@ -69,7 +67,7 @@ QString MainWindow::GetSdiInFormatKov3d(int input, bool forOutput) const
     return tr(fractional ? kFractional[code] : kWhole[code]);
 }
 
-void MainWindow::SetFlipStatusLabelKov3d(QLabel* pictureLabel, QLabel* tabLabel, int flip)
+void MainWindow::SetFlipStatusLabelKov3d(QLabel* pictureLabel, QLabel* tabLabel, CKov3d::InputFlip flip)
 {
     switch (flip) {
     case CKov3d::kKov3dFlipHorizontal:
@@ -91,7 +89,7 @@ void MainWindow::SetFlipStatusLabelKov3d(QLabel* pictureLabel, QLabel* tabLabel,
     }
 }
 
-void MainWindow::SetFlipIconKov3d(QLabel* label, int flip, bool present, bool left)
+void MainWindow::SetFlipIconKov3d(QLabel* label, CKov3d::InputFlip flip, bool present, bool left)
 {
     QString variant;
     switch (flip) {
@@ -113,7 +111,8 @@ void MainWindow::SetFlipIconKov3d(QLabel* label, int flip, bool present, bool le
     label->setPixmap(QPixmap(picture));
 }
 
-void MainWindow::SetVideoOutIconPositionsKov3d(QLabel* first, QLabel* second, QRect designed, bool pair, int format)
+void MainWindow::SetVideoOutIconPositionsKov3d(QLabel* first, QLabel* second, QRect designed, bool pair,
+                                               CKov3d::Hdmi3dMode format)
 {
     if (!pair) {
         first->setGeometry(designed);
@@ -123,11 +122,11 @@ void MainWindow::SetVideoOutIconPositionsKov3d(QLabel* first, QLabel* second, QR
     second->show();
     const int x = designed.x(), y = designed.y(), w = designed.width(), h = designed.height();
     // The halves span first to last pixel inclusive, so they share the middle row or column.
-    if (format == kKov3dFormatTopBottom) {
+    if (format == CKov3d::kKov3d3dModeTopBottom) {
         const int half = h / 2;
         first->setGeometry(QRect(QPoint(x, y), QPoint(x + w - 1, y + half)));
         second->setGeometry(QRect(QPoint(x, y + half), QPoint(x + w - 1, y + 2 * half)));
-    } else if (format == kKov3dFormatFramePacked) {
+    } else if (format == CKov3d::kKov3d3dModeFramePacked) {
         const auto nearest = [](double distance) { return int(distance + 0.5); };
         first->setGeometry(designed.translated(-nearest(3.0 * w / 56.0), -nearest(2.0 * h / 15.0)));
         second->setGeometry(designed.translated(nearest(w / 14.0), nearest(7.0 * h / 30.0)));
@@ -147,7 +146,7 @@ void MainWindow::UpdateStatusKov3dUi()
 
     const bool outputActive = ReadRegister(kKov3dOutputActive, 0x80, 7) != 0;
     const int select = ReadRegister(kKov3dHdmi, 0x03, 0);
-    const int format3d = ReadRegister(kKov3dHdmi, 0xC0, 6);
+    const auto format3d = CKov3d::Hdmi3dMode(ReadRegister(kKov3dHdmi, 0xC0, 6));
 
     // 1. Format texts.
     const QString noVideo = tr("No Video");
@@ -160,27 +159,27 @@ void MainWindow::UpdateStatusKov3dUi()
 
     // 2. Input selection.
     QString selectText = QStringLiteral("SDI 1");
-    if (select == kKov3dSelectSdi2)
+    if (select == CKov3d::kKov3dVideoSelectSDI2)
         selectText = QStringLiteral("SDI 2");
-    else if (select == kKov3dSelect3d)
+    else if (select == CKov3d::kKov3dVideoSelect3DSDI12)
         selectText = QStringLiteral("3D SDI 1+2");
     ui.mVideoSdiInSelectStatusLabel->setText(selectText);
     SetStatusColor(ui.mVideoSdiInSelectStatusLabel, true, kov3d->GetHdmiVideoSelect() == 0);
 
     // 3. Input flips.
-    const int flip1 = ReadRegister(kKov3dInput1 + 1, 0x30, 4);
-    const int flip2 = ReadRegister(kKov3dInput2 + 1, 0x30, 4);
+    const auto flip1 = CKov3d::InputFlip(ReadRegister(kKov3dInput1 + 1, 0x30, 4));
+    const auto flip2 = CKov3d::InputFlip(ReadRegister(kKov3dInput2 + 1, 0x30, 4));
     SetFlipIconKov3d(ui.mImageSdiIn1IconLabel, flip1, present1, true);
     SetFlipIconKov3d(ui.mImageSdiIn2IconLabel, flip2, present2, false);
     SetFlipStatusLabelKov3d(ui.mImageSdiIn1TransLabel, ui.mVideoLeftFlipStatusLabel, flip1);
     SetFlipStatusLabelKov3d(ui.mImageSdiIn2TransLabel, ui.mVideoRightFlipStatusLabel, flip2);
 
     // 4. 3D mode.
-    if (select == kKov3dSelect3d) {
+    if (select == CKov3d::kKov3dVideoSelect3DSDI12) {
         QString modeText = QStringLiteral("Side by Side");
-        if (format3d == kKov3dFormatTopBottom)
+        if (format3d == CKov3d::kKov3d3dModeTopBottom)
             modeText = QStringLiteral("Top Bottom");
-        else if (format3d == kKov3dFormatFramePacked)
+        else if (format3d == CKov3d::kKov3d3dModeFramePacked)
             modeText = QStringLiteral("Frame Packed");
         ui.mVideo3dModeStatusLabel->setText(modeText);
         SetStatusColor(ui.mVideo3dModeStatusLabel, outputActive, kov3d->GetHdmi3dMode() == 0);
@@ -231,7 +230,7 @@ void MainWindow::UpdateStatusKov3dUi()
     SetStatusColor(ui.mImageSdiIn2FormatLabel, present2, true);
 
     // 10. Output formats.
-    const QString outText = select == kKov3dSelectSdi2 ? out2 : out1;
+    const QString outText = select == CKov3d::kKov3dVideoSelectSDI2 ? out2 : out1;
     ui.mImageHdmiOutFormatLabel->setText(outText);
     ui.mImageSdiOutFormatLabel->setText(outText);
     SetStatusColor(ui.mImageSdiOutFormatLabel, true, true);
@@ -242,9 +241,9 @@ void MainWindow::UpdateStatusKov3dUi()
     SetStatusColor(ui.mImageHdmiOutProtocolLabel, outputActive, kov3d->GetProtocol() == 0);
 
     // 12. What the outputs carry.
-    if (select == kKov3dSelectSdi1 || select == kKov3dSelectSdi2) {
-        const bool left = select == kKov3dSelectSdi1;
-        const int flip = left ? flip1 : flip2;
+    if (select == CKov3d::kKov3dVideoSelectSDI1 || select == CKov3d::kKov3dVideoSelectSDI2) {
+        const bool left = select == CKov3d::kKov3dVideoSelectSDI1;
+        const CKov3d::InputFlip flip = left ? flip1 : flip2;
         const bool present = left ? present1 : present2;
         ui.mImageHdmiOut3dModeLabel->hide();
         ui.mImageHdmiOutSelectLabel->setText(left ? QStringLiteral("Left") : QStringLiteral("Right"));
@@ -263,9 +262,9 @@ void MainWindow::UpdateStatusKov3dUi()
         SetFlipIconKov3d(ui.mImageHdmiOutIcon2Label, flip2, present2, false);
         ui.mImageHdmiOutSelectLabel->setText(QStringLiteral("3D"));
         QString hdmiSuffix = QStringLiteral("-SS");
-        if (format3d == kKov3dFormatTopBottom)
+        if (format3d == CKov3d::kKov3d3dModeTopBottom)
             hdmiSuffix = QStringLiteral("-TB");
-        else if (format3d == kKov3dFormatFramePacked)
+        else if (format3d == CKov3d::kKov3d3dModeFramePacked)
             hdmiSuffix = QStringLiteral("-FP");
         ui.mImageHdmiOut3dModeLabel->setText(hdmiSuffix);
         ui.mImageHdmiOut3dModeLabel->show();
@@ -276,7 +275,7 @@ void MainWindow::UpdateStatusKov3dUi()
         SetFlipIconKov3d(ui.mImageSdiOutIcon2Label, flip2, present2, false);
         ui.mImageSdiOutSelectLabel->setText(QStringLiteral("SDI 3D"));
         // The SDI output has no frame-packed form of its own.
-        ui.mImageSdiOut3dModeLabel->setText(format3d == kKov3dFormatTopBottom ? QStringLiteral("-TB")
+        ui.mImageSdiOut3dModeLabel->setText(format3d == CKov3d::kKov3d3dModeTopBottom ? QStringLiteral("-TB")
                                                                               : QStringLiteral("-SS"));
         ui.mImageSdiOut3dModeLabel->show();
     }

@@ -1,7 +1,5 @@
 #include "mainwindow.h"
 
-#include <QAction>
-
 #include "cmd_engine.h"
 #include "tolk.h"
 
@@ -9,7 +7,9 @@ void MainWindow::InitTolkUi()
 {
     Ui_TolkUi& ui = mTolkUi;
 
-    connect(ui.mGroupBox, &QTabWidget::currentChanged, this, &MainWindow::TolkGroupBoxChanged);
+    InitPaneTabs(PaneTabs::Of(ui), {&MainWindow::TolkGroupBoxChanged, &MainWindow::TolkUpdatePushButtonChanged,
+                                    &MainWindow::TolkInfoSetPushButtonChanged,
+                                    &MainWindow::TolkInfoRecallPushButtonChanged});
     connect(ui.mVideoColorSpaceComboBox, &QComboBox::activated, this, &MainWindow::TolkSelectVideoOutFormat);
     connect(ui.mVideoDeepColorComboBox, &QComboBox::activated, this, &MainWindow::TolkSelectVideoOutDeepColor);
     connect(ui.mVideoColorRangeComboBox, &QComboBox::activated, this, &MainWindow::TolkSelectVideoOutColorRange);
@@ -20,30 +20,6 @@ void MainWindow::InitTolkUi()
     connect(ui.mVideoProtocolComboBox, &QComboBox::activated, this, &MainWindow::TolkSelectVideoOutHDMIDVI);
     connect(ui.mAudioHdmiChannelComboBox, &QComboBox::activated, this, &MainWindow::TolkSelectAudioOutHDMI);
     connect(ui.mAudioAnalogChannelComboBox, &QComboBox::activated, this, &MainWindow::TolkSelectAudioOutAnalog);
-    connect(ui.mUpdatePushButton, &QPushButton::clicked, this, &MainWindow::TolkUpdatePushButtonChanged);
-    for (QPushButton* set : {ui.mInfoSetNamePushButton, ui.mInfoSetTypePushButton, ui.mInfoSetAssemblyPushButton,
-                             ui.mInfoSetSnPushButton})
-        connect(set, &QPushButton::clicked, this, &MainWindow::TolkInfoSetPushButtonChanged);
-    for (QPushButton* recall : {ui.mInfoRecallNamePushButton, ui.mInfoRecallTypePushButton,
-                                ui.mInfoRecallAssemblyPushButton, ui.mInfoRecallSnPushButton})
-        connect(recall, &QPushButton::clicked, this, &MainWindow::TolkInfoRecallPushButtonChanged);
-
-    for (QLineEdit* edit : {ui.mUpdateCurrVersionLineEdit, ui.mUpdateNewVersionLineEdit, ui.mInfoNameLineEdit,
-                            ui.mInfoTypeLineEdit, ui.mInfoAssemblyLineEdit, ui.mInfoSnLineEdit})
-        connect(mCopyAct, &QAction::triggered, edit, &QLineEdit::copy);
-    connect(mCutAct, &QAction::triggered, ui.mInfoNameLineEdit, &QLineEdit::cut);
-    connect(mPasteAct, &QAction::triggered, ui.mInfoNameLineEdit, &QLineEdit::paste);
-
-    ui.mUpdateProgressMessageLabel->setText(QString());
-    ui.mGroupBox->setCurrentIndex(mCurrentTabIndex);
-
-    const bool identityWritable = sUserRunMode > 1;
-    for (QPushButton* button : {ui.mInfoSetTypePushButton, ui.mInfoSetAssemblyPushButton, ui.mInfoSetSnPushButton,
-                                ui.mInfoRecallNamePushButton, ui.mInfoRecallTypePushButton,
-                                ui.mInfoRecallAssemblyPushButton, ui.mInfoRecallSnPushButton})
-        button->setVisible(identityWritable);
-    for (QLineEdit* edit : {ui.mInfoTypeLineEdit, ui.mInfoAssemblyLineEdit, ui.mInfoSnLineEdit})
-        edit->setReadOnly(!identityWritable);
 
     // Both lists offer their values out of numeric order: the items carry the value.
     QComboBox* standard = ui.mVideoStandardComboBox;
@@ -99,9 +75,7 @@ QList<QLabel*> MainWindow::TolkStatusLabels() const
 void MainWindow::UpdateTolkUi()
 {
     Ui_TolkUi& ui = mTolkUi;
-    UpdateUpdatePane(ui.mUpdateCurrVersionLineEdit, ui.mUpdateNewVersionLineEdit);
-    UpdateInfoPane(ui.mInfoTypeLineEdit, ui.mInfoNameLineEdit, ui.mInfoAssemblyLineEdit, ui.mInfoSnLineEdit);
-    UpdateImageSummaryString(ui.mImageSerialNumberLabel);
+    UpdatePaneTabs(PaneTabs::Of(ui));
 
     // Unlike the other panes the controls follow the block even after a failed read; they are
     // disabled then.
@@ -124,20 +98,7 @@ void MainWindow::UpdateTolkUi()
 
 void MainWindow::SetEnableStateTolk(bool enable, bool showStatus)
 {
-    if (mTolkUi.mVideoColorSpaceComboBox->isEnabled() != enable) {
-        for (QComboBox* box : TolkComboBoxes())
-            box->setEnabled(enable);
-    }
-    // isHidden, not isVisible: the pane itself may be hidden.
-    if (mTolkUi.mImageSdiInFormatLabel->isHidden() == showStatus) {
-        for (QLabel* label : TolkStatusLabels())
-            label->setVisible(showStatus);
-    }
-}
-
-CTolk* MainWindow::TolkBlockToWrite() const
-{
-    return CanSendToModule() ? dynamic_cast<CTolk*>(mConfigBlock) : nullptr;
+    SetPaneControls(TolkComboBoxes(), enable, TolkStatusLabels(), mTolkUi.mImageSdiInFormatLabel, showStatus);
 }
 
 void MainWindow::TolkGroupBoxChanged(int index)
@@ -147,83 +108,52 @@ void MainWindow::TolkGroupBoxChanged(int index)
 
 void MainWindow::TolkSelectVideoOutFormat(int index)
 {
-    if (CTolk* tolk = TolkBlockToWrite()) {
-        tolk->SetOutputVideoFormat(static_cast<CTolk::OutputVideoFormat>(index));
-        UpdateUi();
-    }
+    SendSetting(&CTolk::SetOutputVideoFormat, index);
 }
 
 void MainWindow::TolkSelectVideoOutDeepColor(int index)
 {
-    if (CTolk* tolk = TolkBlockToWrite()) {
-        tolk->SetOutputDeepColor(static_cast<CTolk::OutputVideoDeepColor>(index));
-        UpdateUi();
-    }
+    SendSetting(&CTolk::SetOutputDeepColor, index);
 }
 
 void MainWindow::TolkSelectVideoOutColorRange(int index)
 {
-    if (CTolk* tolk = TolkBlockToWrite()) {
-        tolk->SetOutputColorRange(static_cast<CTolk::OutputVideoColorRange>(index));
-        UpdateUi();
-    }
+    SendSetting(&CTolk::SetOutputColorRange, index);
 }
 
 void MainWindow::TolkSelectVideoOutScaling(int index)
 {
-    if (CTolk* tolk = TolkBlockToWrite()) {
-        tolk->SetOutputScaling(static_cast<CTolk::OutputScaling>(index));
-        UpdateUi();
-    }
+    SendSetting(&CTolk::SetOutputScaling, index);
 }
 
 void MainWindow::TolkSelectVideoOutSDFormat(int index)
 {
-    if (CTolk* tolk = TolkBlockToWrite()) {
-        tolk->SetOutputSDFormat(static_cast<CTolk::OutputSDFormat>(index));
-        UpdateUi();
-    }
+    SendSetting(&CTolk::SetOutputSDFormat, index);
 }
 
 void MainWindow::TolkSelectVideoOutStandard(int index)
 {
-    if (CTolk* tolk = TolkBlockToWrite()) {
-        tolk->SetOutputFormat(static_cast<CTolk::OutputFormat>(mTolkUi.mVideoStandardComboBox->itemData(index).toInt()));
-        UpdateUi();
-    }
+    SendSetting(&CTolk::SetOutputFormat, mTolkUi.mVideoStandardComboBox->itemData(index).toInt());
 }
 
 void MainWindow::TolkSelectVideoOutFrameRate(int index)
 {
-    if (CTolk* tolk = TolkBlockToWrite()) {
-        tolk->SetOutputFrameRate(
-            static_cast<CTolk::OutputFrameRate>(mTolkUi.mVideoFrameRateComboBox->itemData(index).toInt()));
-        UpdateUi();
-    }
+    SendSetting(&CTolk::SetOutputFrameRate, mTolkUi.mVideoFrameRateComboBox->itemData(index).toInt());
 }
 
 void MainWindow::TolkSelectVideoOutHDMIDVI(int index)
 {
-    if (CTolk* tolk = TolkBlockToWrite()) {
-        tolk->SetOutputVideoMode(static_cast<CTolk::OutputMode>(index));
-        UpdateUi();
-    }
+    SendSetting(&CTolk::SetOutputVideoMode, index);
 }
 
 void MainWindow::TolkSelectAudioOutHDMI(int index)
 {
-    if (CTolk* tolk = TolkBlockToWrite()) {
-        tolk->SetHDMIAudio(static_cast<CTolk::OutputHDMIAudioChannels>(index));
-        UpdateUi();
-    }
+    SendSetting(&CTolk::SetHDMIAudio, index);
 }
 
 void MainWindow::TolkSelectAudioOutAnalog(int index)
 {
-    if (CTolk* tolk = TolkBlockToWrite()) {
-        tolk->SetAnalogAudio(static_cast<CTolk::OutputAnalogAudio>(index));
-        UpdateUi();
-    }
+    SendSetting(&CTolk::SetAnalogAudio, index);
 }
 
 void MainWindow::TolkUpdatePushButtonChanged()
@@ -233,33 +163,10 @@ void MainWindow::TolkUpdatePushButtonChanged()
 
 void MainWindow::TolkInfoSetPushButtonChanged()
 {
-    if (mUpdate.inProgress) {
-        PostAppStatusMessage(tr("Changing Module data disabled during firmware update."));
-        return;
-    }
-    Ui_TolkUi& ui = mTolkUi;
-    QObject* source = sender();
-    if (source == ui.mInfoSetNamePushButton)
-        SetInfoModuleName(ui.mInfoNameLineEdit);
-    else if (source == ui.mInfoSetTypePushButton)
-        SetInfoModuleType(ui.mInfoTypeLineEdit);
-    else if (source == ui.mInfoSetAssemblyPushButton)
-        SetInfoAssemblyId(ui.mInfoAssemblyLineEdit);
-    else if (source == ui.mInfoSetSnPushButton)
-        SetInfoSn(ui.mInfoSnLineEdit);
-    UpdateUi();
+    PaneInfoSet(PaneTabs::Of(mTolkUi), sender());
 }
 
 void MainWindow::TolkInfoRecallPushButtonChanged()
 {
-    Ui_TolkUi& ui = mTolkUi;
-    QObject* source = sender();
-    if (source == ui.mInfoRecallNamePushButton)
-        ui.mInfoNameLineEdit->setText(mDeviceNamePref);
-    else if (source == ui.mInfoRecallTypePushButton)
-        ui.mInfoTypeLineEdit->setText(mDeviceTypePref);
-    else if (source == ui.mInfoRecallAssemblyPushButton)
-        ui.mInfoAssemblyLineEdit->setText(mDeviceAssemblyPref);
-    else if (source == ui.mInfoRecallSnPushButton)
-        ui.mInfoSnLineEdit->setText(mDeviceSerialNumberPref);
+    PaneInfoRecall(PaneTabs::Of(mTolkUi), sender());
 }

@@ -30,6 +30,17 @@ inline void UsePrivatePreferences()
     qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
 }
 
+// A register image for SetRegisters: the base bytes, some of them replaced ("12=c3 10=00").
+inline QString RegisterImage(QMap<int, QString> bytes, const QString& changes)
+{
+    for (const QString& pair : changes.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        bytes[pair.section(QLatin1Char('='), 0, 0).toInt()] = pair.section(QLatin1Char('='), 1);
+    QStringList out;
+    for (auto it = bytes.cbegin(); it != bytes.cend(); ++it)
+        out << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
+    return out.join(QLatin1Char(' '));
+}
+
 struct PaneFixture
 {
     SimSerialIF sim;

@@ -28,13 +28,8 @@ void TestStatusKov3d::registerImages_data()
     // 12: 3D format 7-6, protocol 5-4, colour space 3-2, selection 1-0. 13: LED 7-6, audio 5-4,
     // range 3-2.
     auto image = [](const QString& changes) {
-        QMap<int, QString> bytes{{6, "c0"}, {7, "00"}, {8, "c0"}, {9, "00"}, {10, "80"}, {11, "02"}, {12, "01"}, {13, "40"}};
-        for (const QString& pair : changes.split(' ', Qt::SkipEmptyParts))
-            bytes[pair.section('=', 0, 0).toInt()] = pair.section('=', 1);
-        QStringList out;
-        for (auto it = bytes.cbegin(); it != bytes.cend(); ++it)
-            out << QString("%1=%2").arg(it.key()).arg(it.value());
-        return out.join(' ');
+        return RegisterImage(
+            {{6, "c0"}, {7, "00"}, {8, "c0"}, {9, "00"}, {10, "80"}, {11, "02"}, {12, "01"}, {13, "40"}}, changes);
     };
 
     QTest::newRow("1080sf24 on input 1") << "" << image("6=c8")
@@ -177,7 +172,7 @@ void TestStatusKov3d::iconPlacement()
     QLabel a(&parent), b(&parent);
     b.setGeometry(1, 2, 3, 4);
     parent.show();
-    f.window->SetVideoOutIconPositionsKov3d(&a, &b, designed, pair, format);
+    f.window->SetVideoOutIconPositionsKov3d(&a, &b, designed, pair, CKov3d::Hdmi3dMode(format));
     QCOMPARE(a.geometry(), first);
     QCOMPARE(b.isHidden(), second.isNull());
     if (!second.isNull())

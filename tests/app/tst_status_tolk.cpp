@@ -25,13 +25,8 @@ void TestStatusTolk::registerImages_data()
     // 5-0. 45: range 7-6, deep colour 5-4, colour space 3-2, protocol 1-0. 46: scaling 5-4,
     // HDMI audio 1-0. 47: output standard 7-4, rate 3-0.
     auto image = [](const QString& changes) {
-        QMap<int, QString> bytes{{13, "02"}, {15, "80"}, {20, "80"}, {27, "04"}, {45, "01"}, {46, "01"}, {47, "36"}};
-        for (const QString& pair : changes.split(' ', Qt::SkipEmptyParts))
-            bytes[pair.section('=', 0, 0).toInt()] = pair.section('=', 1);
-        QStringList out;
-        for (auto it = bytes.cbegin(); it != bytes.cend(); ++it)
-            out << QString("%1=%2").arg(it.key()).arg(it.value());
-        return out.join(' ');
+        return RegisterImage(
+            {{13, "02"}, {15, "80"}, {20, "80"}, {27, "04"}, {45, "01"}, {46, "01"}, {47, "36"}}, changes);
     };
 
     QTest::newRow("1080i59.94, HD input") << "" << image("")
