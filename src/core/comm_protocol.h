@@ -225,9 +225,6 @@ private:
     int Download(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
                  bool flush, std::istream& image, unsigned int size, bool applicationImage);
 
-public:
-
-private:
     void ReportProgress() const;
     void DiscardInput() const;
     void DiscardPayload(unsigned int count) const;
