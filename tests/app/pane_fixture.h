@@ -7,6 +7,7 @@
 // check labels against a compact list of expectations).
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -29,6 +31,18 @@ inline void UsePrivatePreferences()
     static QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
 }
+
+// Marks every text the window looks up for translation ("~text"), so that a test tells the
+// texts that pass through translation from those used as they stand.
+class MarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override
+    {
+        return qstrcmp(context, "MainWindow") == 0 ? QStringLiteral("~") + QString::fromUtf8(source) : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
 
 // A register image for SetRegisters: the base bytes, some of them replaced ("12=c3 10=00").
 inline QString RegisterImage(QMap<int, QString> bytes, const QString& changes)
@@ -133,6 +147,23 @@ struct PaneFixture
             return false;
         window->UpdateUi();
         return true;
+    }
+
+    // The status display after the module holds the block (hex, empty: as it is) and reports
+    // the register image, with every translated text marked when asked; then Check.
+    QString StatusAfter(const QString& block, const QString& registers, const QStringList& expected,
+                        bool markTranslations = false)
+    {
+        if (!block.isEmpty() && !SetBlock(block))
+            return QStringLiteral("block %1 not taken").arg(block);
+        if (!SetRegisters(registers))
+            return QStringLiteral("registers %1 not taken").arg(registers);
+        MarkingTranslator marks;
+        if (markTranslations)
+            QCoreApplication::installTranslator(&marks);
+        window->UpdateStatusUi();
+        QCoreApplication::removeTranslator(&marks);
+        return Check(expected);
     }
 
     // Each expectation is one of

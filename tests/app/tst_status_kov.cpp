@@ -13,6 +13,8 @@ private slots:
     void initTestCase() { UsePrivatePreferences(); }
     void registerImages_data();
     void registerImages();
+    void translatedTexts_data();
+    void translatedTexts();
     void readsFifteenBytesFromTheStatusRegisters();
 };
 
@@ -112,11 +114,37 @@ void TestStatusKov::registerImages()
 
     PaneFixture f;
     QVERIFY(f.Start("kov3g", kModuleTypeKov3G));
-    if (!block.isEmpty())
-        QVERIFY(f.SetBlock(block));
-    QVERIFY(f.SetRegisters(registers));
-    f.window->UpdateStatusUi();
-    QCOMPARE(f.Check(expected), QString());
+    QCOMPARE(f.StatusAfter(block, registers, expected), QString());
+}
+
+// "~" marks a text that went through translation; the others are used as they stand.
+void TestStatusKov::translatedTexts_data()
+{
+    QTest::addColumn<QString>("registers");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("link B with another signal") << "8=cc 9=20 10=82 11=08 12=83"
+        << QStringList{"mImageSdiIn1FormatLabel=~1080~i59.94", "mImageHdmiOutFormatLabel=~1080i59.94",
+                       "mImageSdiIn2FormatLabel=Video Mismatch", "mImageSdiIn1EnabledLabel=Link Enabled",
+                       "mImageSdiIn2EnabledLabel=Link Disabled", "mInput3gbModeStatusLabel=~---",
+                       "mInputVideoFormatStatusLabel=~Interlaced", "mOutputAnalogAudioStatusLabel=~Ch 7+8",
+                       "mImageHdmiProtocolLabel=~HDMI"};
+    QTest::newRow("no video, 2xHD") << "8=00 9=20 10=02 11=08 12=40"
+        << QStringList{"mImageSdiIn1FormatLabel=No Video", "mImageHdmi2kCropLabel=Ch1",
+                       "mOutput2xHDStatusLabel=~Channel 1", "mInput3gbModeStatusLabel=~2xHD"};
+    QTest::newRow("2xHD with 2K input") << "8=c0 9=30 10=e6 11=48 12=50"
+        << QStringList{"mImageSdiIn1FormatLabel=~2K1080~psf24", "mImageHdmi2kCropLabel=Ch1 Crop-~On",
+                       "mImageSdiIn1EnabledLabel=3Gb Enabled"};
+}
+
+void TestStatusKov::translatedTexts()
+{
+    QFETCH(QString, registers);
+    QFETCH(QStringList, expected);
+
+    PaneFixture f;
+    QVERIFY(f.Start("kov3g", kModuleTypeKov3G));
+    QCOMPARE(f.StatusAfter(QString(), registers, expected, true), QString());
 }
 
 void TestStatusKov::readsFifteenBytesFromTheStatusRegisters()

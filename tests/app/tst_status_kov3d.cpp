@@ -13,6 +13,8 @@ private slots:
     void initTestCase() { UsePrivatePreferences(); }
     void registerImages_data();
     void registerImages();
+    void translatedTexts_data();
+    void translatedTexts();
     void iconPlacement_data();
     void iconPlacement();
 };
@@ -124,11 +126,42 @@ void TestStatusKov3d::registerImages()
 
     PaneFixture f;
     QVERIFY(f.Start("kov3d", kModuleTypeKov3D));
-    if (!block.isEmpty())
-        QVERIFY(f.SetBlock(block));
-    QVERIFY(f.SetRegisters(registers));
-    f.window->UpdateStatusUi();
-    QCOMPARE(f.Check(expected), QString());
+    QCOMPARE(f.StatusAfter(block, registers, expected), QString());
+}
+
+// "~" marks a text that went through translation; the others are used as they stand.
+void TestStatusKov3d::translatedTexts_data()
+{
+    QTest::addColumn<QString>("registers");
+    QTest::addColumn<QStringList>("expected");
+
+    auto image = [](const QString& changes) {
+        return RegisterImage(
+            {{6, "c0"}, {7, "00"}, {8, "88"}, {9, "00"}, {10, "80"}, {11, "02"}, {12, "01"}, {13, "40"}}, changes);
+    };
+    // Input 2 is not locked: its translated "No Video" must still count as no video.
+    QTest::newRow("SDI 1 selected") << image("")
+        << QStringList{"mImageSdiIn1FormatLabel=~1080i30", "mImageSdiIn2FormatLabel=~No Video",
+                       "mImageSdiIn2FormatLabel@red", "mImageSdiIn2IconLabel%RightNone",
+                       "mVideoSdiInSelectStatusLabel=SDI 1", "mImageHdmiOutSelectLabel=Left",
+                       "mImageSdiOutSelectLabel=SDI Left", "mVideo3dModeStatusLabel=2D",
+                       "mVideoLeftFlipStatusLabel=~None", "mImageSdiIn1TransLabel=~No Flip",
+                       "mVideoHdmiProtocolStatusLabel=~HDMI", "mVideoHdmiColorRangeStatusLabel=~SMPTE",
+                       "mAudioSelectStatusLabel=~2 Channel", "mImageHdmiOutAudioChannelsLabel=~2 Ch Audio",
+                       "mAudioAnalogStatusLabel=Channel 1+2", "mImageAudioLeftStatusLabel=Channel 1"};
+    QTest::newRow("3D frame packed") << image("12=c3")
+        << QStringList{"mVideo3dModeStatusLabel=Frame Packed", "mVideoSdiInSelectStatusLabel=3D SDI 1+2",
+                       "mImageHdmiOutSelectLabel=3D", "mImageHdmiOut3dModeLabel=-FP", "mImageSdiOutSelectLabel=SDI 3D"};
+}
+
+void TestStatusKov3d::translatedTexts()
+{
+    QFETCH(QString, registers);
+    QFETCH(QStringList, expected);
+
+    PaneFixture f;
+    QVERIFY(f.Start("kov3d", kModuleTypeKov3D));
+    QCOMPARE(f.StatusAfter(QString(), registers, expected, true), QString());
 }
 
 void TestStatusKov3d::iconPlacement_data()

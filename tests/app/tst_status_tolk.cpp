@@ -13,6 +13,8 @@ private slots:
     void initTestCase() { UsePrivatePreferences(); }
     void registerImages_data();
     void registerImages();
+    void translatedTexts_data();
+    void translatedTexts();
 };
 
 void TestStatusTolk::registerImages_data()
@@ -113,11 +115,40 @@ void TestStatusTolk::registerImages()
 
     PaneFixture f;
     QVERIFY(f.Start("tolk", kModuleTypeTolk));
-    if (!block.isEmpty())
-        QVERIFY(f.SetBlock(block));
-    QVERIFY(f.SetRegisters(registers));
-    f.window->UpdateStatusUi();
-    QCOMPARE(f.Check(expected), QString());
+    QCOMPARE(f.StatusAfter(block, registers, expected), QString());
+}
+
+// "~" marks a text that went through translation; the others are used as they stand.
+void TestStatusTolk::translatedTexts_data()
+{
+    QTest::addColumn<QString>("registers");
+    QTest::addColumn<QStringList>("expected");
+
+    auto image = [](const QString& changes) {
+        return RegisterImage({{13, "02"}, {15, "80"}, {20, "80"}, {27, "04"}, {45, "01"}, {46, "01"}, {47, "36"}},
+                             changes);
+    };
+    QTest::newRow("HD input on HDMI") << image("")
+        << QStringList{"mImageSdiInFormatLabel=~1080i~59.94", "mVideoColorSpaceStatusLabel=~422 YCbCr",
+                       "mVideoSDFormatStatusLabel=~Normal", "mVideoProtocolStatusLabel=~HDMI",
+                       "mVideoDeepColorStatusLabel=~Off", "mVideoColorRangeStatusLabel=~SMPTE",
+                       "mVideoHdmiChannelStatusLabel=~2 Channels", "mVideoAnalogChannelStatusLabel=~Channel 1+2",
+                       "mImageAudioLeftStatusLabel=Channel 1", "mImageAudioRightStatusLabel=Channel 2",
+                       "mVideoScalingStatusLabel=~1:1", "mVideoFrameRateStatusLabel=~60/59.94",
+                       "mVideoStandardStatusLabel=~1080p", "mImageHdmiGeometryLabel=(1920x1080)"};
+    QTest::newRow("2K input") << image("13=46 15=c0") << QStringList{"mImageSdiInFormatLabel=2K~1080p~24"};
+    QTest::newRow("no video, DVI") << image("15=40 45=02")
+        << QStringList{"mImageSdiInFormatLabel=No Video", "mImageHdmiOutAudioChLabel=No Audio"};
+}
+
+void TestStatusTolk::translatedTexts()
+{
+    QFETCH(QString, registers);
+    QFETCH(QStringList, expected);
+
+    PaneFixture f;
+    QVERIFY(f.Start("tolk", kModuleTypeTolk));
+    QCOMPARE(f.StatusAfter(QString(), registers, expected, true), QString());
 }
 
 QTEST_MAIN(TestStatusTolk)
