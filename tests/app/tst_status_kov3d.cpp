@@ -17,6 +17,7 @@ private slots:
     void translatedTexts();
     void iconPlacement_data();
     void iconPlacement();
+    void outputIconsStartFromTheirDesignedPlaces();
 };
 
 void TestStatusKov3d::registerImages_data()
@@ -210,6 +211,33 @@ void TestStatusKov3d::iconPlacement()
     QCOMPARE(b.isHidden(), second.isNull());
     if (!second.isNull())
         QCOMPARE(b.geometry(), second);
+}
+
+// Every status update arranges the icons anew from the form's places, never from where the
+// last update left them.
+void TestStatusKov3d::outputIconsStartFromTheirDesignedPlaces()
+{
+    PaneFixture f;
+    QVERIFY(f.Start("kov3d", kModuleTypeKov3D));
+    const QString sideBySide = "6=c0 8=c0 10=80 11=02 12=03 13=40";
+    QVERIFY(f.SetRegisters(sideBySide));
+    f.window->UpdateStatusUi();
+    f.window->UpdateStatusUi();
+    QCOMPARE(f.Find<QLabel>("mImageHdmiOutIconLabel")->geometry(), QRect(519, 94, 29, 30));
+    QCOMPARE(f.Find<QLabel>("mImageHdmiOutIcon2Label")->geometry(), QRect(547, 94, 29, 30));
+    QCOMPARE(f.Find<QLabel>("mImageSdiOutIconLabel")->geometry(), QRect(566, 34, 24, 26));
+    QCOMPARE(f.Find<QLabel>("mImageSdiOutIcon2Label")->geometry(), QRect(589, 34, 24, 26));
+
+    QVERIFY(f.SetRegisters("6=c0 8=c0 10=80 11=02 12=01 13=40"));
+    f.window->UpdateStatusUi();
+    QCOMPARE(f.Find<QLabel>("mImageHdmiOutIconLabel")->geometry(), QRect(519, 94, 56, 30));
+    QCOMPARE(f.Find<QLabel>("mImageSdiOutIconLabel")->geometry(), QRect(566, 34, 46, 26));
+    QVERIFY(f.Find<QLabel>("mImageHdmiOutIcon2Label")->isHidden());
+
+    QVERIFY(f.SetRegisters(sideBySide));
+    f.window->UpdateStatusUi();
+    QCOMPARE(f.Find<QLabel>("mImageHdmiOutIconLabel")->geometry(), QRect(519, 94, 29, 30));
+    QVERIFY(!f.Find<QLabel>("mImageHdmiOutIcon2Label")->isHidden());
 }
 
 QTEST_MAIN(TestStatusKov3d)
