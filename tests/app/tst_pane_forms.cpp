@@ -125,6 +125,8 @@ private slots:
     void tabs();
     void focusOrder_data();
     void focusOrder();
+    void overlayGeometry_data();
+    void overlayGeometry();
     void fixedTexts_data();
     void fixedTexts();
     void pictureAndStatusAtBuild_data();
@@ -391,6 +393,73 @@ void TestPaneForms::focusOrder()
         w = w->nextInFocusChain();
     } while (w && w != first);
     QCOMPARE(seen, order);
+}
+
+void TestPaneForms::overlayGeometry_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QStringList>("places");  // "name x y width height"
+
+    // The status display moves some of these at run time relative to the others; the picture
+    // was drawn for exactly these places.
+    const QStringList frame = {"mGroupBox 20 277 671 193", "mImageSerialNumberLabel 20 251 671 20"};
+    QTest::newRow("KovUi") << "KovUi" << frame + QStringList{
+        "mImageSdiIn1aLabel 230 35 71 20", "mImageSdiIn1bLabel 230 48 71 20", "mImageSdiIn2aLabel 230 81 71 20",
+        "mImageSdiIn2bLabel 230 94 71 20", "mImageUSBLabel 199 135 71 20", "mImageAudioLabel 395 65 71 20",
+        "mImageHdmiOutLabel 395 150 71 20", "mImageHdmiOutLabel_2 444 128 21 20",
+        "mImageHdmiOutLabel_3 444 172 21 20", "mImageSdiIn2aLabel_2 301 142 91 20",
+        "mKov3dImageUSBStatusLabel 109 141 71 11", "mImageSdiIn1EnabledLabel 28 40 101 11",
+        "mImageSdiIn1FormatLabel 28 54 101 11", "mImageSdiIn2EnabledLabel 28 85 101 11",
+        "mImageSdiIn2FormatLabel 28 99 101 11", "mImageLedIconLabel 176 68 10 13",
+        "mImageHdmiProtocolLabel 525 41 81 11", "mImageHdmi2kCropLabel 558 41 81 11",
+        "mImageHdmiOutFormatLabel 525 55 81 11", "mImageHdmiOutColorSpaceLabel 525 69 81 11",
+        "mImageHdmiOutColorRangeLabel 576 69 81 11", "mImageHdmiBitDepthLabel 525 83 81 11",
+        "mImageHdmiOutAudioChLabel 525 97 81 11", "mImageAudioRightStatusLabel 537 135 71 11",
+        "mImageAudioLeftStatusLabel 537 178 71 11"};
+    QTest::newRow("Kov3dUi") << "Kov3dUi" << frame + QStringList{
+        "mImageSdiIn1aLabel 230 40 71 11", "mImageSdiIn1bLabel 230 53 71 11", "mImageSdiIn2aLabel 230 81 71 20",
+        "mImageSdiIn2bLabel 230 94 71 20", "mImageUSBLabel 199 135 71 20", "mImageSdiOutLabel 395 35 71 20",
+        "mImageHdmiOutLabel 395 98 71 20", "mImageAudioLabel 395 174 71 20",
+        "mImageAudioRightLabel 445 153 21 20", "mImageAudioRightLabel_2 445 197 21 20",
+        "mImageSdiIn2aLabel_2 301 142 91 20", "mKov3dImageUSBStatusLabel 109 141 71 11",
+        "mImageSdiIn1IconLabel 85 39 46 26", "mImageSdiIn2IconLabel 85 84 46 26",
+        "mImageSdiIn1TransLabel 3 39 77 11", "mImageSdiIn1FormatLabel 3 53 77 11",
+        "mImageSdiIn2TransLabel 3 85 77 11", "mImageSdiIn2FormatLabel 3 99 77 11",
+        "mImageLedIconLabel 176 68 10 13", "mImageSdiOutIconLabel 566 34 46 26",
+        "mImageSdiOutIcon2Label 571 39 46 26", "mImageSdiOutSelectLabel 619 34 71 11",
+        "mImageSdiOut3dModeLabel 660 34 30 11", "mImageSdiOutFormatLabel 619 48 77 11",
+        "mImageHdmiOutIconLabel 519 94 56 30", "mImageHdmiOutIcon2Label 524 99 56 30",
+        "mImageHdmiOutProtocolLabel 582 84 40 11", "mImageHdmiOutSelectLabel 620 84 60 11",
+        "mImageHdmiOut3dModeLabel 640 84 30 11", "mImageHdmiOutFormatLabel 582 98 110 11",
+        "mImageHdmiOutColorSpaceLabel 582 112 70 11", "mImageHdmiOutColorRangeLabel 638 112 40 11",
+        "mImageHdmiOutAudioChannelsLabel 582 126 110 11", "mImageAudioRightStatusLabel 534 159 71 11",
+        "mImageAudioLeftStatusLabel 534 203 71 11"};
+    QTest::newRow("TolkUi") << "TolkUi" << frame + QStringList{
+        "mImageSdiIn1aLabel 230 35 71 20", "mImageSdiIn1bLabel 230 48 71 20", "mImageSdiIn2aLabel 230 81 71 20",
+        "mImageSdiIn2bLabel 230 94 71 20", "mImageUSBLabel 199 135 71 20", "mImageAudioLabel 395 48 71 20",
+        "mImageHdmiOutLabel 395 155 71 20", "mImageRightAudioLabel 444 30 21 20",
+        "mImageLeftAudioLabel 444 67 21 20", "mImageModelLabel 301 142 91 20",
+        "mKov3dImageUSBStatusLabel 109 141 71 11", "mImageSdiInFormatLabel 38 47 91 11",
+        "mImageSdiOutFormatLabel 38 92 91 11", "mImageLedIconLabel 176 68 10 13",
+        "mImageAudioRightStatusLabel 537 35 71 11", "mImageAudioLeftStatusLabel 537 74 71 11",
+        "mImageDviOutStandardLabel 536 135 61 11", "mImageDviOutRateLabel 571 135 71 11",
+        "mImageHdmiGeometryLabel 536 149 71 11", "mImageHdmiScaleLabel 607 149 41 11",
+        "mImageDviOutProtocolLabel 536 163 41 11", "mImageDviOutDeepColorLabel 573 163 71 11",
+        "mImageDviOutColorSpaceLabel 536 177 81 11", "mImageDviOutColorRangeLabel 600 177 81 11",
+        "mImageHdmiOutAudioChLabel 536 191 81 11", "mImageHdmiSdFormatLabel 536 205 201 11"};
+}
+
+void TestPaneForms::overlayGeometry()
+{
+    QFETCH(QString, form);
+    QFETCH(QStringList, places);
+    auto top = Builders()[form]();
+    for (const QString& place : places) {
+        const QStringList p = place.split(' ');
+        auto* w = top->findChild<QWidget*>(p[0]);
+        QVERIFY2(w, qPrintable(p[0]));
+        QCOMPARE(w->geometry(), QRect(p[1].toInt(), p[2].toInt(), p[3].toInt(), p[4].toInt()));
+    }
 }
 
 void TestPaneForms::fixedTexts_data()
