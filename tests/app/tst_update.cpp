@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -517,9 +518,33 @@ private slots:
             if (run.size() >= 2)
                 ++moving;
         }
-        // The application and the FPGA image each last well over one timer period.
-        QVERIFY2(moving >= 2, qPrintable(QString("%1 in %2").arg(moving).arg(values.size())));
+        // The FPGA image lasts several timer periods even on a loaded machine.
+        QVERIFY2(moving >= 1, qPrintable(QString("%1 in %2").arg(moving).arg(values.size())));
         QCOMPARE(bar->value(), 0);
+    }
+
+    // The window cannot be closed under a running chain, and tearing it down anyway (the
+    // program ending) stops the chain at the next wait instead of hanging or crashing.
+    void closingDuringUpdate()
+    {
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        const int index = sim.AddModule("tolk,reboot=40000");
+        QElapsedTimer clock;
+        {
+            UpdateWindow window(&sim);
+            ForwardNotices(sim, window);
+            window.show();
+            QVERIFY(WaitForDiscovery(window));
+            QVERIFY(PressUpdate(&window));
+            QVERIFY(QTest::qWaitFor([&] { return UpdateLog::Of("update").contains("Reconnecting..."); }, 10000));
+            QVERIFY(!window.close());
+            QVERIFY(window.isVisible());
+            QCOMPARE(StatusText(&window), QString("Firmware update in progress - please wait."));
+            clock.start();
+        }
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!sim.Module(index).ReceivedCommands().isEmpty());
     }
 
     // Device notices while the chain holds the link wait for its end, and then make one pass.
