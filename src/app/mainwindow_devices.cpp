@@ -187,10 +187,18 @@ void MainWindow::PostDeviceAddedList(QStringList deviceNameList, QIntList device
         list->addItem(deviceNameList.at(i), port);
     }
 
-    if (mUpdate.inProgress && !deviceNameList.isEmpty()) {
+    if (mUpdate.inProgress) {
         const int found = serialIDList.indexOf(UpdateSerialNumber());
-        if (found >= 0 && found < deviceNameList.size())
+        if (found >= 0 && found < deviceNameList.size()) {
             selection = found;
+        } else {
+            // The updated module is still rebooting. Connecting to another converter meanwhile
+            // would switch the pane under the running update and wipe its message, only to
+            // switch back when the module returns; its arrival brings the pass that finds it.
+            list->setCurrentIndex(-1);
+            Disconnect();
+            return;
+        }
     }
 
     list->setCurrentIndex(selection);

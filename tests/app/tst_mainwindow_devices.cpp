@@ -179,17 +179,18 @@ private slots:
         SimSerialIF sim;
         QVERIFY(sim.AddModule("kov3g") >= 0);
         QVERIFY(sim.AddModule("tolk") >= 0);
-        SlowSerialIF slow(sim, 100);
-        TestWindow window(&slow);
-        QVERIFY(window.GetDiscoverThread().isRunning());
+        HeldSerialIF held(sim);
+        TestWindow window(&held);
+        QTRY_VERIFY_WITH_TIMEOUT(held.opens >= 1, 10000);
         MainWindow::DeviceChangedCallback(SystemDeviceAdded, &window);
         MainWindow::DeviceChangedCallback(SystemDeviceRemoved, &window);
         window.Refresh();
         QCOMPARE(StatusLog::Count("Cannot discover while currently connected!"), 3);
 
+        held.Release();
+        // The first pass ends and its finished() starts the one further pass.
         QVERIFY(WaitForDiscovery(window));
         QVERIFY(WaitForDiscovery(window));
-        QTest::qWait(300);
         QVERIFY(!window.GetDiscoverThread().isRunning());
         QCOMPARE(StatusLog::Count("Looking for devices"), 2);
         QCOMPARE(StatusText(&window), QString("Connected to module"));
@@ -222,6 +223,57 @@ private slots:
         QVERIFY(window.GetDiscoverThread().isRunning());
         QVERIFY(WaitForDiscovery(window));
         QCOMPARE(window.ConnectedSerialNumber(), QString("SN-A"));
+        update.awaitingReconnect = false;
+        update.inProgress = false;
+    }
+
+    // While the updated module reboots, a pass finds only the others: the list shows them, but
+    // the window neither connects to one nor leaves the updated module's pane and message.
+    void updateDoesNotConnectElsewhereWhileModuleIsAway_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QIntList>("ports");
+        QTest::addColumn<QStringList>("serials");
+        QTest::newRow("another converter") << QStringList{"Port:0 (a)"} << QIntList{0} << QStringList{"SN-A"};
+        QTest::newRow("none") << QStringList{} << QIntList{} << QStringList{};
+    }
+    void updateDoesNotConnectElsewhereWhileModuleIsAway()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QIntList, ports);
+        QFETCH(QStringList, serials);
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("tolk,serial=SN-A") >= 0);
+        QVERIFY(sim.AddModule("kov3g,serial=SN-B") >= 0);
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        DeviceList(&window)->setCurrentIndex(1);
+        window.SelectDevice(1);
+        QCOMPARE(window.CurrentPane(), 1);
+        auto* message = PaneChild<QLabel>(&window, "mKovWidget", "mUpdateProgressMessageLabel");
+
+        UpdateState& update = window.GetUpdateState();
+        update.inProgress = true;
+        update.awaitingReconnect = true;
+        window.SetUpdateSerialNumber("SN-B");
+        window.PostUpdateProgressMessage("Reconnecting...", 0);
+        window.Disconnect();
+
+        window.PostDeviceAddedList(names, ports, serials);
+        QCOMPARE(Entries(DeviceList(&window)), names);
+        QCOMPARE(DeviceList(&window)->currentIndex(), -1);
+        QVERIFY(!window.GetEngine()->IsConnected());
+        QVERIFY(window.ConnectedSerialNumber().isEmpty());
+        QCOMPARE(sim.OpenModule(), -1);
+        QCOMPARE(window.CurrentPane(), 1);
+        QVERIFY(window.findChild<QWidget*>("mKovWidget")->isVisibleTo(&window));
+        QCOMPARE(message->text(), QString("Reconnecting..."));
+
+        // The module is back: the pass that finds it reconnects to it.
+        window.PostDeviceAddedList({"Port:0 (a)", "Port:1 (b)"}, {0, 1}, {"SN-A", "SN-B"});
+        QCOMPARE(DeviceList(&window)->currentIndex(), 1);
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN-B"));
+        QCOMPARE(message->text(), QString("Reconnecting..."));
         update.awaitingReconnect = false;
         update.inProgress = false;
     }

@@ -296,13 +296,13 @@ private slots:
         SimSerialIF sim;
         for (int i = 0; i < 4; ++i)
             QVERIFY(sim.AddModule("kov3g") >= 0);
-        SlowSerialIF slow(sim, 150);
-        TestWindow window(&slow);
+        HeldSerialIF held(sim);
+        TestWindow window(&held);
         window.show();
-        QVERIFY(window.GetDiscoverThread().isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(held.opens >= 1, 10000);
         QVERIFY(window.close());
         QVERIFY(!window.GetDiscoverThread().isRunning());
-        QVERIFY(slow.opens < 4);
+        QCOMPARE(held.opens.load(), 1);
         QCoreApplication::processEvents();
         QCOMPARE(DeviceList(&window)->count(), 0);
         QCOMPARE(sim.OpenModule(), -1);

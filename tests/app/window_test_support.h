@@ -72,19 +72,22 @@ private:
     static inline QtMessageHandler sPrevious = nullptr;
 };
 
-// A serial link that takes its time opening a port, so that a test can act while a discovery
-// pass is still running (the in-process simulator answers at once).
-class SlowSerialIF : public CSerialIF
+// A serial link that holds a discovery pass at its first port until the test lets it go (or
+// the pass is asked to stop), so that a test can act while the pass is certainly running.
+class HeldSerialIF : public CSerialIF
 {
 public:
-    SlowSerialIF(CSerialIF& inner, int openDelayMs) : mInner(inner), mDelayMs(openDelayMs) {}
+    explicit HeldSerialIF(CSerialIF& inner) : mInner(inner) {}
     std::atomic<int> opens{0};
+
+    void Release() { mReleased = true; }
 
     void QuerySerialPorts() override { mInner.QuerySerialPorts(); }
     bool OpenSerialPort(int index) override
     {
         ++opens;
-        QThread::msleep(mDelayMs);
+        while (!mReleased && !QThread::currentThread()->isInterruptionRequested())
+            QThread::msleep(2);
         return mInner.OpenSerialPort(index);
     }
     int CloseSerialPort() override { return mInner.CloseSerialPort(); }
@@ -96,7 +99,7 @@ public:
 
 private:
     CSerialIF& mInner;
-    int mDelayMs;
+    std::atomic<bool> mReleased{false};
 };
 
 // Sets the program-wide run mode for one test and puts it back afterwards.
@@ -138,7 +141,9 @@ inline bool WaitForDiscovery(MainWindow& window, int timeoutMs = 15000)
 {
     if (!QTest::qWaitFor([&] { return !window.GetDiscoverThread().isRunning(); }, timeoutMs))
         return false;
-    // The result and finished() were queued before the thread ended.
+    // isRunning() turns false just before finished() is emitted; wait() returns after it, so
+    // that the result and finished() are both queued to the window by now.
+    window.GetDiscoverThread().wait();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     return true;
