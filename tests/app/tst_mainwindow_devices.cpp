@@ -219,9 +219,10 @@ private slots:
 
         update.awaitingReconnect = true;
         window.SetUpdateSerialNumber("SN-A");
+        StatusLog::Clear();
         MainWindow::DeviceChangedCallback(SystemDeviceRemoved, &window);
-        QVERIFY(window.GetDiscoverThread().isRunning());
         QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(StatusLog::Count("Looking for devices"), 1);
         QCOMPARE(window.ConnectedSerialNumber(), QString("SN-A"));
         update.awaitingReconnect = false;
         update.inProgress = false;
