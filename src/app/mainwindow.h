@@ -188,7 +188,6 @@ private:
     QLabel* CurrentUpdateMessageLabel() const;
     QProgressBar* CurrentProgressBar() const;
     QString ModuleTypeName() const;
-    bool FileWarningIfNotOpen(class QFile& file);
 
     // ---- register strip ----
     void InitPokeUi();
@@ -331,10 +330,9 @@ private:
     QList<QLabel*> TolkStatusLabels() const;
 
     // ---- Update chain ----
-    // The update workers, UpdatePushButtonChanged, GetNumberOfCandidates, PostThreadDone and
-    // UpdateTimer go here. Their state is mUpdate and the two serial numbers. When a chain
-    // ends with mPendingDiscoveryCount above 0 and no discovery running, DiscoverModules()
-    // runs the notices that came in meanwhile.
+    // The workers' shared state is mUpdate and the two serial numbers. Device notices that come
+    // while a chain holds the link are counted in mPendingDiscoveryCount and answered by one
+    // discovery when the chain ends.
 public:
     // Starts a firmware update of the connected module to the selected release; the two
     // fields are the shown pane's installed and new version.
@@ -345,6 +343,9 @@ public:
     // The image of the selected release at a path relative to the resource directory; the
     // downloads check it before announcing anything to the module.
     QString ImagePath(const QString& relativePath) const;
+    // Interface thread only: true when the module being updated is connected again after its
+    // reset; it then also ends the time in which device notices may start a discovery.
+    bool ClaimReconnectedModule();
 public slots:
     void PostThreadDone();
     void UpdateTimer();
@@ -360,7 +361,6 @@ private:
     SetConfigHeaderThread mSetConfigHeaderThread;
     UpdateFPGAThread mUpdateFPGAThread;
     UpdateCleanupThread mUpdateCleanupThread;
-
 
     Ui_MainWindowUi mUi;
     Ui_Kov3dUi mKov3dUi;
