@@ -213,6 +213,14 @@ void MainWindow::PostThreadDone()
         DiscoverModules();
 }
 
+bool MainWindow::ClaimReconnectedModule()
+{
+    if (!mEngine || !mEngine->IsConnected() || ConnectedSerialNumber() != UpdateSerialNumber())
+        return false;
+    mUpdate.awaitingReconnect = false;
+    return true;
+}
+
 void MainWindow::UpdateTimer()
 {
     if (mUpdate.progressMode == 0 || !mEngine)

@@ -105,13 +105,22 @@ void ReconnectThread::run()
     }
 
     // Only now may the notice of the module's return start a discovery: that pass is what
-    // finds it again, and the window reconnects to the entry carrying its serial number.
-    const QString serial = mWindow->UpdateSerialNumber();
+    // finds it again, and the window reconnects to the entry carrying its serial number. The
+    // window decides on its own thread whether the module is back, so that no further pass can
+    // start between that answer and the downloads that follow.
     state.awaitingReconnect = true;
-    WaitSeconds(kReconnectWaitSeconds, [&] { return mWindow->ConnectedSerialNumber() == serial; });
+    const bool back = WaitSeconds(kReconnectWaitSeconds, [this] {
+        bool claimed = false;
+        QMetaObject::invokeMethod(
+            mWindow, [this, &claimed] { claimed = mWindow->ClaimReconnectedModule(); },
+            Qt::BlockingQueuedConnection);
+        return claimed;
+    });
     state.awaitingReconnect = false;
 
-    state.failed = !engine.IsConnected();
+    // Connected is not enough: a converter other than the one being updated must never receive
+    // this release's images.
+    state.failed = !back;
     if (state.failed) {
         state.error = 0;
         emit PostUpdateProgressMessage(tr("Rebooting the module..."), 0);

@@ -28,12 +28,13 @@ protected:
     template <typename Done>
     bool WaitSeconds(int seconds, Done done)
     {
-        for (int i = 0; i < seconds && !done(); ++i) {
-            if (isInterruptionRequested())
-                return done();
+        for (int slept = 0;; ++slept) {
+            if (done())
+                return true;
+            if (slept == seconds || isInterruptionRequested())
+                return false;
             QThread::sleep(1);
         }
-        return done();
     }
 
     MainWindow* mWindow = nullptr;

@@ -354,25 +354,41 @@ private slots:
         QVERIFY(DeviceList(&window)->isEnabled());
     }
 
-    // A module that stays away past the 15 s: the reconnect step gives up with error 0.
+    // A module that stays away past the 15 s: the reconnect step gives up with error 0. The
+    // other converter of the same model, which discovery finds meanwhile, gets none of the
+    // release's images.
     void moduleDoesNotComeBack()
     {
         RunModeScope mode(2);
         SimSerialIF sim;
-        const int index = sim.AddModule("tolk,reboot=40000");
+        const int other = sim.AddModule("kov3g,serial=OTHER001");
+        const int index = sim.AddModule("kov3g,serial=SN3G0009,reboot=40000");
+        QVERIFY(other >= 0 && index >= 0);
         UpdateWindow window(&sim);
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));
+        DeviceList(&window)->setCurrentIndex(1);
+        window.SelectDevice(1);
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN3G0009"));
         sim.Module(index).ClearLog();
+        sim.Module(other).ClearLog();
         UpdateLog::Clear();
 
         QVERIFY(PressUpdate(&window));
+        // A notice while the module is awaited (another converter plugged in, say): its pass
+        // finds only the other converter.
+        QVERIFY(QTest::qWaitFor([&] { return window.GetUpdateState().awaitingReconnect.load(); }, 20000));
+        MainWindow::DeviceChangedCallback(SystemDeviceAdded, &window);
         QVERIFY(WaitForUpdate(window, 90000));
-        QCOMPARE(UpdateLog::Of("update").mid(0, 5),
+        QStringList shown = UpdateLog::Of("update");
+        shown.removeAll(QString());
+        QCOMPARE(shown.mid(0, 5),
                  (QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
                               "Rebooting the module...", "Update Failed: Error=0"}));
         // Neither the configuration nor the FPGA step sent anything after the reset.
         QCOMPARE(sim.Module(index).ReceivedCommands().last(), quint8(0xA0));
+        QVERIFY(sim.Module(other).ReceivedImages().isEmpty());
+        QVERIFY(!sim.Module(other).ReceivedCommands().contains(0x9F));
         QVERIFY(!ChainRunning(window));
         QVERIFY(DeviceList(&window)->isEnabled());
     }
@@ -479,12 +495,63 @@ private slots:
         QCOMPARE(UpdateLog::Of("update").last(), QString("Manufacturing - Update Complete"));
     }
 
-    // Each download starts the bar from 0 and it only moves forward until the next one.
-    void progressBarMovesForward()
+    // The update timer's step: the bar follows the engine's download progress on the scale of
+    // its maximum, never moves backwards within one download, reaches its end, and starts again
+    // at 0 for the next one. A negative progress stands for a new download's reset.
+    void progressTimer_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("sameModule");
+        QTest::addColumn<QList<double>>("progress");
+        QTest::addColumn<QList<int>>("bar");
+
+        QTest::newRow("forward to the end") << 2 << true << QList<double>{0.25, 0.5, 1.0} << QList<int>{80, 160, 320};
+        QTest::newRow("never backwards") << 2 << true << QList<double>{0.5, 0.25, 0.0} << QList<int>{160, 160, 160};
+        QTest::newRow("truncated") << 2 << true << QList<double>{0.999} << QList<int>{319};
+        QTest::newRow("next download from 0")
+            << 2 << true << QList<double>{0.75, 1.0, -1, 0.125} << QList<int>{240, 320, 0, 40};
+        QTest::newRow("idle mode") << 0 << true << QList<double>{0.5} << QList<int>{0};
+        QTest::newRow("another module connected") << 2 << false << QList<double>{0.5} << QList<int>{0};
+    }
+    void progressTimer()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, sameModule);
+        QFETCH(QList<double>, progress);
+        QFETCH(QList<int>, bar);
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("tolk,serial=SNTK0042") >= 0);
+        UpdateWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(window.GetEngine()->IsConnected());
+        QProgressBar* progressBar = ShownPane(&window)->findChild<QProgressBar*>("mUpdateProgressProgressBar");
+        QVERIFY(progressBar);
+        QCOMPARE(progressBar->maximum(), 320);
+        window.SetUpdateSerialNumber(sameModule ? window.ConnectedSerialNumber() : QString("SN-OTHER"));
+        window.ResetUpdateProgress(mode);
+
+        QList<int> shown;
+        for (double value : progress) {
+            if (value < 0) {
+                window.GetEngine()->SetProgress(0.0f);
+                window.ResetUpdateProgress(mode);
+            } else {
+                window.GetEngine()->SetProgress(static_cast<float>(value));
+                window.UpdateTimer();
+            }
+            shown.append(progressBar->value());
+        }
+        QCOMPARE(shown, bar);
+    }
+
+    // Every value the bar takes during a whole update: within one download (between returns to
+    // 0) it never moves backwards, it stays within its scale, and it is back at 0 at the end.
+    // How often the timer fires meanwhile depends on the machine, so no number of moves is due.
+    void progressBarDuringUpdate()
     {
         RunModeScope mode(2);
         SimSerialIF sim;
-        // Small blocks and a slow line, so that each download spans several timer periods.
+        // Small blocks and a slow line, so that on most machines the timer fires mid-download.
         const int index = sim.AddModule("tolk,reboot=300,block=64");
         LossySerialIF slow(sim);
         slow.SetFrameDelayMs(2);
@@ -493,7 +560,6 @@ private slots:
         QVERIFY(WaitForDiscovery(window));
         QProgressBar* bar = ShownPane(&window)->findChild<QProgressBar*>("mUpdateProgressProgressBar");
         QVERIFY(bar);
-        QCOMPARE(bar->maximum(), 320);
         QList<int> values;
         connect(bar, &QProgressBar::valueChanged, this, [&values](int value) { values.append(value); });
         sim.Module(index).ClearLog();
@@ -501,26 +567,14 @@ private slots:
         QVERIFY(PressUpdate(&window));
         QVERIFY(WaitForUpdate(window));
 
-        // Split at the returns to 0: one run per download (and the final reset).
-        QList<QList<int>> runs;
+        int previous = 0;
         for (int value : values) {
-            if (value == 0 || runs.isEmpty())
-                runs.append(QList<int>{});
-            if (value != 0)
-                runs.last().append(value);
+            QVERIFY2(value >= 0 && value <= 320, qPrintable(QString::number(value)));
+            QVERIFY2(value == 0 || value >= previous, qPrintable(QString("%1 after %2").arg(value).arg(previous)));
+            previous = value;
         }
-        int moving = 0;
-        for (const QList<int>& run : runs) {
-            for (int i = 1; i < run.size(); ++i)
-                QVERIFY2(run.at(i) >= run.at(i - 1), qPrintable(QString::number(run.at(i))));
-            for (int value : run)
-                QVERIFY(value <= 320);
-            if (run.size() >= 2)
-                ++moving;
-        }
-        // The FPGA image lasts several timer periods even on a loaded machine.
-        QVERIFY2(moving >= 1, qPrintable(QString("%1 in %2").arg(moving).arg(values.size())));
         QCOMPARE(bar->value(), 0);
+        QCOMPARE(UpdateLog::Of("update").last(), QString("Manufacturing - Update Complete"));
     }
 
     // The window cannot be closed under a running chain, and tearing it down anyway (the
