@@ -66,6 +66,7 @@ private slots:
     void init();
 
     void linksAppearingAndVanishing();
+    void linkReplacedBetweenLoopTurns();
     void linksPresentAtInstallation();
     void uninstallStopsMessages();
     void installFailures_data();
@@ -122,6 +123,22 @@ void TestDeviceNotifier::linksAppearingAndVanishing()
     QVERIFY(QFile::remove(QDir(mDir->path()).filePath("control")));
     QTRY_COMPARE_WITH_TIMEOUT(rec.messages.size(), 5, 10000);
     QCOMPARE(rec.messages.last(), kRemoved);
+}
+
+void TestDeviceNotifier::linkReplacedBetweenLoopTurns()
+{
+    // A converter rebooting faster than the event loop turns: its link goes and comes back (to
+    // a new terminal) before the directory's notices are read, which the watch reports as one
+    // change under unchanged names. It must still be a removal and an arrival.
+    QVERIFY(MakeLink(mDir->path(), "kov3g"));
+    Recorder rec;
+    BrenloConverter notifier(&Recorder::Callback, &rec);
+    QVERIFY(notifier.Install());
+    QCOMPARE(rec.messages, QList<unsigned long>({ kArrived }));
+
+    QVERIFY(QFile::remove(QDir(mDir->path()).filePath("kov3g")));
+    QVERIFY(MakeLink(mDir->path(), "kov3g", "/dev/zero"));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QList<unsigned long>({ kArrived, kRemoved, kArrived }), 10000);
 }
 
 void TestDeviceNotifier::linksPresentAtInstallation()

@@ -7,8 +7,8 @@
 
 #include <libudev.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -55,6 +55,47 @@ bool UsbLocationId(udev_device* usbDevice, quint32* locationId)
     }
     *locationId = location;
     return true;
+}
+
+// What tells one device in the port directory from another under the same name: a converter
+// that reboots leaves and comes back under the same link, and when both happen before the event
+// loop reads the directory's notices they arrive as a single change with the same names.
+QString EntryIdentity(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::lstat(name.constData(), &info) != 0)
+        return QString();
+    char target[512];
+    const ssize_t length = ::readlink(name.constData(), target, sizeof target);
+    return QStringLiteral("%1:%2.%3:%4")
+        .arg(info.st_ino)
+        .arg(info.st_ctim.tv_sec)
+        .arg(info.st_ctim.tv_nsec)
+        .arg(length > 0 ? QString::fromLocal8Bit(target, int(length)) : QString());
+}
+
+// The port directory's device entries by path, each with its identity.
+QMap<QString, QString> ScanPortDirectory(const QString& directory)
+{
+    QMap<QString, QString> entries;
+    for (const QString& name : DeviceNotifier::PortDirectoryEntries(directory)) {
+        const QString path = QDir(directory).filePath(name);
+        entries.insert(path, EntryIdentity(path));
+    }
+    return entries;
+}
+
+// The paths of before that are gone from after or now stand for another device.
+QStringList ChangedEntries(const QMap<QString, QString>& before, const QMap<QString, QString>& after)
+{
+    QStringList changed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const auto found = after.constFind(it.key());
+        if (found == after.cend() || found.value() != it.value())
+            changed.append(it.key());
+    }
+    return changed;
 }
 }
 
@@ -148,9 +189,7 @@ bool DeviceNotifier::Install(const DeviceMatching* matching)
 
     // Report what is already attached; later arrivals come from the sources.
     QList<MatchedDevice> present = EnumerateUdev();
-    QStringList entries = mDirectoryEntries.values();
-    std::sort(entries.begin(), entries.end());
-    for (const QString& path : entries) {
+    for (const QString& path : mDirectoryEntries.keys()) {
         MatchedDevice device;
         device.key = path;
         device.name = QFileInfo(path).fileName();
@@ -203,8 +242,7 @@ void DeviceNotifier::StartDirectoryWatch()
         mDirectoryWatcher = nullptr;
         return;
     }
-    for (const QString& name : PortDirectoryEntries(directory))
-        mDirectoryEntries.insert(QDir(directory).filePath(name));
+    mDirectoryEntries = ScanPortDirectory(directory);
     QObject::connect(mDirectoryWatcher, &QFileSystemWatcher::directoryChanged, mDirectoryWatcher,
                      [this]() { PortDirectoryChanged(); });
 }
@@ -285,14 +323,10 @@ void DeviceNotifier::PortDirectoryChanged()
 {
     if (!mMatching)
         return;
-    QSet<QString> now;
-    for (const QString& name : PortDirectoryEntries(mMatching->portDirectory))
-        now.insert(QDir(mMatching->portDirectory).filePath(name));
-
-    QStringList gone = (mDirectoryEntries - now).values();
-    QStringList added = (now - mDirectoryEntries).values();
-    std::sort(gone.begin(), gone.end());
-    std::sort(added.begin(), added.end());
+    const QMap<QString, QString> now = ScanPortDirectory(mMatching->portDirectory);
+    // A replaced entry is both: the old device leaves before the new one arrives.
+    const QStringList gone = ChangedEntries(mDirectoryEntries, now);
+    const QStringList added = ChangedEntries(now, mDirectoryEntries);
     mDirectoryEntries = now;
 
     ++mDispatchDepth;

@@ -3,7 +3,6 @@
 
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -110,7 +109,7 @@ private:
     QSocketNotifier* mMonitorNotifier = nullptr;    // its source on the installing thread's loop
     QFileSystemWatcher* mDirectoryWatcher = nullptr;
     std::unique_ptr<DeviceMatching> mMatching;      // kept while installed
-    QSet<QString> mDirectoryEntries;                // entry paths as last seen
+    QMap<QString, QString> mDirectoryEntries;       // entry paths as last seen, with identities
     QList<unsigned int> mInterestList;              // handles to release at uninstallation
     QMap<QString, unsigned int> mInterestByKey;
     unsigned int mNextInterest = 1;
