@@ -131,6 +131,40 @@ private slots:
         QCOMPARE(window.GetUpdateState().manufacturingStep.load(), 3);
     }
 
+    // The updated module comes back at another port (a converter ahead of it was pulled out
+    // meanwhile): the window finds it by its serial number, neither at its old place nor at the
+    // first entry, and the converters around it receive nothing.
+    void reconnectsWherePortsMoved()
+    {
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        const int first = sim.AddModule("kov3g,serial=FIRST001");
+        const int pulled = sim.AddModule("tolk,serial=PULLED01");
+        const int index = sim.AddModule("kov3g,serial=SN3G0077,reboot=2000");
+        const int behind = sim.AddModule("kov3g,serial=BEHIND01");
+        QVERIFY(first >= 0 && pulled >= 0 && index >= 0 && behind >= 0);
+        UpdateWindow window(&sim);
+        ForwardNotices(sim, window);
+        QVERIFY(WaitForDiscovery(window));
+        DeviceList(&window)->setCurrentIndex(2);
+        window.SelectDevice(2);
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN3G0077"));
+        sim.Module(first).ClearLog();
+        sim.Module(behind).ClearLog();
+
+        QVERIFY(PressUpdate(&window));
+        QVERIFY(QTest::qWaitFor([&] { return window.GetUpdateState().awaitingReconnect.load(); }, 20000));
+        sim.Unplug(pulled);
+        QVERIFY(WaitForUpdate(window));
+
+        QCOMPARE(UpdateLog::Of("update").last(), QString("Manufacturing - Update Complete"));
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN3G0077"));
+        QCOMPARE(DeviceList(&window)->currentIndex(), 1);
+        QCOMPARE(Version(sim.Module(index).Release()), QString("1.1"));
+        QVERIFY(sim.Module(first).ReceivedImages().isEmpty());
+        QVERIFY(sim.Module(behind).ReceivedImages().isEmpty());
+    }
+
     // A blank module gets only its application and no reset; in manufacturing mode the step
     // after it is the power cycle.
     void blankModuleInManufacturing()
