@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include <QThread>
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -37,6 +39,14 @@ void MainWindow::ChangeModuleType()
     // The engine reports its initial type while it is being constructed.
     if (!mEngine)
         return;
+
+    // The update's configure step changes the module type on its own thread. The block, the
+    // release catalogue and the chosen assembly are read by every refresh, so they are replaced
+    // on the interface thread only; the worker waits, which keeps the order of its steps.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { ChangeModuleType(); }, Qt::BlockingQueuedConnection);
+        return;
+    }
 
     if (mConfigBlock) {
         // The module type keeps a pointer to the block; it must let go before the block goes.

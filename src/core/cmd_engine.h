@@ -149,8 +149,9 @@ private:
     mutable CCommProtocol mProtocol;
     std::unique_ptr<CModuleType> mModule;
     CModuleTypes& mTypes;
-    bool mConnected;
-    bool mConfigValid;
+    // Read by the interface thread while an update worker drives the engine.
+    std::atomic<bool> mConnected;
+    std::atomic<bool> mConfigValid;
     std::atomic<float> mProgress;
 };
 
