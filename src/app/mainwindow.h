@@ -219,6 +219,8 @@ private:
     // index and opens the identity rows to manufacturing modes only.
     void InitPaneTabs(const PaneTabs& tabs, const PaneTabSlots& paneSlots);
     void UpdatePaneTabs(const PaneTabs& tabs);
+    // Type, assembly and serial number are written only in manufacturing and developer modes.
+    void ApplyIdentityRunMode(const PaneTabs& tabs);
     void PaneInfoSet(const PaneTabs& tabs, const QObject* button);
     void PaneInfoRecall(const PaneTabs& tabs, const QObject* button);
     // Each group is changed only when its first box, or the probe label, is not in the wanted

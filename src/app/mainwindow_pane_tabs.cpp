@@ -22,6 +22,11 @@ void MainWindow::InitPaneTabs(const PaneTabs& t, const PaneTabSlots& paneSlots)
     t.updateMessage->setText(QString());
     t.tabs->setCurrentIndex(mCurrentTabIndex);
 
+    ApplyIdentityRunMode(t);
+}
+
+void MainWindow::ApplyIdentityRunMode(const PaneTabs& t)
+{
     const bool identityWritable = sUserRunMode > 1;
     for (QPushButton* button : {t.setType, t.setAssembly, t.setSerialNumber, t.recallName, t.recallType,
                                 t.recallAssembly, t.recallSerialNumber})

@@ -28,22 +28,14 @@ void MainWindow::InitUnknownUi()
     // Tab changes here are not remembered; an index beyond this pane's two tabs is ignored.
     ui.mGroupBox->setCurrentIndex(mCurrentTabIndex);
 
-    const bool identityWritable = sUserRunMode > 1;
-    for (QPushButton* button : {ui.mInfoSetTypePushButton, ui.mInfoSetAssemblyPushButton, ui.mInfoSetSnPushButton,
-                                ui.mInfoRecallNamePushButton, ui.mInfoRecallTypePushButton,
-                                ui.mInfoRecallAssemblyPushButton, ui.mInfoRecallSnPushButton})
-        button->setVisible(identityWritable);
-    for (QLineEdit* edit : {ui.mInfoTypeLineEdit, ui.mInfoAssemblyLineEdit, ui.mInfoSnLineEdit})
-        edit->setReadOnly(!identityWritable);
+    ApplyIdentityRunMode(PaneTabs::Of(ui));
 }
 
 void MainWindow::UpdateUnknownUi()
 {
     Ui_UnknownUi& ui = mUnknownUi;
     if (mEngine && mUi.mGlobalDeviceComboBox->count() > 0) {
-        UpdateUpdatePane(ui.mUpdateCurrVersionLineEdit, ui.mUpdateNewVersionLineEdit);
-        UpdateInfoPane(ui.mInfoTypeLineEdit, ui.mInfoNameLineEdit, ui.mInfoAssemblyLineEdit, ui.mInfoSnLineEdit);
-        UpdateImageSummaryString(ui.mImageSerialNumberLabel);
+        UpdatePaneTabs(PaneTabs::Of(ui));
         ui.mImageUnknownNameLabel->setText(tr("Unknown"));
         mUi.mGlobalOfflineStatusLabel->hide();
         ui.mImageUnknownUSBStatusLabel->show();
@@ -69,33 +61,10 @@ void MainWindow::UnknownUpdatePushButtonChanged()
 
 void MainWindow::UnknownInfoSetPushButtonChanged()
 {
-    if (mUpdate.inProgress) {
-        PostAppStatusMessage(tr("Changing Module data disabled during firmware update."));
-        return;
-    }
-    Ui_UnknownUi& ui = mUnknownUi;
-    QObject* source = sender();
-    if (source == ui.mInfoSetNamePushButton)
-        SetInfoModuleName(ui.mInfoNameLineEdit);
-    else if (source == ui.mInfoSetTypePushButton)
-        SetInfoModuleType(ui.mInfoTypeLineEdit);
-    else if (source == ui.mInfoSetAssemblyPushButton)
-        SetInfoAssemblyId(ui.mInfoAssemblyLineEdit);
-    else if (source == ui.mInfoSetSnPushButton)
-        SetInfoSn(ui.mInfoSnLineEdit);
-    UpdateUi();
+    PaneInfoSet(PaneTabs::Of(mUnknownUi), sender());
 }
 
 void MainWindow::UnknownInfoRecallPushButtonChanged()
 {
-    Ui_UnknownUi& ui = mUnknownUi;
-    QObject* source = sender();
-    if (source == ui.mInfoRecallNamePushButton)
-        ui.mInfoNameLineEdit->setText(mDeviceNamePref);
-    else if (source == ui.mInfoRecallTypePushButton)
-        ui.mInfoTypeLineEdit->setText(mDeviceTypePref);
-    else if (source == ui.mInfoRecallAssemblyPushButton)
-        ui.mInfoAssemblyLineEdit->setText(mDeviceAssemblyPref);
-    else if (source == ui.mInfoRecallSnPushButton)
-        ui.mInfoSnLineEdit->setText(mDeviceSerialNumberPref);
+    PaneInfoRecall(PaneTabs::Of(mUnknownUi), sender());
 }
