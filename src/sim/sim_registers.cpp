@@ -10,6 +10,43 @@ std::unique_ptr<SimRegisters> SimRegisters::ForType(int typeId)
     }
 }
 
+bool SimRegisters::Set(const QString& key, const QString& value, QString* error)
+{
+    const QString v = value.toLower();
+    KeyResult result = SetModelKey(key, value, v);
+    if (result == KeyResult::Unknown) {
+        bool b = false;
+        if (key == QLatin1String("output")) {
+            result = KeyResult::BadValue;
+            if (OnOff(v, &b)) {
+                mOutput = b;
+                result = KeyResult::Accepted;
+            }
+        } else if (key == QLatin1String("sink")) {
+            result = KeyResult::BadValue;
+            if (v == QLatin1String("hdmi") || v == QLatin1String("dvi")) {
+                mDvi = v == QLatin1String("dvi");
+                result = KeyResult::Accepted;
+            }
+        } else if (key == QLatin1String("audio")) {
+            result = KeyResult::BadValue;
+            if (v == QLatin1String("2") || v == QLatin1String("8")) {
+                mAudio8 = v == QLatin1String("8");
+                result = KeyResult::Accepted;
+            }
+        }
+    }
+    if (result == KeyResult::Accepted)
+        return true;
+    if (error) {
+        const QString name = QLatin1String(Name());
+        *error = result == KeyResult::Unknown
+                     ? QStringLiteral("%1 has no scenario key %2").arg(name, key)
+                     : QStringLiteral("%1: bad value %2 for %3").arg(name, value, key);
+    }
+    return false;
+}
+
 bool SimRegisters::OnOff(const QString& value, bool* out)
 {
     const QString v = value.toLower();

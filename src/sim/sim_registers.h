@@ -23,13 +23,29 @@ public:
 
     virtual int TypeId() const = 0;
     // One scenario word KEY=VALUE; false with a message when the key or value is not known.
-    virtual bool Set(const QString& key, const QString& value, QString* error) = 0;
+    bool Set(const QString& key, const QString& value, QString* error);
     // Back to the model's default scenario.
     virtual void Reset() = 0;
     // The image for the given configuration block bytes (missing bytes count as 0).
     virtual QByteArray Compute(const QByteArray& config) const = 0;
 
 protected:
+    enum class KeyResult { Unknown, Accepted, BadValue };
+
+    // The short model name scenario messages begin with.
+    virtual const char* Name() const = 0;
+    // A key only this model knows; lower is value in lower case (formats compare as given).
+    virtual KeyResult SetModelKey(const QString& key, const QString& value, const QString& lower) = 0;
+    // The HDMI/DVI sink all models drive (output=, sink=, audio=) and its default.
+    void ResetSink()
+    {
+        mOutput = true;
+        mDvi = false;
+        mAudio8 = true;
+    }
+
+    bool mOutput = true, mDvi = false, mAudio8 = true;
+
     static quint8 Byte(const QByteArray& b, int i) { return i < b.size() ? quint8(b[i]) : 0; }
     static bool OnOff(const QString& value, bool* out);
     static bool Number(const QString& value, int low, int high, int* out);

@@ -42,9 +42,7 @@ public:
         mPsfAsP = false;
         mRemote = true;
         mLed = -1;
-        mOutput = true;
-        mDvi = false;
-        mAudio8 = true;
+        ResetSink();
     }
 
     static bool ParseInput(const QString& value, Input* in)
@@ -75,9 +73,10 @@ public:
         return false;
     }
 
-    bool Set(const QString& key, const QString& value, QString* error) override
+    const char* Name() const override { return "kov3d"; }
+
+    KeyResult SetModelKey(const QString& key, const QString& value, const QString& v) override
     {
-        const QString v = value.toLower();
         bool b = false;
         int n = 0;
         if (key == QLatin1String("in1") || key == QLatin1String("in2")
@@ -88,67 +87,48 @@ public:
                     mIn[0] = in;
                 if (key != QLatin1String("in1"))
                     mIn[1] = in;
-                return true;
+                return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("signal1") || key == QLatin1String("signal2")) {
             if (Number(v, 0, 3, &n)) {
                 mIn[key.endsWith(QLatin1Char('2')) ? 1 : 0].signal = n;
-                return true;
+                return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("select")) {
             if (v == QLatin1String("auto")) {
                 mSelect = -1;
-                return true;
+                return KeyResult::Accepted;
             }
             if (Number(v, 0, 3, &n)) {
                 mSelect = n;
-                return true;
+                return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("3d")) {
             const int i = QStringList{ "", "sbs", "tb", "fp" }.indexOf(v);
             if (i > 0) {
                 m3d = i;
-                return true;
+                return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("psfasp")) {
             if (OnOff(v, &b)) {
                 mPsfAsP = b;
-                return true;
+                return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("remote")) {
             if (OnOff(v, &b)) {
                 mRemote = b;
-                return true;
+                return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("led")) {
             const int i = QStringList{ "off", "green", "red", "amber" }.indexOf(v);
             if (v == QLatin1String("auto") || i >= 0) {
                 mLed = i;
-                return true;
-            }
-        } else if (key == QLatin1String("output")) {
-            if (OnOff(v, &b)) {
-                mOutput = b;
-                return true;
-            }
-        } else if (key == QLatin1String("sink")) {
-            if (v == QLatin1String("hdmi") || v == QLatin1String("dvi")) {
-                mDvi = v == QLatin1String("dvi");
-                return true;
-            }
-        } else if (key == QLatin1String("audio")) {
-            if (v == QLatin1String("2") || v == QLatin1String("8")) {
-                mAudio8 = v == QLatin1String("8");
-                return true;
+                return KeyResult::Accepted;
             }
         } else {
-            if (error)
-                *error = QStringLiteral("kov3d has no scenario key %1").arg(key);
-            return false;
+            return KeyResult::Unknown;
         }
-        if (error)
-            *error = QStringLiteral("kov3d: bad value %1 for %2").arg(value, key);
-        return false;
+        return KeyResult::BadValue;
     }
 
     QByteArray Compute(const QByteArray& c) const override
@@ -192,7 +172,6 @@ private:
     int m3d;            // 3D format found when the setting is Auto: 1 sbs, 2 tb, 3 fp
     bool mPsfAsP, mRemote;
     int mLed;           // -1: green with video, off without
-    bool mOutput, mDvi, mAudio8;
 };
 
 } // namespace

@@ -26,19 +26,17 @@ public:
         mDepth12 = false;
         mColor = 0;
         mLed = 0;
-        mOutput = true;
-        mDvi = false;
-        mAudio8 = true;
+        ResetSink();
     }
 
-    bool Set(const QString& key, const QString& value, QString* error) override
+    const char* Name() const override { return "kov3g"; }
+
+    KeyResult SetModelKey(const QString& key, const QString& value, const QString& v) override
     {
-        const QString v = value.toLower();
-        bool b = false;
         if (key == QLatin1String("input")) {
             if (v == QLatin1String("none")) {
                 mLinkA = false;
-                return true;
+                return KeyResult::Accepted;
             }
             // Every standard, scan and rate the window can name; the first spelling wins, so
             // "1080..." is standard 0 and the output standard follows from the scan.
@@ -51,60 +49,41 @@ public:
                             mStd = s;
                             mScan = sc;
                             mRate = r;
-                            return true;
+                            return KeyResult::Accepted;
                         }
         } else if (key == QLatin1String("linkb")) {
             const int i = QStringList{ "none", "same", "mismatch" }.indexOf(v);
             if (i >= 0) {
                 mLinkB = i;
-                return true;
+                return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("3gb")) {
             const int i = QStringList{ "none", "dual", "2xhd" }.indexOf(v);
             if (i >= 0) {
                 m3gb = i;
-                return true;
+                return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("depth")) {
             if (v == QLatin1String("10") || v == QLatin1String("12")) {
                 mDepth12 = v == QLatin1String("12");
-                return true;
+                return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("color")) {
             const int i = QStringList{ "ycbcr", "rgb", "", "xyz" }.indexOf(v);
             if (i >= 0 && !v.isEmpty()) {
                 mColor = i;
-                return true;
+                return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("led")) {
             const int i = QStringList{ "green", "red", "amber" }.indexOf(v);
             if (i >= 0) {
                 mLed = i;
-                return true;
-            }
-        } else if (key == QLatin1String("output")) {
-            if (OnOff(v, &b)) {
-                mOutput = b;
-                return true;
-            }
-        } else if (key == QLatin1String("sink")) {
-            if (v == QLatin1String("hdmi") || v == QLatin1String("dvi")) {
-                mDvi = v == QLatin1String("dvi");
-                return true;
-            }
-        } else if (key == QLatin1String("audio")) {
-            if (v == QLatin1String("2") || v == QLatin1String("8")) {
-                mAudio8 = v == QLatin1String("8");
-                return true;
+                return KeyResult::Accepted;
             }
         } else {
-            if (error)
-                *error = QStringLiteral("kov3g has no scenario key %1").arg(key);
-            return false;
+            return KeyResult::Unknown;
         }
-        if (error)
-            *error = QStringLiteral("kov3g: bad value %1 for %2").arg(value, key);
-        return false;
+        return KeyResult::BadValue;
     }
 
     QByteArray Compute(const QByteArray& c) const override
@@ -161,7 +140,6 @@ private:
     bool mDepth12;
     int mColor;
     int mLed;
-    bool mOutput, mDvi, mAudio8;
 };
 
 } // namespace

@@ -43,21 +43,19 @@ public:
         m2K = false;
         mStd = 0;
         mRate = 2;          // 1080i59.94
-        mOutput = true;
-        mDvi = false;
-        mAudio8 = true;
+        ResetSink();
         mRes = -1;
     }
 
-    bool Set(const QString& key, const QString& value, QString* error) override
+    const char* Name() const override { return "tolk"; }
+
+    KeyResult SetModelKey(const QString& key, const QString& value, const QString& v) override
     {
-        const QString v = value.toLower();
-        bool b = false;
         int n = 0;
         if (key == QLatin1String("input")) {
             if (v == QLatin1String("none")) {
                 mPresent = false;
-                return true;
+                return KeyResult::Accepted;
             }
             for (int k = 0; k < 2; ++k)
                 for (int s = 0; s < 6; ++s)
@@ -67,40 +65,21 @@ public:
                             m2K = k == 1;
                             mStd = s;
                             mRate = r;
-                            return true;
+                            return KeyResult::Accepted;
                         }
         } else if (key == QLatin1String("res")) {
             if (v == QLatin1String("auto")) {
                 mRes = -1;
-                return true;
+                return KeyResult::Accepted;
             }
             if (Number(v, 0, 63, &n)) {
                 mRes = n;
-                return true;
-            }
-        } else if (key == QLatin1String("output")) {
-            if (OnOff(v, &b)) {
-                mOutput = b;
-                return true;
-            }
-        } else if (key == QLatin1String("sink")) {
-            if (v == QLatin1String("hdmi") || v == QLatin1String("dvi")) {
-                mDvi = v == QLatin1String("dvi");
-                return true;
-            }
-        } else if (key == QLatin1String("audio")) {
-            if (v == QLatin1String("2") || v == QLatin1String("8")) {
-                mAudio8 = v == QLatin1String("8");
-                return true;
+                return KeyResult::Accepted;
             }
         } else {
-            if (error)
-                *error = QStringLiteral("tolk has no scenario key %1").arg(key);
-            return false;
+            return KeyResult::Unknown;
         }
-        if (error)
-            *error = QStringLiteral("tolk: bad value %1 for %2").arg(value, key);
-        return false;
+        return KeyResult::BadValue;
     }
 
     QByteArray Compute(const QByteArray& c) const override
@@ -165,7 +144,6 @@ public:
 private:
     bool mPresent, m2K;
     int mStd, mRate;
-    bool mOutput, mDvi, mAudio8;
     int mRes;           // -1: follows the output standard
 };
 
