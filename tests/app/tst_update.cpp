@@ -40,8 +40,8 @@ class TestUpdate : public QObject
     }
 
 private slots:
-    void initTestCase() { UpdateLog::Install(); }
-    void init() { UpdateLog::Clear(); }
+    void initTestCase() { EchoLog::Install(); }
+    void init() { EchoLog::Clear(); }
 
     // A whole update of each model from its own pane: the question, every message in order, and
     // the versions the module reports once it is back.
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(window.GetEngine()->IsConnected());
         const QString serial = sim.Module(index).SerialNumber();
         sim.Module(index).ClearLog();
-        UpdateLog::Clear();
+        EchoLog::Clear();
 
         QVERIFY(PressUpdate(&window));
         if (runMode == 0) {
@@ -112,9 +112,9 @@ private slots:
         QVERIFY(!DeviceList(&window)->isEnabled());
         QVERIFY(WaitForUpdate(window));
 
-        QCOMPARE(UpdateLog::Of("update"), messages);
+        QCOMPARE(EchoLog::Of("update"), messages);
         QStringList chainStatus;
-        for (const QString& line : UpdateLog::Of("status"))
+        for (const QString& line : EchoLog::Of("status"))
             if (line.startsWith("Update of"))
                 chainStatus.append(line);
         QCOMPARE(chainStatus, statusLines);
@@ -157,7 +157,7 @@ private slots:
         sim.Unplug(pulled);
         QVERIFY(WaitForUpdate(window));
 
-        QCOMPARE(UpdateLog::Of("update").last(), QString("Manufacturing - Update Complete"));
+        QCOMPARE(EchoLog::Of("update").last(), QString("Manufacturing - Update Complete"));
         QCOMPARE(window.ConnectedSerialNumber(), QString("SN3G0077"));
         QCOMPARE(DeviceList(&window)->currentIndex(), 1);
         QCOMPARE(Version(sim.Module(index).Release()), QString("1.1"));
@@ -178,13 +178,13 @@ private slots:
         QVERIFY(window.GetEngine()->IsConnected());
         QCOMPARE(int(window.GetEngine()->GetModuleType().mModuleTypeID), 0);
         sim.Module(index).ClearLog();
-        UpdateLog::Clear();
+        EchoLog::Clear();
 
         QVERIFY(PressUpdate(&window));
         QVERIFY(window.questions.isEmpty());
         QVERIFY(WaitForUpdate(window));
 
-        const QStringList messages = UpdateLog::Of("update");
+        const QStringList messages = EchoLog::Of("update");
         QCOMPARE(messages.mid(0, 3), (QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!",
                                                   "Manufacturing - Power Cycle"}));
         // The pane's own refresh keeps asking for the power cycle afterwards.
@@ -240,7 +240,7 @@ private slots:
         }
         // Up to date or not, a confirmed update writes every part of the release again.
         QVERIFY(WaitForUpdate(window));
-        QCOMPARE(UpdateLog::Of("update").last(), QString("Update Succeeded"));
+        QCOMPARE(EchoLog::Of("update").last(), QString("Update Succeeded"));
         QList<quint8> setups;
         for (const SimImage& image : sim.Module(index).ReceivedImages())
             setups.append(image.command);
@@ -255,9 +255,9 @@ private slots:
             SimSerialIF sim;
             UpdateWindow window(&sim);
             QVERIFY(WaitForDiscovery(window));
-            UpdateLog::Clear();
+            EchoLog::Clear();
             QVERIFY(PressUpdate(&window));
-            QCOMPARE(UpdateLog::Of("status"), QStringList{"Not Connected"});
+            QCOMPARE(EchoLog::Of("status"), QStringList{"Not Connected"});
             QCOMPARE(window.GetUpdateState().error.load(), -7);
             QVERIFY(window.GetUpdateState().failed);
             QVERIFY(!ChainRunning(window));
@@ -284,9 +284,9 @@ private slots:
             QVERIFY(window.GetEngine()->IsConnected());
             QVERIFY(!window.GetSelectedAssembly());
             sim.Module(index).ClearLog();
-            UpdateLog::Clear();
+            EchoLog::Clear();
             QVERIFY(PressUpdate(&window));
-            QCOMPARE(UpdateLog::Of("status"), QStringList{"A Release Version must be selected!"});
+            QCOMPARE(EchoLog::Of("status"), QStringList{"A Release Version must be selected!"});
             QCOMPARE(window.GetUpdateState().error.load(), -40);
             QVERIFY(!ChainRunning(window));
             QVERIFY(sim.Module(index).ReceivedCommands().isEmpty());
@@ -305,12 +305,12 @@ private slots:
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));
         sim.Module(index).ClearLog();
-        UpdateLog::Clear();
+        EchoLog::Clear();
         QVERIFY(PressUpdate(&window));
         QVERIFY(ChainRunning(window));
         QVERIFY(PressUpdate(&window));
         QVERIFY(WaitForUpdate(window));
-        QCOMPARE(UpdateLog::Of("update").count("Updating CNC Application..."), 1);
+        QCOMPARE(EchoLog::Of("update").count("Updating CNC Application..."), 1);
         QCOMPARE(sim.Module(index).ReceivedImages().size(), 2);
     }
 
@@ -371,13 +371,13 @@ private slots:
         QVERIFY(WaitForDiscovery(window));
         QVERIFY(window.GetEngine()->IsConnected());
         sim.Module(index).ClearLog();
-        UpdateLog::Clear();
+        EchoLog::Clear();
         lossy.Lose(static_cast<unsigned char>(lose), times, static_cast<unsigned char>(after));
 
         QVERIFY(PressUpdate(&window));
         QVERIFY(WaitForUpdate(window));
         QCOMPARE(lossy.Lost(), times);
-        QCOMPARE(UpdateLog::Of("update").mid(0, messages.size()), messages);
+        QCOMPARE(EchoLog::Of("update").mid(0, messages.size()), messages);
         QList<int> seen;
         for (const SimImage& image : sim.Module(index).ReceivedImages())
             seen.append(image.command);
@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(window.ConnectedSerialNumber(), QString("SN3G0009"));
         sim.Module(index).ClearLog();
         sim.Module(other).ClearLog();
-        UpdateLog::Clear();
+        EchoLog::Clear();
 
         QVERIFY(PressUpdate(&window));
         // A notice while the module is awaited (another converter plugged in, say): its pass
@@ -414,7 +414,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return window.GetUpdateState().awaitingReconnect.load(); }, 20000));
         MainWindow::DeviceChangedCallback(SystemDeviceAdded, &window);
         QVERIFY(WaitForUpdate(window, 90000));
-        QStringList shown = UpdateLog::Of("update");
+        QStringList shown = EchoLog::Of("update");
         shown.removeAll(QString());
         QCOMPARE(shown.mid(0, 5),
                  (QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
@@ -480,11 +480,11 @@ private slots:
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));
         sim.Module(index).ClearLog();
-        UpdateLog::Clear();
+        EchoLog::Clear();
 
         QVERIFY(PressUpdate(&window));
         QVERIFY(WaitForUpdate(window));
-        QCOMPARE(UpdateLog::Of("update").mid(0, messages.size()), messages);
+        QCOMPARE(EchoLog::Of("update").mid(0, messages.size()), messages);
         QList<int> seen;
         for (const SimImage& image : sim.Module(index).ReceivedImages())
             seen.append(image.command);
@@ -507,13 +507,13 @@ private slots:
         changed[0] = char(0x5A);
         QVERIFY(sim.Module(index).SetConfigBlock(0, 0, changed));
         sim.Module(index).ClearLog();
-        UpdateLog::Clear();
+        EchoLog::Clear();
         // Every configuration read after the reset is lost.
         lossy.Lose(0x8C, -1, 0xA0);
 
         QVERIFY(PressUpdate(&window));
         QVERIFY(WaitForUpdate(window));
-        QCOMPARE(UpdateLog::Of("update").mid(0, 7),
+        QCOMPARE(EchoLog::Of("update").mid(0, 7),
                  (QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
                               "Connected to the module.", "Configuring the module...", "Module configure succeeded",
                               "Updating FPGA 1..."}));
@@ -526,7 +526,7 @@ private slots:
         QCOMPARE(sim.Module(index).ModuleTypeId(), quint8(1));
         QCOMPARE(sim.Module(index).ConfigHeader().toHex(' '), QByteArray("01 00 01 01 00 00 00 00 00 04"));
         QCOMPARE(sim.Module(index).ConfigBlock(0, 0).toHex(), factory.toHex());
-        QCOMPARE(UpdateLog::Of("update").last(), QString("Manufacturing - Update Complete"));
+        QCOMPARE(EchoLog::Of("update").last(), QString("Manufacturing - Update Complete"));
     }
 
     // The update timer's step: the bar follows the engine's download progress on the scale of
@@ -608,7 +608,7 @@ private slots:
             previous = value;
         }
         QCOMPARE(bar->value(), 0);
-        QCOMPARE(UpdateLog::Of("update").last(), QString("Manufacturing - Update Complete"));
+        QCOMPARE(EchoLog::Of("update").last(), QString("Manufacturing - Update Complete"));
     }
 
     // The window cannot be closed under a running chain, and tearing it down anyway (the
@@ -625,7 +625,7 @@ private slots:
             window.show();
             QVERIFY(WaitForDiscovery(window));
             QVERIFY(PressUpdate(&window));
-            QVERIFY(QTest::qWaitFor([&] { return UpdateLog::Of("update").contains("Reconnecting..."); }, 10000));
+            QVERIFY(QTest::qWaitFor([&] { return EchoLog::Of("update").contains("Reconnecting..."); }, 10000));
             QVERIFY(!window.close());
             QVERIFY(window.isVisible());
             QCOMPARE(StatusText(&window), QString("Firmware update in progress - please wait."));
@@ -647,7 +647,7 @@ private slots:
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));
         sim.Module(index).ClearLog();
-        UpdateLog::Clear();
+        EchoLog::Clear();
 
         QVERIFY(PressUpdate(&window));
         QVERIFY(QTest::qWaitFor([&] { return !sim.Module(index).ReceivedImages().isEmpty(); }, 5000));
@@ -655,7 +655,7 @@ private slots:
             MainWindow::DeviceChangedCallback(i % 2 ? SystemDeviceRemoved : SystemDeviceAdded, &window);
         QVERIFY(!window.GetDiscoverThread().isRunning());
         QVERIFY(WaitForUpdate(window));
-        QCOMPARE(UpdateLog::Of("update").last(), QString("Manufacturing - Update Complete"));
+        QCOMPARE(EchoLog::Of("update").last(), QString("Manufacturing - Update Complete"));
         // The downloads were not cut short by a pass pulling the port away.
         for (const SimImage& image : sim.Module(index).ReceivedImages())
             QVERIFY(image.complete && image.accepted);

@@ -34,9 +34,9 @@ private slots:
     {
         if (!QFileInfo(BinDir() + "/calvane-sim").isExecutable())
             QSKIP("the simulator program is not built");
-        UpdateLog::Install();
+        EchoLog::Install();
     }
-    void init() { UpdateLog::Clear(); }
+    void init() { EchoLog::Clear(); }
 
     void updateOverPty_data()
     {
@@ -81,16 +81,16 @@ private slots:
         {
             UpdateWindow window;
             QVERIFY(WaitForDiscovery(window));
-            QVERIFY2(window.GetEngine()->IsConnected(), qPrintable(UpdateLog::Lines().join('\n')));
-            UpdateLog::Clear();
+            QVERIFY2(window.GetEngine()->IsConnected(), qPrintable(EchoLog::Lines().join('\n')));
+            EchoLog::Clear();
 
             QVERIFY(PressUpdate(&window));
             QCOMPARE(window.questions.size(), runMode == 0 ? 1 : 0);
             QVERIFY(WaitForUpdate(window, 90000));
             QVERIFY2(QTest::qWaitFor([&] { return window.GetEngine()->IsConnected(); }, 15000),
-                     qPrintable(UpdateLog::Lines().join('\n')));
+                     qPrintable(EchoLog::Lines().join('\n')));
 
-            QStringList shown = UpdateLog::Of("update");
+            QStringList shown = EchoLog::Of("update");
             shown.removeAll(QString());
             QCOMPARE(shown.mid(0, messages.size()), messages);
             const CModuleType& reported = window.GetEngine()->GetModuleType();

@@ -1,9 +1,8 @@
 #ifndef UPDATE_TEST_SUPPORT_H
 #define UPDATE_TEST_SUPPORT_H
 
-// Shared by the firmware update tests: one ordered log of the status line and the update
-// message label, a serial link that loses chosen frames, and a window whose update question is
-// answered by the test.
+// Shared by the firmware update tests: a serial link that loses chosen frames, and a window
+// whose update question is answered by the test. They read the window's echo through EchoLog.
 
 #include <QMutex>
 #include <QProgressBar>
@@ -15,62 +14,6 @@
 #include <atomic>
 
 #include "window_test_support.h"
-
-// "status: ..." and "update: ..." lines as the window echoes them, in the order it showed them.
-class UpdateLog
-{
-public:
-    static void Install()
-    {
-        const QtMessageHandler previous = qInstallMessageHandler(&UpdateLog::Handler);
-        if (previous != &UpdateLog::Handler)
-            sPrevious = previous;
-    }
-    static void Clear()
-    {
-        Install();
-        QMutexLocker lock(&Mutex());
-        Store().clear();
-    }
-    static QStringList Lines()
-    {
-        QMutexLocker lock(&Mutex());
-        return Store();
-    }
-    // The texts of one kind ("update" or "status"), without the prefix.
-    static QStringList Of(const QString& kind)
-    {
-        QStringList texts;
-        const QString prefix = kind + ": ";
-        for (const QString& line : Lines())
-            if (line.startsWith(prefix))
-                texts.append(line.mid(prefix.size()));
-        return texts;
-    }
-
-private:
-    static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (type == QtInfoMsg && (message.startsWith("status: ") || message.startsWith("update: "))) {
-            QMutexLocker lock(&Mutex());
-            Store().append(message);
-            return;
-        }
-        if (sPrevious)
-            sPrevious(type, context, message);
-    }
-    static QStringList& Store()
-    {
-        static QStringList lines;
-        return lines;
-    }
-    static QMutex& Mutex()
-    {
-        static QMutex mutex;
-        return mutex;
-    }
-    static inline QtMessageHandler sPrevious = nullptr;
-};
 
 // Forwards to a real link, but loses the frames of one command the test names: the frame never
 // reaches the module and nothing answers it, as on a line that dropped it. Optionally only once

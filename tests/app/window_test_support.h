@@ -1,8 +1,9 @@
 #ifndef WINDOW_TEST_SUPPORT_H
 #define WINDOW_TEST_SUPPORT_H
 
-// Shared by the window tests: a private preferences store, a log of the global status line,
-// a window whose dialogs are answered by the test, and waiting for a discovery pass.
+// Shared by the window tests: a private preferences store, a log of the status line and the
+// update message, a window whose dialogs are answered by the test, and waiting for a discovery
+// pass.
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,21 +25,17 @@
 #include "mainwindow.h"
 #include "sim_serial_if.h"
 
-// Every line the window posts on its status line, in order (the window echoes them to the log).
-class StatusLog
+// Every "status: " and "update: " line the window echoes to the log (its status line and its
+// update message label), in the order it showed them.
+class EchoLog
 {
 public:
     // QTest may put its own handler back between test functions, so this is repeated by Clear.
     static void Install()
     {
-        const QtMessageHandler previous = qInstallMessageHandler(&StatusLog::Handler);
-        if (previous != &StatusLog::Handler)
+        const QtMessageHandler previous = qInstallMessageHandler(&EchoLog::Handler);
+        if (previous != &EchoLog::Handler)
             sPrevious = previous;
-    }
-    static QStringList Lines()
-    {
-        QMutexLocker lock(&Mutex());
-        return Store();
     }
     static void Clear()
     {
@@ -46,14 +43,28 @@ public:
         QMutexLocker lock(&Mutex());
         Store().clear();
     }
-    static int Count(const QString& line) { return Lines().count(line); }
+    static QStringList Lines()
+    {
+        QMutexLocker lock(&Mutex());
+        return Store();
+    }
+    // The texts of one kind ("update" or "status"), without the prefix.
+    static QStringList Of(const QString& kind)
+    {
+        QStringList texts;
+        const QString prefix = kind + ": ";
+        for (const QString& line : Lines())
+            if (line.startsWith(prefix))
+                texts.append(line.mid(prefix.size()));
+        return texts;
+    }
 
 private:
     static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
-        if (type == QtInfoMsg && message.startsWith("status: ")) {
+        if (type == QtInfoMsg && (message.startsWith("status: ") || message.startsWith("update: "))) {
             QMutexLocker lock(&Mutex());
-            Store().append(message.mid(8));
+            Store().append(message);
             return;
         }
         if (sPrevious)
@@ -70,6 +81,14 @@ private:
         return mutex;
     }
     static inline QtMessageHandler sPrevious = nullptr;
+};
+
+// Every line the window posts on its status line, in order.
+class StatusLog : public EchoLog
+{
+public:
+    static QStringList Lines() { return Of("status"); }
+    static int Count(const QString& line) { return Lines().count(line); }
 };
 
 // A serial link that holds a discovery pass at its first port until the test lets it go (or
