@@ -1,20 +1,10 @@
 #include "assembly_xml.h"
 
 #include <QCoreApplication>
-#include <QDomNodeList>
-#include <QFile>
 
 #include "module_type.h"
 
 namespace {
-
-int IdOf(const CCommonXML& xml, const QDomElement& element)
-{
-    QDomElement e = element;
-    int value = 0;
-    xml.getValue(e, QStringLiteral("id"), value);
-    return value;
-}
 
 // A version text that is missing or not of the form major.minor reads 0.0.
 CVersion VersionOf(const QDomElement& element)
@@ -25,17 +15,6 @@ CVersion VersionOf(const QDomElement& element)
     return version;
 }
 
-template <typename Reader, typename Base>
-void CollectDescendants(const QDomElement& parent, const char* tag, std::list<Base*>& out)
-{
-    const QDomNodeList nodes = parent.elementsByTagName(QString::fromLatin1(tag));
-    for (int i = 0; i < nodes.size(); ++i) {
-        const QDomElement element = nodes.at(i).toElement();
-        if (!element.isNull())
-            out.push_back(new Reader(element));
-    }
-}
-
 } // namespace
 
 // ---- lookup table ----
@@ -44,7 +23,7 @@ CAssemblyLookupTableXML::CAssemblyLookupTableXML(const QDomElement& element) : m
 
 unsigned char CAssemblyLookupTableXML::GetID() const
 {
-    return static_cast<unsigned char>(IdOf(*this, mElement));
+    return static_cast<unsigned char>(valueOr(mElement, "id", 0));
 }
 
 CVersion CAssemblyLookupTableXML::GetVersion() const
@@ -63,7 +42,7 @@ CAssemblyFPGAXML::CAssemblyFPGAXML(const QDomElement& element) : mElement{elemen
 
 unsigned char CAssemblyFPGAXML::GetID() const
 {
-    return static_cast<unsigned char>(IdOf(*this, mElement));
+    return static_cast<unsigned char>(valueOr(mElement, "id", 0));
 }
 
 CVersion CAssemblyFPGAXML::GetVersion() const
@@ -78,7 +57,7 @@ QString CAssemblyFPGAXML::GetFilename() const
 
 void CAssemblyFPGAXML::GetListOfLookupTables(std::list<CAssemblyLookupTableXMLIF*>& tables) const
 {
-    CollectDescendants<CAssemblyLookupTableXML>(mElement, "LookupTable", tables);
+    collectDescendants<CAssemblyLookupTableXML>(mElement, "LookupTable", tables);
 }
 
 // ---- assembly ----
@@ -97,7 +76,7 @@ CVersion CAssemblyXML::ChildVersion(const QString& tag) const
 
 unsigned char CAssemblyXML::GetID() const
 {
-    return static_cast<unsigned char>(IdOf(*this, mElement));
+    return static_cast<unsigned char>(valueOr(mElement, "id", 0));
 }
 
 CVersion CAssemblyXML::GetReleaseVersion() const
@@ -137,7 +116,7 @@ QString CAssemblyXML::GetCNCAppFilename() const
 
 void CAssemblyXML::GetListOfFPGAs(std::list<CAssemblyFPGAXMLIF*>& fpgas) const
 {
-    CollectDescendants<CAssemblyFPGAXML>(mElement, "FPGA", fpgas);
+    collectDescendants<CAssemblyFPGAXML>(mElement, "FPGA", fpgas);
 }
 
 // ---- file ----
@@ -154,51 +133,21 @@ CAssembliesXML::~CAssembliesXML()
 
 bool CAssembliesXML::load(QString, QString path)
 {
-    delete mDocument;
-    mDocument = new QDomDocument;
-
     // The error text is not cleared: it accumulates until getErrorStr takes it.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        mErrorStr += QStringLiteral("CAssembliesXML::load - File open failed: ") + path
-                     + QStringLiteral(" fileError=") + QString::number(static_cast<int>(file.error()))
-                     + QLatin1Char('\n');
-        return false;
-    }
-
-    QString parserMessage;
-    int line = 0;
-    int column = 0;
-    if (!mDocument->setContent(&file, true, &parserMessage, &line, &column)) {
-        mErrorStr = parserMessage;
-        mErrorStr += QStringLiteral("CAssembliesXML::load - Parse failed line=") + QString::number(line)
-                     + QStringLiteral(" colomn=") + QString::number(column) + QLatin1Char('\n');
-        delete mDocument;
-        mDocument = nullptr;
-        return false;
-    }
-
-    const QString version = getFormatVersion();
-    if (version != mExpectedVersion) {
-        mErrorStr += QStringLiteral("Expected data format version '") + mExpectedVersion
-                     + QStringLiteral("', received '") + version + QLatin1Char('\n');
-        delete mDocument;
-        mDocument = nullptr;
-        return false;
-    }
-    return true;
+    delete mDocument;
+    mDocument = readDocument(path, "CAssembliesXML", true, mErrorStr);
+    if (mDocument && isFormatVersion(mExpectedVersion, getFormatVersion(), mErrorStr))
+        return true;
+    delete mDocument;
+    mDocument = nullptr;
+    return false;
 }
 
 QString CAssembliesXML::UniqueModuleAttribute(const QString& attribute) const
 {
-    if (mDocument) {
-        const QDomNodeList nodes = mDocument->elementsByTagName(QStringLiteral("Module"));
-        if (nodes.size() == 1) {
-            const QDomElement element = nodes.at(0).toElement();
-            if (element.hasAttribute(attribute))
-                return element.attribute(attribute);
-        }
-    }
+    QString value;
+    if (uniqueAttribute(mDocument, QStringLiteral("Module"), attribute, value))
+        return value;
     return QCoreApplication::translate("CAssembliesXML", "unknown");
 }
 
@@ -214,7 +163,7 @@ void CAssembliesXML::GetListOfAssemblies(std::list<CAssemblyXMLIF*>& assemblies)
     const QDomElement module = getElement(mDocument->documentElement(), QStringLiteral("Module"));
     if (module.isNull())
         return;
-    CollectDescendants<CAssemblyXML>(module, "Assembly", assemblies);
+    collectDescendants<CAssemblyXML>(module, "Assembly", assemblies);
 }
 
 QString CAssembliesXML::getFormatVersion() const

@@ -1,6 +1,6 @@
 #include "common_xml.h"
 
-#include <QDomNodeList>
+#include <QFile>
 
 QDomElement CCommonXML::getElement(const QDomElement& parent, QString tag) const
 {
@@ -32,5 +32,63 @@ bool CCommonXML::GetValue(QDomElement& element, QString attribute, QString& valu
 bool CCommonXML::getValue(QDomElement& element, QString attribute, bool& value) const
 {
     value = element.attribute(attribute) == QLatin1String("YES");
+    return true;
+}
+
+int CCommonXML::valueOr(const QDomElement& element, const char* attribute, int preset) const
+{
+    QDomElement e = element;
+    int value = preset;
+    getValue(e, QString::fromLatin1(attribute), value);
+    return value;
+}
+
+QDomDocument* CCommonXML::readDocument(const QString& path, const char* reader, bool withFileError,
+                                       QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error += QLatin1String(reader) + QStringLiteral("::load - File open failed: ") + path;
+        if (withFileError)
+            error += QStringLiteral(" fileError=") + QString::number(static_cast<int>(file.error()));
+        error += QLatin1Char('\n');
+        return nullptr;
+    }
+
+    auto* document = new QDomDocument;
+    QString parserMessage;
+    int line = 0;
+    int column = 0;
+    if (!document->setContent(&file, true, &parserMessage, &line, &column)) {
+        error = parserMessage;
+        error += QLatin1String(reader) + QStringLiteral("::load - Parse failed line=") + QString::number(line)
+                 + QStringLiteral(" colomn=") + QString::number(column) + QLatin1Char('\n');
+        delete document;
+        return nullptr;
+    }
+    return document;
+}
+
+bool CCommonXML::isFormatVersion(const QString& expected, const QString& found, QString& error)
+{
+    if (found == expected)
+        return true;
+    error += QStringLiteral("Expected data format version '") + expected + QStringLiteral("', received '")
+             + found + QLatin1Char('\n');
+    return false;
+}
+
+bool CCommonXML::uniqueAttribute(const QDomDocument* document, const QString& tag, const QString& attribute,
+                                 QString& value)
+{
+    if (!document)
+        return false;
+    const QDomNodeList nodes = document->elementsByTagName(tag);
+    if (nodes.size() != 1)
+        return false;
+    const QDomElement element = nodes.at(0).toElement();
+    if (!element.hasAttribute(attribute))
+        return false;
+    value = element.attribute(attribute);
     return true;
 }

@@ -2,34 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDomNodeList>
-#include <QFile>
 
 #include "module_type.h"
-
-namespace {
-
-// Presets the default, so an absent attribute leaves it.
-int AttributeValue(const CCommonXML& xml, const QDomElement& element, const char* attribute, int preset)
-{
-    QDomElement e = element;
-    int value = preset;
-    xml.getValue(e, QString::fromLatin1(attribute), value);
-    return value;
-}
-
-template <typename Reader, typename Base>
-void CollectDescendants(const QDomElement& parent, const char* tag, std::list<Base*>& out)
-{
-    const QDomNodeList nodes = parent.elementsByTagName(QString::fromLatin1(tag));
-    for (int i = 0; i < nodes.size(); ++i) {
-        const QDomElement element = nodes.at(i).toElement();
-        if (!element.isNull())
-            out.push_back(new Reader(element));
-    }
-}
-
-} // namespace
 
 // ---- parameter block ----
 
@@ -37,7 +11,7 @@ CModuleTypeBlockXML::CModuleTypeBlockXML(QDomElement element) : mElement{element
 
 unsigned char CModuleTypeBlockXML::GetID() const
 {
-    return static_cast<unsigned char>(AttributeValue(*this, mElement, "id", 0));
+    return static_cast<unsigned char>(valueOr(mElement, "id", 0));
 }
 
 QString CModuleTypeBlockXML::GetName() const
@@ -47,12 +21,12 @@ QString CModuleTypeBlockXML::GetName() const
 
 unsigned short CModuleTypeBlockXML::GetStartAddr() const
 {
-    return static_cast<unsigned short>(AttributeValue(*this, mElement, "start", 0));
+    return static_cast<unsigned short>(valueOr(mElement, "start", 0));
 }
 
 unsigned short CModuleTypeBlockXML::GetByteCount() const
 {
-    return static_cast<unsigned short>(AttributeValue(*this, mElement, "length", 0));
+    return static_cast<unsigned short>(valueOr(mElement, "length", 0));
 }
 
 // ---- lookup table ----
@@ -61,7 +35,7 @@ CModuleTypeLookupTableXML::CModuleTypeLookupTableXML(QDomElement element) : mEle
 
 unsigned char CModuleTypeLookupTableXML::GetID() const
 {
-    return static_cast<unsigned char>(AttributeValue(*this, mElement, "id", 0));
+    return static_cast<unsigned char>(valueOr(mElement, "id", 0));
 }
 
 QString CModuleTypeLookupTableXML::GetName() const
@@ -71,17 +45,17 @@ QString CModuleTypeLookupTableXML::GetName() const
 
 unsigned char CModuleTypeLookupTableXML::GetDeviceID() const
 {
-    return static_cast<unsigned char>(AttributeValue(*this, mElement, "deviceID", 0));
+    return static_cast<unsigned char>(valueOr(mElement, "deviceID", 0));
 }
 
 int CModuleTypeLookupTableXML::GetStartAddr() const
 {
-    return AttributeValue(*this, mElement, "start", 0);
+    return valueOr(mElement, "start", 0);
 }
 
 int CModuleTypeLookupTableXML::GetByteCount() const
 {
-    return AttributeValue(*this, mElement, "length", 0);
+    return valueOr(mElement, "length", 0);
 }
 
 // ---- FPGA ----
@@ -90,7 +64,7 @@ CModuleTypeFPGAXML::CModuleTypeFPGAXML(QDomElement element) : mElement{element} 
 
 unsigned char CModuleTypeFPGAXML::GetID() const
 {
-    return static_cast<unsigned char>(AttributeValue(*this, mElement, "id", 0));
+    return static_cast<unsigned char>(valueOr(mElement, "id", 0));
 }
 
 QString CModuleTypeFPGAXML::GetName() const
@@ -105,17 +79,17 @@ InterfaceDefinition CModuleTypeFPGAXML::GetFPGAInterfaceID() const
 
 unsigned char CModuleTypeFPGAXML::GetFPGADeviceID() const
 {
-    return static_cast<unsigned char>(AttributeValue(*this, mElement, "deviceID", 0));
+    return static_cast<unsigned char>(valueOr(mElement, "deviceID", 0));
 }
 
 void CModuleTypeFPGAXML::GetListOfBlocks(std::list<CModuleTypeBlockXMLIF*>& blocks) const
 {
-    CollectDescendants<CModuleTypeBlockXML>(mElement, "ParamBlock", blocks);
+    collectDescendants<CModuleTypeBlockXML>(mElement, "ParamBlock", blocks);
 }
 
 void CModuleTypeFPGAXML::GetListOfLookupTables(std::list<CModuleTypeLookupTableXMLIF*>& tables) const
 {
-    CollectDescendants<CModuleTypeLookupTableXML>(mElement, "LookupTable", tables);
+    collectDescendants<CModuleTypeLookupTableXML>(mElement, "LookupTable", tables);
 }
 
 InterfaceDefinition CModuleTypeFPGAXML::GetFirmwareInterfaceID() const
@@ -171,53 +145,23 @@ CModuleTypeXML::~CModuleTypeXML()
 
 bool CModuleTypeXML::load(QString, QString path)
 {
-    delete mDocument;
-    mDocument = new QDomDocument;
-
     // The error text is not cleared: it accumulates until getErrorStr takes it.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        mErrorStr += QStringLiteral("CModuleTypeXML::load - File open failed: ") + path + QLatin1Char('\n');
-        qDebug().noquote() << mErrorStr;
-        return false;
-    }
-
-    QString parserMessage;
-    int line = 0;
-    int column = 0;
-    if (!mDocument->setContent(&file, true, &parserMessage, &line, &column)) {
-        mErrorStr = parserMessage;
-        mErrorStr += QStringLiteral("CModuleTypeXML::load - Parse failed line=") + QString::number(line)
-                     + QStringLiteral(" colomn=") + QString::number(column) + QLatin1Char('\n');
-        qDebug().noquote() << mErrorStr;
-        delete mDocument;
-        mDocument = nullptr;
-        return false;
-    }
-
-    const QString version = getFormatVersion();
-    if (version != mExpectedVersion) {
-        mErrorStr += QStringLiteral("Expected data format version '") + mExpectedVersion
-                     + QStringLiteral("', received '") + version + QLatin1Char('\n');
-        qDebug().noquote() << mErrorStr;
-        delete mDocument;
-        mDocument = nullptr;
-        return false;
-    }
-    return true;
+    delete mDocument;
+    mDocument = readDocument(path, "CModuleTypeXML", false, mErrorStr);
+    if (mDocument && isFormatVersion(mExpectedVersion, getFormatVersion(), mErrorStr))
+        return true;
+    qDebug().noquote() << mErrorStr;
+    delete mDocument;
+    mDocument = nullptr;
+    return false;
 }
 
 QString CModuleTypeXML::UniqueModuleTypeAttribute(const QString& attribute) const
 {
     // A second ModuleType makes the file ambiguous; "unknown" then refuses it.
-    if (mDocument) {
-        const QDomNodeList nodes = mDocument->elementsByTagName(QStringLiteral("ModuleType"));
-        if (nodes.size() == 1) {
-            const QDomElement element = nodes.at(0).toElement();
-            if (element.hasAttribute(attribute))
-                return element.attribute(attribute);
-        }
-    }
+    QString value;
+    if (uniqueAttribute(mDocument, QStringLiteral("ModuleType"), attribute, value))
+        return value;
     return QCoreApplication::translate("CModuleTypeXML", "unknown");
 }
 
@@ -240,12 +184,12 @@ ModuleTypeID CModuleTypeXML::GetModuleTypeID() const
 
 unsigned char CModuleTypeXML::GetPrimaryFPGA() const
 {
-    return static_cast<unsigned char>(AttributeValue(*this, ModuleTypeElement(), "fpgaID", 0));
+    return static_cast<unsigned char>(valueOr(ModuleTypeElement(), "fpgaID", 0));
 }
 
 unsigned short CModuleTypeXML::GetModuleTypeIDAddress() const
 {
-    return static_cast<unsigned short>(AttributeValue(*this, ModuleTypeElement(), "addr", 0));
+    return static_cast<unsigned short>(valueOr(ModuleTypeElement(), "addr", 0));
 }
 
 void CModuleTypeXML::GetListOfFPGAs(std::list<CModuleTypeFPGAXMLIF*>& fpgas) const
@@ -253,7 +197,7 @@ void CModuleTypeXML::GetListOfFPGAs(std::list<CModuleTypeFPGAXMLIF*>& fpgas) con
     const QDomElement moduleType = ModuleTypeElement();
     if (moduleType.isNull())
         return;
-    CollectDescendants<CModuleTypeFPGAXML>(moduleType, "FPGA", fpgas);
+    collectDescendants<CModuleTypeFPGAXML>(moduleType, "FPGA", fpgas);
 }
 
 bool CModuleTypeXML::isError() const
