@@ -6,6 +6,7 @@
 
 #include "cmd_engine.h"
 #include "module_type.h"
+#include "program_test_support.h"
 #include "test_env.h"
 #include "update_test_support.h"
 
@@ -15,17 +16,6 @@
 class TestUpdatePty : public QObject
 {
     Q_OBJECT
-
-    static void Stop(QProcess& process)
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
 
     static QString Text(const CVersion& v) { return QString("%1.%2").arg(v.major).arg(v.minor); }
 
@@ -71,11 +61,7 @@ private slots:
         QTemporaryDir dir;
         const QString ports = dir.filePath("ports");
         QProcess sim;
-        sim.setProcessChannelMode(QProcess::ForwardedChannels);
-        sim.start(BinDir() + "/calvane-sim", {"--dir", ports, "--module", module});
-        QVERIFY(sim.waitForStarted(5000));
-        const QString link = ports + "/" + module.section(',', 0, 0);
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(link); }, 10000));
+        QVERIFY(StartSimulator(sim, ports, {module}));
         qputenv("CALVANE_PORT_DIR", ports.toLocal8Bit());
 
         {
@@ -110,7 +96,7 @@ private slots:
             QCOMPARE(installed->text(), QString(fpgas > 0 ? "1.1" : "Unknown"));
             window.close();
         }
-        Stop(sim);
+        StopProcess(sim);
     }
 };
 

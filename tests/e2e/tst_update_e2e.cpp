@@ -2,11 +2,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "test_env.h"
+#include "program_test_support.h"
 
 // The real program beside the simulator program: a converter pulled out and put back through
 // the control channel rebuilds the device list by itself, without "&Refresh".
@@ -16,34 +15,8 @@ class TestUpdateE2e : public QObject
 
     QTemporaryDir mDir;
     QString mPorts;
-    QString mSeen;
-    int mCursor = 0;
+    ProgramLog mLog;
 
-    static void Stop(QProcess& process)
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    // A line of the program's log after everything waited for so far.
-    bool WaitFor(QProcess& program, const QString& line, int timeoutMs = 20000)
-    {
-        const QString wanted = line + "\n";
-        return QTest::qWaitFor(
-            [&] {
-                mSeen += QString::fromLocal8Bit(program.readAllStandardError());
-                const int at = mSeen.indexOf(wanted, mCursor);
-                if (at < 0)
-                    return false;
-                mCursor = at + wanted.size();
-                return true;
-            },
-            timeoutMs);
-    }
     bool Control(const QString& line)
     {
         QFile fifo(mPorts + "/.control");
@@ -66,39 +39,25 @@ private slots:
     void pulledOutAndPutBack()
     {
         QProcess sim;
-        sim.setProcessChannelMode(QProcess::ForwardedChannels);
-        sim.start(BinDir() + "/calvane-sim",
-                  {"--dir", mPorts, "--module", "kov3g,name=Alpha,serial=E2EU0001", "--module", "tolk,name=Beta"});
-        QVERIFY(sim.waitForStarted(5000));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return QFileInfo::exists(mPorts + "/kov3g") && QFileInfo::exists(mPorts + "/tolk")
-                         && QFileInfo::exists(mPorts + "/.control"); },
-            10000));
+        QVERIFY(StartSimulator(sim, mPorts, {"kov3g,name=Alpha,serial=E2EU0001", "tolk,name=Beta"}));
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(mPorts + "/.control"); }, 10000));
 
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("CALVANE_SYSTEM_PORTS", "0");
-        env.insert("CALVANE_PORT_DIR", mPorts);
-        env.insert("HOME", mDir.filePath("home"));
-        env.insert("XDG_CONFIG_HOME", mDir.filePath("home/.config"));
-        program.setProcessEnvironment(env);
-        program.start(BinDir() + "/calvane", {"-u"});
-        QVERIFY(program.waitForStarted(5000));
+        QVERIFY(StartProgram(program, mPorts, mDir.filePath("home")));
 
-        bool ok = WaitFor(program, "status: Found 2 Brenlo converter devices")
-                  && WaitFor(program, "status: Connected to module");
+        bool ok = mLog.WaitFor(program, "status: Found 2 Brenlo converter devices")
+                  && mLog.WaitFor(program, "status: Connected to module");
         // Pulled out: the list shrinks to the other converter and the program connects to it.
-        ok = ok && Control("kov3g unplug") && WaitFor(program, "status: Found 1 Brenlo converter devices")
-             && WaitFor(program, "status: Connected to module");
+        ok = ok && Control("kov3g unplug") && mLog.WaitFor(program, "status: Found 1 Brenlo converter devices")
+             && mLog.WaitFor(program, "status: Connected to module");
         // Put back: both again.
-        ok = ok && Control("kov3g plug") && WaitFor(program, "status: Found 2 Brenlo converter devices")
-             && WaitFor(program, "status: Connected to module");
-        const bool refreshed = mSeen.contains("Refresh");
+        ok = ok && Control("kov3g plug") && mLog.WaitFor(program, "status: Found 2 Brenlo converter devices")
+             && mLog.WaitFor(program, "status: Connected to module");
+        const bool refreshed = mLog.Seen().contains("Refresh");
 
-        Stop(program);
-        Stop(sim);
-        QVERIFY2(ok, qPrintable(mSeen));
+        StopProcess(program);
+        StopProcess(sim);
+        QVERIFY2(ok, qPrintable(mLog.Seen()));
         QVERIFY(!refreshed);
     }
 };
