@@ -222,6 +222,10 @@ private:
     int SetUpBulkTransfer(const unsigned char* frame, unsigned int frameLength,
                           CmdResponseByteCode expected, bool flush, bool anyLengthAbove5,
                           unsigned short& blockSize) const;
+    int SetUpDeviceBulkTransfer(unsigned char command, CmdResponseByteCode expected,
+                                InterfaceDefinition interfaceId, unsigned char deviceId,
+                                unsigned int address, unsigned int count,
+                                unsigned short& blockSize) const;
     int Download(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
                  bool flush, std::istream& image, unsigned int size, bool applicationImage);
 

@@ -216,31 +216,27 @@ int CCommProtocol::WriteDeviceDataImmediate(InterfaceDefinition interfaceId, uns
     return ReadResponse(header, kRspWriteDeviceDataImmediate);
 }
 
-namespace
-{
-void BuildDeviceBulkFrame(unsigned char* frame, unsigned char command, InterfaceDefinition interfaceId,
-                          unsigned char deviceId, unsigned int address, unsigned int count)
-{
-    frame[0] = command;
-    frame[1] = 0x00;
-    frame[2] = 0x0D;
-    frame[3] = static_cast<unsigned char>(interfaceId);
-    frame[4] = deviceId;
-    Put32(frame + 5, address);
-    Put32(frame + 9, count);
-}
-} // namespace
-
-int CCommProtocol::ReadDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId,
-                                  unsigned int address, unsigned char* data, unsigned int count) const
+// The device bulk commands discard stale input and check the interface before anything is sent.
+int CCommProtocol::SetUpDeviceBulkTransfer(unsigned char command, CmdResponseByteCode expected,
+                                           InterfaceDefinition interfaceId, unsigned char deviceId,
+                                           unsigned int address, unsigned int count,
+                                           unsigned short& blockSize) const
 {
     mSerial.FlushInput();
     if (!IsValidInterface(interfaceId))
         return kCommBadInterface;
-    unsigned char frame[13];
-    BuildDeviceBulkFrame(frame, kCmdReadDeviceData, interfaceId, deviceId, address, count);
+    unsigned char frame[13] = {command, 0x00, 0x0D, static_cast<unsigned char>(interfaceId), deviceId};
+    Put32(frame + 5, address);
+    Put32(frame + 9, count);
+    return SetUpBulkTransfer(frame, sizeof frame, expected, false, false, blockSize);
+}
+
+int CCommProtocol::ReadDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId,
+                                  unsigned int address, unsigned char* data, unsigned int count) const
+{
     unsigned short blockSize = 0;
-    int result = SetUpBulkTransfer(frame, sizeof frame, kRspReadDeviceData, false, false, blockSize);
+    int result = SetUpDeviceBulkTransfer(kCmdReadDeviceData, kRspReadDeviceData, interfaceId, deviceId,
+                                         address, count, blockSize);
     if (result != kCommOk)
         return result;
     return RequestData(data, count, blockSize);
@@ -249,13 +245,9 @@ int CCommProtocol::ReadDeviceData(InterfaceDefinition interfaceId, unsigned char
 int CCommProtocol::WriteDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId,
                                    unsigned int address, const unsigned char* data, unsigned int count)
 {
-    mSerial.FlushInput();
-    if (!IsValidInterface(interfaceId))
-        return kCommBadInterface;
-    unsigned char frame[13];
-    BuildDeviceBulkFrame(frame, kCmdWriteDeviceData, interfaceId, deviceId, address, count);
     unsigned short blockSize = 0;
-    int result = SetUpBulkTransfer(frame, sizeof frame, kRspWriteDeviceData, false, false, blockSize);
+    int result = SetUpDeviceBulkTransfer(kCmdWriteDeviceData, kRspWriteDeviceData, interfaceId, deviceId,
+                                         address, count, blockSize);
     if (result != kCommOk)
         return result;
     return SendData(data, count, blockSize);
@@ -264,13 +256,9 @@ int CCommProtocol::WriteDeviceData(InterfaceDefinition interfaceId, unsigned cha
 int CCommProtocol::WriteDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId,
                                    unsigned int address, std::istream& stream, unsigned int count)
 {
-    mSerial.FlushInput();
-    if (!IsValidInterface(interfaceId))
-        return kCommBadInterface;
-    unsigned char frame[13];
-    BuildDeviceBulkFrame(frame, kCmdWriteDeviceData, interfaceId, deviceId, address, count);
     unsigned short blockSize = 0;
-    int result = SetUpBulkTransfer(frame, sizeof frame, kRspWriteDeviceData, false, false, blockSize);
+    int result = SetUpDeviceBulkTransfer(kCmdWriteDeviceData, kRspWriteDeviceData, interfaceId, deviceId,
+                                         address, count, blockSize);
     if (result != kCommOk)
         return result;
     return SendData(stream, count, blockSize);
