@@ -31,31 +31,10 @@ int CCommProtocol::Download(const unsigned char* frame, unsigned int frameLength
     mProgress.SetProgress(0.0f);
     mExpectedCount = kPreparationUnits;
 
-    if (flush)
-        mSerial.FlushInput();
-    mSerial.StreamOut(frame, frameLength);
-
-    unsigned char header[4];
-    int result = ReadResponse(header, expected);
+    unsigned short blockSize = 0;
+    int result = SetUpBulkTransfer(frame, frameLength, expected, flush, true, blockSize);
     if (result != kCommOk)
         return result;
-    if (((header[1] << 8) | header[2]) <= 5)
-    {
-        mSerial.FlushInput();
-        return kCommBadResponse;
-    }
-    unsigned char sizeField[2];
-    if (mSerial.StreamIn(sizeField, 2) != 2)
-    {
-        mSerial.FlushInput();
-        return kCommTimeout;
-    }
-    const unsigned short blockSize = static_cast<unsigned short>((sizeField[0] << 8) | sizeField[1]);
-    if (blockSize == 0)
-    {
-        mSerial.FlushInput();
-        return kCommNoBlockSize;
-    }
 
     unsigned int blocks = size / blockSize + (size % blockSize != 0 ? 1 : 0);
     // The application's last blocks are followed by the module's flash write; leave room for it
