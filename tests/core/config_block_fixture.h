@@ -51,6 +51,21 @@ inline QByteArray U16(unsigned int value)
     return bytes;
 }
 
+// The block's bytes as the setters packed them, read one by one through GetConfigByte.
+template <class Block> QByteArray PackedBytes(const Block& block)
+{
+    QByteArray bytes;
+    for (unsigned short i = 0; i < Block::kByteCount; ++i)
+        bytes.append(char(block.GetConfigByte(i)));
+    return bytes;
+}
+
+// The same as hex text, for tables of cases.
+template <class Block> QString PackedHex(const Block& block)
+{
+    return ScriptedSerialIF::ToHex(PackedBytes(block));
+}
+
 // The module's side of reading one block whole: set-up with block size 64, one data block,
 // closing handshake.
 inline void ExpectBlockRead(ScriptedSerialIF& line, const QByteArray& bytes, unsigned char fpgaId = 0,
@@ -89,6 +104,17 @@ public:
         QFile file(Path());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
         file.write(QString("[%1]\n%2\n").arg(mGroup, lines.join('\n')).toUtf8());
+    }
+
+    // The groups the file holds, and the keys of the module type's group in sorted order.
+    QStringList Groups() const { return QSettings(Path(), QSettings::IniFormat).childGroups(); }
+    QStringList SortedKeys() const
+    {
+        QSettings store(Path(), QSettings::IniFormat);
+        store.beginGroup(mGroup);
+        QStringList keys = store.childKeys();
+        keys.sort();
+        return keys;
     }
 
     QString Text() const

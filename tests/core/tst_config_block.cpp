@@ -32,21 +32,13 @@ std::unique_ptr<CConfigBlockIF> MakeBlock(int model, CCmdEngine& engine, unsigne
     }
 }
 
-template <class Block> QByteArray PackedAs(const Block& block)
-{
-    QByteArray bytes;
-    for (unsigned short i = 0; i < Block::kByteCount; ++i)
-        bytes.append(char(block.GetConfigByte(i)));
-    return bytes;
-}
-
 QByteArray Packed(const CConfigBlockIF& block)
 {
     if (auto kov = dynamic_cast<const CKov*>(&block))
-        return PackedAs(*kov);
+        return PackedBytes(*kov);
     if (auto kov3d = dynamic_cast<const CKov3d*>(&block))
-        return PackedAs(*kov3d);
-    return PackedAs(dynamic_cast<const CTolk&>(block));
+        return PackedBytes(*kov3d);
+    return PackedBytes(dynamic_cast<const CTolk&>(block));
 }
 
 // A definition with one FPGA (id 0) holding one parameter block of the given id and length.

@@ -35,14 +35,6 @@ Settings Read(const CKov& kov)
             kov.Get2xHDChannel(),      kov.Get2KCenterCut() ? 1 : 0, kov.GetHDMIAudio(),
             kov.GetAnalogAudio()};
 }
-
-QString Packed(const CKov& kov)
-{
-    QByteArray bytes;
-    for (unsigned short i = 0; i < CKov::kByteCount; ++i)
-        bytes.append(char(kov.GetConfigByte(i)));
-    return ScriptedSerialIF::ToHex(bytes);
-}
 }
 
 class TestKov : public QObject
@@ -87,7 +79,7 @@ void TestKov::pack()
 
     Apply(kov, settings);
     QCOMPARE(Read(kov), settings);
-    QCOMPARE(Packed(kov), bytes);
+    QCOMPARE(PackedHex(kov), bytes);
     QCOMPARE(kov.GetConfigByte(CKov::kByteCount), (unsigned char)0);
     QCOMPARE(kov.GetConfigByte(0xFFFF), (unsigned char)0);
 }
@@ -149,7 +141,7 @@ void TestKov::load()
 
     file.Load(kov);
     QCOMPARE(Read(kov), settings);
-    QCOMPARE(Packed(kov), bytes);
+    QCOMPARE(PackedHex(kov), bytes);
 }
 
 void TestKov::saveLoadRoundTrip()
@@ -161,18 +153,14 @@ void TestKov::saveLoadRoundTrip()
     SettingsFile file("KOV-3G");
     file.Save(saved);
 
-    QSettings store(file.Path(), QSettings::IniFormat);
-    QCOMPARE(store.childGroups(), QStringList{"KOV-3G"});
-    store.beginGroup("KOV-3G");
-    QStringList keys = store.childKeys();
-    keys.sort();
+    QCOMPARE(file.Groups(), QStringList{"KOV-3G"});
     QStringList expected{"_inputVideoFormat", "_inputVideoBitDepth", "_inputVideoColor",
                          "_inputVideoColorRange", "_input3G_BMode", "_outputVideoFormat",
                          "_outputVideoBitDepth", "_outputVideoColorRange", "_outputVideoMode",
                          "_output2xHDChannel", "_output2KCenterCutIsOn", "_outputHDMIAudioChannels",
                          "_outputAnalogAudio"};
     expected.sort();
-    QCOMPARE(keys, expected);
+    QCOMPARE(file.SortedKeys(), expected);
     // The centre cut goes to the file as an integer like every other setting.
     QVERIFY2(file.Text().contains("_output2KCenterCutIsOn=0\n"), qPrintable(file.Text()));
     QVERIFY(file.Text().contains("_inputVideoColor=3\n"));
@@ -180,7 +168,7 @@ void TestKov::saveLoadRoundTrip()
     CKov loaded(f.engine, 0, 0);
     file.Load(loaded);
     QCOMPARE(Read(loaded), settings);
-    QCOMPARE(Packed(loaded), Packed(saved));
+    QCOMPARE(PackedHex(loaded), PackedHex(saved));
 }
 
 QTEST_GUILESS_MAIN(TestKov)

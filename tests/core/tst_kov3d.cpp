@@ -29,14 +29,6 @@ Settings Read(const CKov3d& kov)
             kov.GetProtocol(),    kov.GetColorSpace(),      kov.GetColorRange(),
             kov.GetHdmiVideoSelect(), kov.GetAnalogAudio(), kov.GetHDMIAudio()};
 }
-
-QString Packed(const CKov3d& kov)
-{
-    QByteArray bytes;
-    for (unsigned short i = 0; i < CKov3d::kByteCount; ++i)
-        bytes.append(char(kov.GetConfigByte(i)));
-    return ScriptedSerialIF::ToHex(bytes);
-}
 }
 
 class TestKov3d : public QObject
@@ -77,7 +69,7 @@ void TestKov3d::pack()
 
     Apply(kov, settings);
     QCOMPARE(Read(kov), settings);
-    QCOMPARE(Packed(kov), bytes);
+    QCOMPARE(PackedHex(kov), bytes);
     QCOMPARE(kov.GetConfigByte(CKov3d::kByteCount), (unsigned char)0);
 }
 
@@ -136,7 +128,7 @@ void TestKov3d::load()
 
     file.Load(kov);
     QCOMPARE(Read(kov), settings);
-    QCOMPARE(Packed(kov), bytes);
+    QCOMPARE(PackedHex(kov), bytes);
 }
 
 void TestKov3d::saveLoadRoundTrip()
@@ -148,15 +140,11 @@ void TestKov3d::saveLoadRoundTrip()
     SettingsFile file("KOV-3D");
     file.Save(saved);
 
-    QSettings store(file.Path(), QSettings::IniFormat);
-    QCOMPARE(store.childGroups(), QStringList{"KOV-3D"});
-    store.beginGroup("KOV-3D");
-    QStringList keys = store.childKeys();
-    keys.sort();
+    QCOMPARE(file.Groups(), QStringList{"KOV-3D"});
     QStringList expected{"_hdmi3dMode", "_inputFlipLeft", "_inputFlipRight", "_protocol", "_colorSpace",
                          "_colorRange", "_hdmiVideoSelect", "_analogAudioOut", "_hdmiAudioOut"};
     expected.sort();
-    QCOMPARE(keys, expected);
+    QCOMPARE(file.SortedKeys(), expected);
     QVERIFY2(file.Text().contains("_hdmi3dMode=3\n"), qPrintable(file.Text()));
 
     CKov3d loaded(f.engine, 0, 0);

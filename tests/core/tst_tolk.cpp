@@ -31,14 +31,6 @@ Settings Read(const CTolk& tolk)
             tolk.GetOutputScaling(),     tolk.GetOutputSDFormat(),  tolk.GetHDMIAudio(),
             tolk.GetAnalogAudio()};
 }
-
-QString Packed(const CTolk& tolk)
-{
-    QByteArray bytes;
-    for (unsigned short i = 0; i < CTolk::kByteCount; ++i)
-        bytes.append(char(tolk.GetConfigByte(i)));
-    return ScriptedSerialIF::ToHex(bytes);
-}
 }
 
 class TestTolk : public QObject
@@ -79,7 +71,7 @@ void TestTolk::pack()
 
     Apply(tolk, settings);
     QCOMPARE(Read(tolk), settings);
-    QCOMPARE(Packed(tolk), bytes);
+    QCOMPARE(PackedHex(tolk), bytes);
     QCOMPARE(tolk.GetConfigByte(CTolk::kByteCount), (unsigned char)0);
 }
 
@@ -140,7 +132,7 @@ void TestTolk::load()
 
     file.Load(tolk);
     QCOMPARE(Read(tolk), settings);
-    QCOMPARE(Packed(tolk), bytes);
+    QCOMPARE(PackedHex(tolk), bytes);
 }
 
 void TestTolk::saveLoadRoundTrip()
@@ -152,16 +144,12 @@ void TestTolk::saveLoadRoundTrip()
     SettingsFile file("TOLK");
     file.Save(saved);
 
-    QSettings store(file.Path(), QSettings::IniFormat);
-    QCOMPARE(store.childGroups(), QStringList{"TOLK"});
-    store.beginGroup("TOLK");
-    QStringList keys = store.childKeys();
-    keys.sort();
+    QCOMPARE(file.Groups(), QStringList{"TOLK"});
     QStringList expected{"_outputVideoFormat", "_outputVideoDeepColor", "_outputVideoColorRange",
                          "_outputFormat", "_outputVideoMode", "_outputFrameRate", "_outputScaling",
                          "_outputSDFormat", "_outputHDMIAudioChannels", "_outputAnalogAudio"};
     expected.sort();
-    QCOMPARE(keys, expected);
+    QCOMPARE(file.SortedKeys(), expected);
     QVERIFY2(file.Text().contains("_outputFrameRate=6\n"), qPrintable(file.Text()));
 
     CTolk loaded(f.engine, 0, 0);
