@@ -14,6 +14,35 @@ CModuleType::IDName Entry(int id, const char* name)
     return {id, QCoreApplication::translate("CModuleType", name), QString::fromLatin1(name)};
 }
 
+// The definition of an id, or null: an undefined id is no error.
+template <typename Map>
+auto FindById(Map& map, unsigned char id) -> decltype(&map.begin()->second)
+{
+    const auto it = map.find(id);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+template <typename Map>
+void IdsOf(const Map& map, std::vector<unsigned char>& ids)
+{
+    ids.clear();
+    for (const auto& entry : map)
+        ids.push_back(entry.first);
+}
+
+// One definition per child reader, keyed by its id, so an id defined twice keeps its last
+// definition; the readers are deleted.
+template <typename Definition, typename Reader>
+void LoadEach(const std::list<Reader*>& readers, std::map<unsigned char, Definition>& into)
+{
+    for (Reader* reader : readers) {
+        Definition definition;
+        definition.LoadDefinitions(*reader);
+        into[definition.mID] = definition;
+        delete reader;
+    }
+}
+
 } // namespace
 
 const CModuleType::IDName CModuleType::_moduleTypeIDNames[4] = {
@@ -69,8 +98,7 @@ void CParameterBlock::LoadDefinitions(const CModuleTypeBlockXMLIF& reader)
 
 const CParameter* CParameterBlock::GetParameter(unsigned char id) const
 {
-    const auto it = mParameters.find(id);
-    return it == mParameters.end() ? nullptr : &it->second;
+    return FindById(mParameters, id);
 }
 
 void CParameterBlock::RemoveConfigBlock(const CConfigBlockIF* block)
@@ -125,46 +153,31 @@ void CFPGAInfo::LoadDefinitions(const CModuleTypeFPGAXMLIF& reader)
 
     std::list<CModuleTypeBlockXMLIF*> blocks;
     reader.GetListOfBlocks(blocks);
-    for (CModuleTypeBlockXMLIF* blockReader : blocks) {
-        CParameterBlock block;
-        block.LoadDefinitions(*blockReader);
-        mBlocks[block.mID] = block;
-        delete blockReader;
-    }
+    LoadEach(blocks, mBlocks);
 
     std::list<CModuleTypeLookupTableXMLIF*> tables;
     reader.GetListOfLookupTables(tables);
-    for (CModuleTypeLookupTableXMLIF* tableReader : tables) {
-        CLookupTableData table;
-        table.LoadDefinitions(*tableReader);
-        mLUTs[table.mID] = table;
-        delete tableReader;
-    }
+    LoadEach(tables, mLUTs);
 }
 
 void CFPGAInfo::GetLUTIDList(std::vector<unsigned char>& ids) const
 {
-    ids.clear();
-    for (const auto& entry : mLUTs)
-        ids.push_back(entry.first);
+    IdsOf(mLUTs, ids);
 }
 
 const CParameterBlock* CFPGAInfo::GetConfigBlock(unsigned char blockId) const
 {
-    const auto it = mBlocks.find(blockId);
-    return it == mBlocks.end() ? nullptr : &it->second;
+    return FindById(mBlocks, blockId);
 }
 
 const CLookupTableData* CFPGAInfo::GetLUT(unsigned char tableId) const
 {
-    const auto it = mLUTs.find(tableId);
-    return it == mLUTs.end() ? nullptr : &it->second;
+    return FindById(mLUTs, tableId);
 }
 
 CLookupTableData* CFPGAInfo::GetLUT(unsigned char tableId)
 {
-    const auto it = mLUTs.find(tableId);
-    return it == mLUTs.end() ? nullptr : &it->second;
+    return FindById(mLUTs, tableId);
 }
 
 void CFPGAInfo::AddConfigBlock(CConfigBlockIF& block, unsigned char blockId)
@@ -229,12 +242,7 @@ void CModuleType::LoadModuleTypeDefinition(CModuleTypeXMLIF& reader, const QStri
 
     std::list<CModuleTypeFPGAXMLIF*> fpgas;
     reader.GetListOfFPGAs(fpgas);
-    for (CModuleTypeFPGAXMLIF* fpgaReader : fpgas) {
-        CFPGAInfo fpga;
-        fpga.LoadDefinitions(*fpgaReader);
-        mFPGAs[fpga.mID] = fpga;
-        delete fpgaReader;
-    }
+    LoadEach(fpgas, mFPGAs);
 }
 
 unsigned int CModuleType::StreamIn(const unsigned char* data, unsigned int length)
@@ -280,21 +288,17 @@ void CModuleType::StreamOut(std::string& out) const
 
 void CModuleType::GetFPGAIDList(std::vector<unsigned char>& ids) const
 {
-    ids.clear();
-    for (const auto& entry : mFPGAs)
-        ids.push_back(entry.first);
+    IdsOf(mFPGAs, ids);
 }
 
 const CFPGAInfo* CModuleType::GetFPGAInfo(unsigned char fpgaId) const
 {
-    const auto it = mFPGAs.find(fpgaId);
-    return it == mFPGAs.end() ? nullptr : &it->second;
+    return FindById(mFPGAs, fpgaId);
 }
 
 CFPGAInfo* CModuleType::GetFPGAInfo(unsigned char fpgaId)
 {
-    const auto it = mFPGAs.find(fpgaId);
-    return it == mFPGAs.end() ? nullptr : &it->second;
+    return FindById(mFPGAs, fpgaId);
 }
 
 const CVersion* CModuleType::GetFPGAFirmwareVersion(unsigned char fpgaId) const
