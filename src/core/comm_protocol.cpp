@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 
+#include "comm_protocol_bytes.h"
 #include "progress_if.h"
 #include "serial_if.h"
 
@@ -16,11 +17,8 @@ const unsigned char kModuleErrorCode = 0xFF;
 const unsigned int kHeaderSize = 4;
 const unsigned int kDataBlockOverhead = 5;
 
-void PutU16(unsigned char* p, unsigned int value)
-{
-    p[0] = static_cast<unsigned char>((value >> 8) & 0xFF);
-    p[1] = static_cast<unsigned char>(value & 0xFF);
-}
+using comm_bytes::Get16;
+using comm_bytes::Put16;
 
 } // namespace
 
@@ -100,7 +98,7 @@ int CCommProtocol::ReadResponse(unsigned char* header, CmdResponseByteCode expec
             return TranslateResponseCode(status);
         }
 
-        const unsigned int length = (static_cast<unsigned int>(header[1]) << 8) | header[2];
+        const unsigned int length = comm_bytes::ResponseLength(header);
         if (length < kHeaderSize) {
             // The length counts the header itself; less cannot be framed.
             DiscardInput();
@@ -150,8 +148,8 @@ int CCommProtocol::SendDataBlocks(const unsigned char* data, std::istream* strea
         }
 
         const unsigned int n = remaining < block ? remaining : block;
-        PutU16(frame + 1, n + kDataBlockOverhead);
-        PutU16(frame + 3, n);
+        Put16(frame + 1, n + kDataBlockOverhead);
+        Put16(frame + 3, n);
         if (stream != nullptr) {
             stream->read(reinterpret_cast<char*>(frame + kDataBlockOverhead), n);
             const std::streamsize got = stream->gcount();
@@ -193,7 +191,7 @@ int CCommProtocol::RequestData(unsigned char* data, unsigned int count, unsigned
     int emptyAnswers = 0;
     while (remaining > 0) {
         const unsigned int wanted = remaining < blockSize ? remaining : blockSize;
-        PutU16(request + 3, wanted);
+        Put16(request + 3, wanted);
         mSerial.StreamOut(request, sizeof(request));
 
         unsigned char header[kHeaderSize];
@@ -206,7 +204,7 @@ int CCommProtocol::RequestData(unsigned char* data, unsigned int count, unsigned
             DiscardInput();
             return kCommTimeout;
         }
-        const unsigned int m = (static_cast<unsigned int>(countField[0]) << 8) | countField[1];
+        const unsigned int m = Get16(countField);
         if (m > remaining) {
             DiscardInput();
             return kCommTooMuchData;

@@ -3,28 +3,15 @@
 #include <cstring>
 #include <vector>
 
+#include "comm_protocol_bytes.h"
 #include "serial_if.h"
 
 namespace
 {
-unsigned short ResponseLength(const unsigned char* header)
-{
-    return static_cast<unsigned short>((header[1] << 8) | header[2]);
-}
-
-void Put16(unsigned char* p, unsigned int value)
-{
-    p[0] = static_cast<unsigned char>(value >> 8);
-    p[1] = static_cast<unsigned char>(value);
-}
-
-void Put32(unsigned char* p, unsigned int value)
-{
-    p[0] = static_cast<unsigned char>(value >> 24);
-    p[1] = static_cast<unsigned char>(value >> 16);
-    p[2] = static_cast<unsigned char>(value >> 8);
-    p[3] = static_cast<unsigned char>(value);
-}
+using comm_bytes::Get16;
+using comm_bytes::Put16;
+using comm_bytes::Put32;
+using comm_bytes::ResponseLength;
 
 bool IsValidInterface(InterfaceDefinition interfaceId)
 {
@@ -57,7 +44,7 @@ int CCommProtocol::SetUpBulkTransfer(const unsigned char* frame, unsigned int fr
         mSerial.FlushInput();
         return kCommTimeout;
     }
-    blockSize = static_cast<unsigned short>((size[0] << 8) | size[1]);
+    blockSize = Get16(size);
     if (blockSize == 0)
     {
         mSerial.FlushInput();
@@ -109,7 +96,7 @@ int CCommProtocol::ReadConfigParameter(unsigned char fpgaId, unsigned char block
         mSerial.FlushInput();
         return kCommTimeout;
     }
-    const unsigned short returned = static_cast<unsigned short>((countField[0] << 8) | countField[1]);
+    const unsigned short returned = Get16(countField);
     if (returned > count)
     {
         mSerial.FlushInput();

@@ -1,17 +1,12 @@
 #include "comm_protocol.h"
 
+#include "comm_protocol_bytes.h"
 #include "progress_if.h"
 #include "serial_if.h"
 
 namespace
 {
-void Put32(unsigned char* p, unsigned int value)
-{
-    p[0] = static_cast<unsigned char>(value >> 24);
-    p[1] = static_cast<unsigned char>(value >> 16);
-    p[2] = static_cast<unsigned char>(value >> 8);
-    p[3] = static_cast<unsigned char>(value);
-}
+using comm_bytes::Put32;
 
 // Progress units given to the module's preparation before the block count is known.
 const unsigned int kPreparationUnits = 200;

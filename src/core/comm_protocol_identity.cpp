@@ -4,15 +4,13 @@
 #include <new>
 #include <string>
 
+#include "comm_protocol_bytes.h"
 #include "module_type.h"
 #include "serial_if.h"
 
 namespace
 {
-unsigned short ResponseLength(const unsigned char* header)
-{
-    return static_cast<unsigned short>((header[1] << 8) | header[2]);
-}
+using comm_bytes::ResponseLength;
 
 const unsigned char kReadProtocolVersionCmd[] = {0x80, 0x00, 0x03};
 const unsigned char kReadModuleInfoCmd[] = {0x81, 0x00, 0x03};
