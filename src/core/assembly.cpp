@@ -5,7 +5,12 @@
 #include <QCoreApplication>
 
 #include "assembly_xml_if.h"
+#include "definition_map.h"
 #include "module_type.h"
+
+using definition_map::FindById;
+using definition_map::IdsOf;
+using definition_map::LoadEach;
 
 // ---- lookup table ----
 
@@ -24,19 +29,12 @@ void CAssemblyFPGA::LoadDefinitions(const CAssemblyFPGAXMLIF& reader)
     mLUTs.clear();
     std::list<CAssemblyLookupTableXMLIF*> tables;
     reader.GetListOfLookupTables(tables);
-    for (CAssemblyLookupTableXMLIF* tableReader : tables) {
-        CAssemblyLookupTable& table = mLUTs[tableReader->GetID()];
-        table = CAssemblyLookupTable();
-        table.LoadDefinitions(*tableReader);
-        delete tableReader;
-    }
+    LoadEach(tables, mLUTs);
 }
 
 void CAssemblyFPGA::GetLUTIDList(std::vector<unsigned char>& ids) const
 {
-    ids.clear();
-    for (const auto& entry : mLUTs)
-        ids.push_back(entry.first);
+    IdsOf(mLUTs, ids);
 }
 
 CVersion CAssemblyFPGA::GetLUTVersion(unsigned char tableId) const
@@ -85,25 +83,17 @@ void CAssembly::LoadDefinitions(const CAssemblyXMLIF& reader)
     mFPGAs.clear();
     std::list<CAssemblyFPGAXMLIF*> fpgas;
     reader.GetListOfFPGAs(fpgas);
-    for (CAssemblyFPGAXMLIF* fpgaReader : fpgas) {
-        CAssemblyFPGA& fpga = mFPGAs[fpgaReader->GetID()];
-        fpga = CAssemblyFPGA();
-        fpga.LoadDefinitions(*fpgaReader);
-        delete fpgaReader;
-    }
+    LoadEach(fpgas, mFPGAs);
 }
 
 void CAssembly::GetFPGAIDList(std::vector<unsigned char>& ids) const
 {
-    ids.clear();
-    for (const auto& entry : mFPGAs)
-        ids.push_back(entry.first);
+    IdsOf(mFPGAs, ids);
 }
 
 const CAssemblyFPGA* CAssembly::GetFPGA(unsigned char fpgaId) const
 {
-    const auto it = mFPGAs.find(fpgaId);
-    return it == mFPGAs.end() ? nullptr : &it->second;
+    return FindById(mFPGAs, fpgaId);
 }
 
 CVersion CAssembly::GetFPGAVersion(unsigned char fpgaId) const
@@ -171,13 +161,7 @@ void CAssemblies::LoadDefinitions(const CAssembliesXMLIF& reader)
     mAssemblies.clear();
     std::list<CAssemblyXMLIF*> assemblies;
     reader.GetListOfAssemblies(assemblies);
-    for (CAssemblyXMLIF* assemblyReader : assemblies) {
-        // An id defined twice keeps only its last definition.
-        CAssembly& assembly = mAssemblies[assemblyReader->GetID()];
-        assembly = CAssembly();
-        assembly.LoadDefinitions(*assemblyReader);
-        delete assemblyReader;
-    }
+    LoadEach(assemblies, mAssemblies);
 }
 
 const CAssembly* CAssemblies::GetAssembly() const
@@ -203,8 +187,7 @@ const CAssembly* CAssemblies::GetAssembly(const CVersion& release) const
 
 const CAssembly* CAssemblies::GetAssembly(unsigned char id) const
 {
-    const auto it = mAssemblies.find(id);
-    return it == mAssemblies.end() ? nullptr : &it->second;
+    return FindById(mAssemblies, id);
 }
 
 const CAssembly* CAssemblies::GetAssembly(const CVersion& release, const QString& board) const

@@ -5,42 +5,18 @@
 #include <QCoreApplication>
 
 #include "config_block_if.h"
+#include "definition_map.h"
 #include "module_type_xml_if.h"
+
+using definition_map::FindById;
+using definition_map::IdsOf;
+using definition_map::LoadEach;
 
 namespace {
 
 CModuleType::IDName Entry(int id, const char* name)
 {
     return {id, QCoreApplication::translate("CModuleType", name), QString::fromLatin1(name)};
-}
-
-// The definition of an id, or null: an undefined id is no error.
-template <typename Map>
-auto FindById(Map& map, unsigned char id) -> decltype(&map.begin()->second)
-{
-    const auto it = map.find(id);
-    return it == map.end() ? nullptr : &it->second;
-}
-
-template <typename Map>
-void IdsOf(const Map& map, std::vector<unsigned char>& ids)
-{
-    ids.clear();
-    for (const auto& entry : map)
-        ids.push_back(entry.first);
-}
-
-// One definition per child reader, keyed by its id, so an id defined twice keeps its last
-// definition; the readers are deleted.
-template <typename Definition, typename Reader>
-void LoadEach(const std::list<Reader*>& readers, std::map<unsigned char, Definition>& into)
-{
-    for (Reader* reader : readers) {
-        Definition definition;
-        definition.LoadDefinitions(*reader);
-        into[definition.mID] = definition;
-        delete reader;
-    }
 }
 
 } // namespace
