@@ -187,11 +187,14 @@ void MainWindow::PostDeviceAddedList(QStringList deviceNameList, QIntList device
         list->addItem(deviceNameList.at(i), port);
     }
 
-    if (mUpdate.inProgress) {
+    // The cleanup step's own pass runs after the in-progress flag is cleared but before the
+    // chain ends; it too must land on the updated module, even if the ports moved meanwhile.
+    const bool followUpdated = mUpdate.inProgress || !mUpdate.chain.isEmpty();
+    if (followUpdated) {
         const int found = serialIDList.indexOf(UpdateSerialNumber());
         if (found >= 0 && found < deviceNameList.size()) {
             selection = found;
-        } else {
+        } else if (mUpdate.inProgress) {
             // The updated module is still rebooting. Connecting to another converter meanwhile
             // would switch the pane under the running update and wipe its message, only to
             // switch back when the module returns; its arrival brings the pass that finds it.
