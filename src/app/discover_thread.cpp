@@ -3,7 +3,9 @@
 #include "cmd_engine.h"
 #include "serial_if.h"
 
-DiscoverThread::DiscoverThread(QObject* parent) : QThread(parent) {}
+DiscoverThread::DiscoverThread(QObject* parent)
+    : QThread(parent)
+{}
 
 void DiscoverThread::SetEngine(CCmdEngine* engine, CSerialIF* serial)
 {

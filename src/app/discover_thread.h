@@ -37,8 +37,7 @@ public:
 
 signals:
     void PostAppStatusMessage(QString message);
-    void PostDeviceAddedList(QStringList deviceNameList, QIntList deviceIndexList,
-                             QStringList serialIDList);
+    void PostDeviceAddedList(QStringList deviceNameList, QIntList deviceIndexList, QStringList serialIDList);
 
 protected:
     void run() override;

@@ -39,7 +39,8 @@ QString PointsToPixels(QString styleSheet)
 }  // namespace
 
 MainWindow::MainWindow(CSerialIF* serialOverride, QWidget* parent)
-    : QMainWindow(parent), mSerialOverride(serialOverride)
+    : QMainWindow(parent),
+      mSerialOverride(serialOverride)
 {
     mUserRunModeUi = sUserRunMode;
 
@@ -208,10 +209,9 @@ void MainWindow::ReadPreferences()
     if (sUserRunMode > 1) {
         mDeviceNamePref = settings.value("mDeviceNamePref", QString(CALVANE_SAMPLE_MODULE_NAME)).toString();
         mDeviceTypePref = settings.value("mDeviceTypePref", QString("KOV-3G")).toString();
-        mDeviceAssemblyPref =
-            settings.value("mDeviceAssemblyPref", QString(CALVANE_SAMPLE_BOARD_ASSEMBLY)).toString();
+        mDeviceAssemblyPref = settings.value("mDeviceAssemblyPref", QString(CALVANE_SAMPLE_BOARD_ASSEMBLY)).toString();
         mDeviceSerialNumberPref =
-            settings.value("mDeviceSerialNumberPref", QString(CALVANE_SAMPLE_SERIAL_NUMBER)).toString();
+                settings.value("mDeviceSerialNumberPref", QString(CALVANE_SAMPLE_SERIAL_NUMBER)).toString();
     }
 }
 
@@ -224,11 +224,13 @@ void MainWindow::WritePreferences()
     if (sUserRunMode > 2) {
         // A field that does not read as hexadecimal is stored as 0.
         for (int i = 0; i < 6; ++i)
-            settings.setValue(QString("mRegAddress%1").arg(i),
-                              static_cast<int>(static_cast<unsigned char>(AddressLineEdit(i)->text().toUInt(nullptr, 16))));
+            settings.setValue(
+                    QString("mRegAddress%1").arg(i),
+                    static_cast<int>(static_cast<unsigned char>(AddressLineEdit(i)->text().toUInt(nullptr, 16))));
         for (int i = 0; i < 6; ++i)
-            settings.setValue(QString("mRegValue%1").arg(i),
-                              static_cast<int>(static_cast<unsigned char>(PokeValueLineEdit(i)->text().toUInt(nullptr, 16))));
+            settings.setValue(
+                    QString("mRegValue%1").arg(i),
+                    static_cast<int>(static_cast<unsigned char>(PokeValueLineEdit(i)->text().toUInt(nullptr, 16))));
         settings.setValue("mUserRunModeUi", mUserRunModeUi);
     }
     if (sUserRunMode > 1) {

@@ -139,8 +139,7 @@ public:
 
 public slots:
     void PostAppStatusMessage(QString message);
-    void PostDeviceAddedList(QStringList deviceNameList, QIntList deviceIndexList,
-                             QStringList serialIDList);
+    void PostDeviceAddedList(QStringList deviceNameList, QIntList deviceIndexList, QStringList serialIDList);
     void PostUpdateProgressMessage(QString message, int value);
     void PostProgressValue(int percentValue);
     int GetProgressValue();
@@ -267,6 +266,7 @@ private slots:
     void KovUpdatePushButtonChanged();
     void KovInfoSetPushButtonChanged();
     void KovInfoRecallPushButtonChanged();
+
 private:
     QList<QComboBox*> KovComboBoxes() const;
     QList<QLabel*> KovStatusLabels() const;
@@ -297,6 +297,7 @@ private slots:
     void Kov3dUpdatePushButtonChanged();
     void Kov3dInfoSetPushButtonChanged();
     void Kov3dInfoRecallPushButtonChanged();
+
 private:
     QList<QComboBox*> Kov3dComboBoxes() const;
     QList<QLabel*> Kov3dStatusLabels() const;
@@ -327,6 +328,7 @@ private slots:
     void TolkUpdatePushButtonChanged();
     void TolkInfoSetPushButtonChanged();
     void TolkInfoRecallPushButtonChanged();
+
 private:
     QList<QComboBox*> TolkComboBoxes() const;
     QList<QLabel*> TolkStatusLabels() const;
@@ -351,9 +353,11 @@ public:
 public slots:
     void PostThreadDone();
     void UpdateTimer();
+
 protected:
     // The question asked before an update in user mode; true to go on.
     virtual bool AskUpdateConfirmation(const QString& text);
+
 private:
     void InitUpdateChain();
     // Stops a running chain before the engine and the link it uses go away.

@@ -90,7 +90,8 @@ void MainWindow::Disconnect()
     // serial link belong to the interface thread, and the worker must not go on before the
     // port is closed.
     if (QThread::currentThread() != thread())
-        QMetaObject::invokeMethod(this, [this] { DisconnectHere(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+                this, [this] { DisconnectHere(); }, Qt::BlockingQueuedConnection);
     else
         DisconnectHere();
 }
@@ -122,7 +123,8 @@ void MainWindow::DiscoverModules()
 {
     // The cleanup step of an update calls this from its own thread.
     if (QThread::currentThread() != thread())
-        QMetaObject::invokeMethod(this, [this] { DiscoverModulesHere(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+                this, [this] { DiscoverModulesHere(); }, Qt::BlockingQueuedConnection);
     else
         DiscoverModulesHere();
 }
@@ -169,8 +171,7 @@ bool MainWindow::Refresh()
     return true;
 }
 
-void MainWindow::PostDeviceAddedList(QStringList deviceNameList, QIntList deviceIndexList,
-                                     QStringList serialIDList)
+void MainWindow::PostDeviceAddedList(QStringList deviceNameList, QIntList deviceIndexList, QStringList serialIDList)
 {
     if (mClosing)
         return;

@@ -44,7 +44,8 @@ void MainWindow::ChangeModuleType()
     // release catalogue and the chosen assembly are read by every refresh, so they are replaced
     // on the interface thread only; the worker waits, which keeps the order of its steps.
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this] { ChangeModuleType(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+                this, [this] { ChangeModuleType(); }, Qt::BlockingQueuedConnection);
         return;
     }
 
@@ -100,8 +101,8 @@ void MainWindow::UpdateInfoPane(QLineEdit* type, QLineEdit* name, QLineEdit* ass
 
 void MainWindow::UpdateUpdatePane(QLineEdit* installed, QLineEdit* desired)
 {
-    SetTextIfDifferent(desired, mSelectedAssembly ? mSelectedAssembly->GetReleaseVersion().GetVersionStr()
-                                                  : tr("Unknown"));
+    SetTextIfDifferent(desired,
+                       mSelectedAssembly ? mSelectedAssembly->GetReleaseVersion().GetVersionStr() : tr("Unknown"));
     if (!mEngine || !mEngine->IsConnected()) {
         SetTextIfDifferent(installed, QString());
         return;

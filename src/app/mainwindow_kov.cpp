@@ -7,9 +7,9 @@ void MainWindow::InitKovUi()
 {
     Ui_KovUi& ui = mKovUi;
 
-    InitPaneTabs(PaneTabs::Of(ui), {&MainWindow::KovGroupBoxChanged, &MainWindow::KovUpdatePushButtonChanged,
-                                    &MainWindow::KovInfoSetPushButtonChanged,
-                                    &MainWindow::KovInfoRecallPushButtonChanged});
+    InitPaneTabs(PaneTabs::Of(ui),
+                 {&MainWindow::KovGroupBoxChanged, &MainWindow::KovUpdatePushButtonChanged,
+                  &MainWindow::KovInfoSetPushButtonChanged, &MainWindow::KovInfoRecallPushButtonChanged});
     connect(ui.mInputColorSpaceComboBox, &QComboBox::activated, this, &MainWindow::KovSelectVideoInColor);
     connect(ui.mInputBitDepthComboBox, &QComboBox::activated, this, &MainWindow::KovSelectVideoInBitDepth);
     connect(ui.mInputColorRangeComboBox, &QComboBox::activated, this, &MainWindow::KovSelectVideoInColorRange);

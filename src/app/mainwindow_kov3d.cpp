@@ -7,9 +7,9 @@ void MainWindow::InitKov3dUi()
 {
     Ui_Kov3dUi& ui = mKov3dUi;
 
-    InitPaneTabs(PaneTabs::Of(ui), {&MainWindow::Kov3dGroupBoxChanged, &MainWindow::Kov3dUpdatePushButtonChanged,
-                                    &MainWindow::Kov3dInfoSetPushButtonChanged,
-                                    &MainWindow::Kov3dInfoRecallPushButtonChanged});
+    InitPaneTabs(PaneTabs::Of(ui),
+                 {&MainWindow::Kov3dGroupBoxChanged, &MainWindow::Kov3dUpdatePushButtonChanged,
+                  &MainWindow::Kov3dInfoSetPushButtonChanged, &MainWindow::Kov3dInfoRecallPushButtonChanged});
     connect(ui.mVideoSdiInSelectComboBox, &QComboBox::activated, this,
             &MainWindow::Kov3dVideoSdiInSelectComboBoxChanged);
     connect(ui.mVideoLeftFlipComboBox, &QComboBox::activated, this, &MainWindow::Kov3dVideoLeftFlipComboBoxChanged);
@@ -35,23 +35,22 @@ void MainWindow::InitKov3dUi()
 QList<QComboBox*> MainWindow::Kov3dComboBoxes() const
 {
     const Ui_Kov3dUi& ui = mKov3dUi;
-    return {ui.mVideoSdiInSelectComboBox,    ui.mVideoLeftFlipComboBox,       ui.mVideoRightFlipComboBox,
-            ui.mVideo3dModeComboBox,         ui.mVideoHdmiProtocolComboBox,   ui.mVideoHdmiColorSpaceComboBox,
-            ui.mVideoHdmiColorRangeComboBox, ui.mAudioHdmiSelectComboBox,     ui.mAudioAnalogSelectComboBox};
+    return {ui.mVideoSdiInSelectComboBox,    ui.mVideoLeftFlipComboBox,     ui.mVideoRightFlipComboBox,
+            ui.mVideo3dModeComboBox,         ui.mVideoHdmiProtocolComboBox, ui.mVideoHdmiColorSpaceComboBox,
+            ui.mVideoHdmiColorRangeComboBox, ui.mAudioHdmiSelectComboBox,   ui.mAudioAnalogSelectComboBox};
 }
 
 QList<QLabel*> MainWindow::Kov3dStatusLabels() const
 {
     const Ui_Kov3dUi& ui = mKov3dUi;
     return {// over the picture
-            ui.mImageSdiIn1IconLabel, ui.mImageSdiIn2IconLabel, ui.mImageSdiIn1TransLabel,
-            ui.mImageSdiIn1FormatLabel, ui.mImageSdiIn2TransLabel, ui.mImageSdiIn2FormatLabel,
-            ui.mImageSdiOutIconLabel, ui.mImageSdiOutIcon2Label, ui.mImageSdiOutSelectLabel,
-            ui.mImageSdiOut3dModeLabel, ui.mImageSdiOutFormatLabel, ui.mImageHdmiOutIconLabel,
-            ui.mImageHdmiOutIcon2Label, ui.mImageHdmiOutProtocolLabel, ui.mImageHdmiOutSelectLabel,
-            ui.mImageHdmiOut3dModeLabel, ui.mImageHdmiOutFormatLabel, ui.mImageHdmiOutColorSpaceLabel,
-            ui.mImageHdmiOutColorRangeLabel, ui.mImageHdmiOutAudioChannelsLabel, ui.mImageAudioRightStatusLabel,
-            ui.mImageAudioLeftStatusLabel,
+            ui.mImageSdiIn1IconLabel, ui.mImageSdiIn2IconLabel, ui.mImageSdiIn1TransLabel, ui.mImageSdiIn1FormatLabel,
+            ui.mImageSdiIn2TransLabel, ui.mImageSdiIn2FormatLabel, ui.mImageSdiOutIconLabel, ui.mImageSdiOutIcon2Label,
+            ui.mImageSdiOutSelectLabel, ui.mImageSdiOut3dModeLabel, ui.mImageSdiOutFormatLabel,
+            ui.mImageHdmiOutIconLabel, ui.mImageHdmiOutIcon2Label, ui.mImageHdmiOutProtocolLabel,
+            ui.mImageHdmiOutSelectLabel, ui.mImageHdmiOut3dModeLabel, ui.mImageHdmiOutFormatLabel,
+            ui.mImageHdmiOutColorSpaceLabel, ui.mImageHdmiOutColorRangeLabel, ui.mImageHdmiOutAudioChannelsLabel,
+            ui.mImageAudioRightStatusLabel, ui.mImageAudioLeftStatusLabel,
             // beside the combo boxes
             ui.mVideoSdiInSelectStatusLabel, ui.mVideoLeftFlipStatusLabel, ui.mVideoRightFlipStatusLabel,
             ui.mVideo3dModeStatusLabel, ui.mVideoHdmiProtocolStatusLabel, ui.mVideoHdmiColorSpaceStatusLabel,

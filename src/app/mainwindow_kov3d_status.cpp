@@ -59,11 +59,11 @@ QString MainWindow::GetSdiInFormatKov3d(int input, bool forOutput) const
     }
 
     static const char* const kFractional[16] = {
-        "1080i29.97", "1080i25", "1080i29.97", "1080i25", "1080p29.97", "1080p25", "1080p23.98", "720p59.94",
-        "1080sf23.98", "720p50", "720p30", "720p25", "720p24", "1080p59.94a", "1080p50a", "No Video"};
-    static const char* const kWhole[16] = {
-        "1080i30", "1080i25", "1080i30", "1080i25", "1080p30", "1080p25", "1080p24", "720p60",
-        "1080sf24", "720p50", "720p30", "720p25", "720p24", "1080p60a", "1080p50a", "No Video"};
+            "1080i29.97",  "1080i25", "1080i29.97", "1080i25", "1080p29.97", "1080p25",     "1080p23.98", "720p59.94",
+            "1080sf23.98", "720p50",  "720p30",     "720p25",  "720p24",     "1080p59.94a", "1080p50a",   "No Video"};
+    static const char* const kWhole[16] = {"1080i30", "1080i25",  "1080i30",  "1080i25", "1080p30", "1080p25",
+                                           "1080p24", "720p60",   "1080sf24", "720p50",  "720p30",  "720p25",
+                                           "720p24",  "1080p60a", "1080p50a", "No Video"};
     return tr(fractional ? kFractional[code] : kWhole[code]);
 }
 
@@ -106,8 +106,8 @@ void MainWindow::SetFlipIconKov3d(QLabel* label, CKov3d::InputFlip flip, bool pr
         break;
     }
     const QString picture = QStringLiteral(":/images/%1%2%3.png")
-                                .arg(left ? QStringLiteral("Left") : QStringLiteral("Right"), variant,
-                                     present ? QString() : QStringLiteral("None"));
+                                    .arg(left ? QStringLiteral("Left") : QStringLiteral("Right"), variant,
+                                         present ? QString() : QStringLiteral("None"));
     label->setPixmap(QPixmap(picture));
 }
 
@@ -248,16 +248,16 @@ void MainWindow::UpdateStatusKov3dUi()
         ui.mImageHdmiOut3dModeLabel->hide();
         ui.mImageHdmiOutSelectLabel->setText(left ? QStringLiteral("Left") : QStringLiteral("Right"));
         SetFlipIconKov3d(ui.mImageHdmiOutIconLabel, flip, present, left);
-        SetVideoOutIconPositionsKov3d(ui.mImageHdmiOutIconLabel, ui.mImageHdmiOutIcon2Label, mKov3dHdmiIconRect,
-                                      false, format3d);
+        SetVideoOutIconPositionsKov3d(ui.mImageHdmiOutIconLabel, ui.mImageHdmiOutIcon2Label, mKov3dHdmiIconRect, false,
+                                      format3d);
         ui.mImageSdiOut3dModeLabel->hide();
         ui.mImageSdiOutSelectLabel->setText(left ? QStringLiteral("SDI Left") : QStringLiteral("SDI Right"));
         SetFlipIconKov3d(ui.mImageSdiOutIconLabel, flip, present, left);
         SetVideoOutIconPositionsKov3d(ui.mImageSdiOutIconLabel, ui.mImageSdiOutIcon2Label, mKov3dSdiIconRect, false,
                                       format3d);
     } else {
-        SetVideoOutIconPositionsKov3d(ui.mImageHdmiOutIconLabel, ui.mImageHdmiOutIcon2Label, mKov3dHdmiIconRect,
-                                      true, format3d);
+        SetVideoOutIconPositionsKov3d(ui.mImageHdmiOutIconLabel, ui.mImageHdmiOutIcon2Label, mKov3dHdmiIconRect, true,
+                                      format3d);
         SetFlipIconKov3d(ui.mImageHdmiOutIconLabel, flip1, present1, true);
         SetFlipIconKov3d(ui.mImageHdmiOutIcon2Label, flip2, present2, false);
         ui.mImageHdmiOutSelectLabel->setText(QStringLiteral("3D"));
@@ -276,7 +276,7 @@ void MainWindow::UpdateStatusKov3dUi()
         ui.mImageSdiOutSelectLabel->setText(QStringLiteral("SDI 3D"));
         // The SDI output has no frame-packed form of its own.
         ui.mImageSdiOut3dModeLabel->setText(format3d == CKov3d::kKov3d3dModeTopBottom ? QStringLiteral("-TB")
-                                                                              : QStringLiteral("-SS"));
+                                                                                      : QStringLiteral("-SS"));
         ui.mImageSdiOut3dModeLabel->show();
     }
 

@@ -17,19 +17,31 @@ const unsigned char kKovOutput = 11;
 const unsigned char kKovModes = 12;
 
 // 3G level B state as byte 12 reports it.
-enum Kov3gbState { kKov3gbDualLink = 0, kKov3gb2xHD = 1 };
+enum Kov3gbState
+{
+    kKov3gbDualLink = 0,
+    kKov3gb2xHD = 1
+};
 
 QString KovFrameRateName(int rate)
 {
     switch (rate) {
-    case 2: return QStringLiteral("59.94");
-    case 3: return QStringLiteral("30");
-    case 4: return QStringLiteral("29.97");
-    case 5: return QStringLiteral("25");
-    case 6: return QStringLiteral("24");
-    case 7: return QStringLiteral("23.98");
-    case 8: return QStringLiteral("50");
-    default: return QStringLiteral("60");
+    case 2:
+        return QStringLiteral("59.94");
+    case 3:
+        return QStringLiteral("30");
+    case 4:
+        return QStringLiteral("29.97");
+    case 5:
+        return QStringLiteral("25");
+    case 6:
+        return QStringLiteral("24");
+    case 7:
+        return QStringLiteral("23.98");
+    case 8:
+        return QStringLiteral("50");
+    default:
+        return QStringLiteral("60");
     }
 }
 
@@ -52,15 +64,16 @@ QString MainWindow::GetVideoInFormatKov(bool& is2K) const
     else if (scan == 3)
         scanText = tr("psf");
     is2K = standard >= 5;
-    return QStringLiteral("%1%2%3")
-        .arg(tr(kStandards[standard]), scanText, KovFrameRateName(ReadRegister(kKovOutputFormat, 0x0F, 0)));
+    return QStringLiteral("%1%2%3").arg(tr(kStandards[standard]), scanText,
+                                        KovFrameRateName(ReadRegister(kKovOutputFormat, 0x0F, 0)));
 }
 
 QString MainWindow::GetVideoOutFormatKov() const
 {
     static const char* const kStandards[8] = {"1080i", "720p", "525i", "625i", "1080p", "1556", "2K1080p", "2K1080i"};
     const int standard = ReadRegister(kKovOutputFormat, 0x70, 4);
-    return QStringLiteral("%1%2").arg(tr(kStandards[standard]), KovFrameRateName(ReadRegister(kKovOutputFormat, 0x0F, 0)));
+    return QStringLiteral("%1%2").arg(tr(kStandards[standard]),
+                                      KovFrameRateName(ReadRegister(kKovOutputFormat, 0x0F, 0)));
 }
 
 void MainWindow::UpdateStatusKovUi()
@@ -179,7 +192,8 @@ void MainWindow::UpdateStatusKovUi()
         ui.mImageSdiIn2EnabledLabel->setText(QStringLiteral("Dual Link"));
     } else {
         const bool detected3gb = state3gb == kKov3gbDualLink || is2xHD;
-        ui.mImageSdiIn1EnabledLabel->setText(detected3gb ? QStringLiteral("3Gb Enabled") : QStringLiteral("Link Enabled"));
+        ui.mImageSdiIn1EnabledLabel->setText(detected3gb ? QStringLiteral("3Gb Enabled")
+                                                         : QStringLiteral("Link Enabled"));
         ui.mImageSdiIn2EnabledLabel->setText(QStringLiteral("Link Disabled"));
     }
 

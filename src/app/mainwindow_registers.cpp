@@ -9,7 +9,7 @@
 namespace {
 const int kColumns = 6;
 const unsigned int kLastStatusIndex = 63;
-}
+}  // namespace
 
 QLineEdit* MainWindow::AddressLineEdit(int column) const
 {

@@ -57,8 +57,9 @@ bool MainWindow::Save()
     file.close();
     if (status != QSettings::NoError) {
         ShowFileWarning(tr("Cannot open file %1:\n%2.")
-                            .arg(fileName, status == QSettings::AccessError ? tr("The settings could not be written")
-                                                                            : tr("The settings could not be formatted")));
+                                .arg(fileName, status == QSettings::AccessError
+                                                       ? tr("The settings could not be written")
+                                                       : tr("The settings could not be formatted")));
         return false;
     }
     return true;

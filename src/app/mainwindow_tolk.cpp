@@ -7,9 +7,9 @@ void MainWindow::InitTolkUi()
 {
     Ui_TolkUi& ui = mTolkUi;
 
-    InitPaneTabs(PaneTabs::Of(ui), {&MainWindow::TolkGroupBoxChanged, &MainWindow::TolkUpdatePushButtonChanged,
-                                    &MainWindow::TolkInfoSetPushButtonChanged,
-                                    &MainWindow::TolkInfoRecallPushButtonChanged});
+    InitPaneTabs(PaneTabs::Of(ui),
+                 {&MainWindow::TolkGroupBoxChanged, &MainWindow::TolkUpdatePushButtonChanged,
+                  &MainWindow::TolkInfoSetPushButtonChanged, &MainWindow::TolkInfoRecallPushButtonChanged});
     connect(ui.mVideoColorSpaceComboBox, &QComboBox::activated, this, &MainWindow::TolkSelectVideoOutFormat);
     connect(ui.mVideoDeepColorComboBox, &QComboBox::activated, this, &MainWindow::TolkSelectVideoOutDeepColor);
     connect(ui.mVideoColorRangeComboBox, &QComboBox::activated, this, &MainWindow::TolkSelectVideoOutColorRange);
@@ -50,9 +50,9 @@ void MainWindow::InitTolkUi()
 QList<QComboBox*> MainWindow::TolkComboBoxes() const
 {
     const Ui_TolkUi& ui = mTolkUi;
-    return {ui.mVideoColorSpaceComboBox, ui.mVideoDeepColorComboBox,   ui.mVideoColorRangeComboBox,
-            ui.mVideoScalingComboBox,    ui.mVideoSDFormatComboBox,    ui.mVideoStandardComboBox,
-            ui.mVideoFrameRateComboBox,  ui.mVideoProtocolComboBox,    ui.mAudioHdmiChannelComboBox,
+    return {ui.mVideoColorSpaceComboBox,   ui.mVideoDeepColorComboBox, ui.mVideoColorRangeComboBox,
+            ui.mVideoScalingComboBox,      ui.mVideoSDFormatComboBox,  ui.mVideoStandardComboBox,
+            ui.mVideoFrameRateComboBox,    ui.mVideoProtocolComboBox,  ui.mAudioHdmiChannelComboBox,
             ui.mAudioAnalogChannelComboBox};
 }
 

@@ -24,11 +24,14 @@ const int kTolkDeepColorOn = 2;
 
 QString TolkResolutionText(int code)
 {
-    struct Range { int last; const char* text; };
-    static const Range kRanges[] = {
-        {3, "(1920x1200)"},  {11, "(1920x1080)"}, {15, "(1680x1050)"}, {19, "(1600x1200)"},
-        {23, "(1280x1024)"}, {31, "(1280x720)"},  {35, "(1024x768)"},  {39, "(720x576)"},
-        {43, "(720x480)"},   {47, "(720x576)"},   {51, "(720x480)"},   {55, "(1920x1080)"}};
+    struct Range
+    {
+        int last;
+        const char* text;
+    };
+    static const Range kRanges[] = {{3, "(1920x1200)"},  {11, "(1920x1080)"}, {15, "(1680x1050)"}, {19, "(1600x1200)"},
+                                    {23, "(1280x1024)"}, {31, "(1280x720)"},  {35, "(1024x768)"},  {39, "(720x576)"},
+                                    {43, "(720x480)"},   {47, "(720x576)"},   {51, "(720x480)"},   {55, "(1920x1080)"}};
     for (const Range& range : kRanges)
         if (code <= range.last)
             return QString::fromLatin1(range.text);
@@ -50,25 +53,54 @@ QString MainWindow::GetVideoFormatTolk(bool& isSD) const
 
     QString rateText = tr("60");
     switch (rate) {
-    case 2: rateText = tr("59.94"); break;
-    case 3: rateText = tr("30"); break;
-    case 4: rateText = tr("29.97"); break;
-    case 5: rateText = tr("25"); break;
-    case 6: rateText = tr("24"); break;
-    case 7: rateText = tr("23.98"); break;
-    case 8: rateText = tr("50"); break;
-    case 13: rateText = tr("15"); break;
-    case 14: rateText = tr("14.98"); break;
-    default: break;
+    case 2:
+        rateText = tr("59.94");
+        break;
+    case 3:
+        rateText = tr("30");
+        break;
+    case 4:
+        rateText = tr("29.97");
+        break;
+    case 5:
+        rateText = tr("25");
+        break;
+    case 6:
+        rateText = tr("24");
+        break;
+    case 7:
+        rateText = tr("23.98");
+        break;
+    case 8:
+        rateText = tr("50");
+        break;
+    case 13:
+        rateText = tr("15");
+        break;
+    case 14:
+        rateText = tr("14.98");
+        break;
+    default:
+        break;
     }
 
     QString standardText;
     switch (standard) {
-    case 1: standardText = tr("720p"); break;
-    case 2: standardText = tr("525i"); break;
-    case 3: standardText = tr("625i"); break;
-    case 4: standardText = tr("1080p"); break;
-    case 5: standardText = tr("2K1556psf"); break;
+    case 1:
+        standardText = tr("720p");
+        break;
+    case 2:
+        standardText = tr("525i");
+        break;
+    case 3:
+        standardText = tr("625i");
+        break;
+    case 4:
+        standardText = tr("1080p");
+        break;
+    case 5:
+        standardText = tr("2K1556psf");
+        break;
     default:
         // The standard alone does not tell segmented frames from interlaced; the rate does.
         standardText = (rate == 6 || rate == 7) ? tr("1080psf") : tr("1080i");
@@ -143,8 +175,8 @@ void MainWindow::UpdateStatusTolkUi()
     ui.mVideoAnalogChannelStatusLabel->setText(tr(kPairs[pair]));
     ui.mImageAudioLeftStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * pair + 1));
     ui.mImageAudioRightStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * pair + 2));
-    for (QLabel* label : {ui.mVideoAnalogChannelStatusLabel, ui.mImageAudioLeftStatusLabel,
-                          ui.mImageAudioRightStatusLabel})
+    for (QLabel* label :
+         {ui.mVideoAnalogChannelStatusLabel, ui.mImageAudioLeftStatusLabel, ui.mImageAudioRightStatusLabel})
         SetStatusColor(label, true, false);
 
     // 9. Scaling.
@@ -155,13 +187,26 @@ void MainWindow::UpdateStatusTolkUi()
     // 10. Output frame rate.
     QString rateText = tr("24/23.98");
     switch (ReadRegister(kTolkOutputFormat, 0x0F, 0)) {
-    case 2: rateText = tr("25"); break;
-    case 3: rateText = tr("30/29.97"); break;
-    case 4: rateText = tr("48/47.95"); break;
-    case 5: rateText = tr("50"); break;
-    case 6: rateText = tr("60/59.94"); break;
-    case 15: rateText = tr("VESA"); break;
-    default: break;
+    case 2:
+        rateText = tr("25");
+        break;
+    case 3:
+        rateText = tr("30/29.97");
+        break;
+    case 4:
+        rateText = tr("48/47.95");
+        break;
+    case 5:
+        rateText = tr("50");
+        break;
+    case 6:
+        rateText = tr("60/59.94");
+        break;
+    case 15:
+        rateText = tr("VESA");
+        break;
+    default:
+        break;
     }
     ui.mVideoFrameRateStatusLabel->setText(rateText);
     SetStatusColor(ui.mVideoFrameRateStatusLabel, outputActive, tolk->GetOutputFrameRate() == 0);
@@ -169,15 +214,32 @@ void MainWindow::UpdateStatusTolkUi()
     // 11. Output standard.
     QString standardText = tr("Native");
     switch (ReadRegister(kTolkOutputFormat, 0xF0, 4)) {
-    case 2: standardText = tr("720p"); break;
-    case 3: standardText = tr("1080p"); break;
-    case 4: standardText = tr("1080i"); break;
-    case 5: standardText = tr("480i"); break;
-    case 6: standardText = tr("480p"); break;
-    case 7: standardText = tr("576i"); break;
-    case 8: standardText = tr("576p"); break;
-    case 9: standardText = tr("WUXGA"); break;
-    default: break;
+    case 2:
+        standardText = tr("720p");
+        break;
+    case 3:
+        standardText = tr("1080p");
+        break;
+    case 4:
+        standardText = tr("1080i");
+        break;
+    case 5:
+        standardText = tr("480i");
+        break;
+    case 6:
+        standardText = tr("480p");
+        break;
+    case 7:
+        standardText = tr("576i");
+        break;
+    case 8:
+        standardText = tr("576p");
+        break;
+    case 9:
+        standardText = tr("WUXGA");
+        break;
+    default:
+        break;
     }
     ui.mVideoStandardStatusLabel->setText(standardText);
     SetStatusColor(ui.mVideoStandardStatusLabel, outputActive, tolk->GetOutputFormat() == 0);

@@ -12,8 +12,8 @@ void MainWindow::InitUnknownUi()
     connect(mCopyAct, &QAction::triggered, ui.mUpdateCurrVersionLineEdit, &QLineEdit::copy);
     ui.mUpdateProgressMessageLabel->setText(QString());
 
-    for (QPushButton* set : {ui.mInfoSetNamePushButton, ui.mInfoSetTypePushButton, ui.mInfoSetAssemblyPushButton,
-                             ui.mInfoSetSnPushButton})
+    for (QPushButton* set :
+         {ui.mInfoSetNamePushButton, ui.mInfoSetTypePushButton, ui.mInfoSetAssemblyPushButton, ui.mInfoSetSnPushButton})
         connect(set, &QPushButton::clicked, this, &MainWindow::UnknownInfoSetPushButtonChanged);
     for (QPushButton* recall : {ui.mInfoRecallNamePushButton, ui.mInfoRecallTypePushButton,
                                 ui.mInfoRecallAssemblyPushButton, ui.mInfoRecallSnPushButton})
@@ -44,7 +44,8 @@ void MainWindow::UpdateUnknownUi()
         ui.mImageSerialNumberLabel->setText(tr("No Device"));
         ui.mUpdateCurrVersionLineEdit->setText("0.0");
         ui.mUpdateNewVersionLineEdit->setText("0.0");
-        for (QLineEdit* edit : {ui.mInfoNameLineEdit, ui.mInfoTypeLineEdit, ui.mInfoAssemblyLineEdit, ui.mInfoSnLineEdit})
+        for (QLineEdit* edit :
+             {ui.mInfoNameLineEdit, ui.mInfoTypeLineEdit, ui.mInfoAssemblyLineEdit, ui.mInfoSnLineEdit})
             edit->clear();
         ui.mImageUnknownUSBStatusLabel->hide();
     }

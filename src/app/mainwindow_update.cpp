@@ -38,14 +38,12 @@ void MainWindow::InitUpdateChain()
     for (UpdateWorker* worker : workers) {
         worker->SetMainWindow(this);
         connect(worker, &UpdateWorker::PostAppStatusMessage, this, &MainWindow::PostAppStatusMessage);
-        connect(worker, &UpdateWorker::PostUpdateProgressMessage, this,
-                &MainWindow::PostUpdateProgressMessage);
+        connect(worker, &UpdateWorker::PostUpdateProgressMessage, this, &MainWindow::PostUpdateProgressMessage);
         connect(worker, &UpdateWorker::ResetUpdateProgress, this, &MainWindow::ResetUpdateProgress);
         connect(worker, &QThread::finished, this, &MainWindow::PostThreadDone);
     }
     connect(&mUpdateCleanupThread, &UpdateCleanupThread::StopUpdateTimer, this, &MainWindow::StopUpdateTimer);
-    connect(&mUpdateCleanupThread, &UpdateCleanupThread::StartStatusTimer, this,
-            &MainWindow::StartStatusTimer);
+    connect(&mUpdateCleanupThread, &UpdateCleanupThread::StartStatusTimer, this, &MainWindow::StartStatusTimer);
     connect(mUpdateTimer, &QTimer::timeout, this, &MainWindow::UpdateTimer);
 }
 
@@ -54,11 +52,10 @@ void MainWindow::AbortUpdateChain()
     // A worker may be waiting on the interface thread (Disconnect, DiscoverModules); events are
     // let through while it winds down so that it can finish, and nothing further is started.
     mClosing = true;
-    for (UpdateWorker* worker : {static_cast<UpdateWorker*>(&mUpdateCNCAppThread),
-                                 static_cast<UpdateWorker*>(&mReconnectThread),
-                                 static_cast<UpdateWorker*>(&mSetConfigHeaderThread),
-                                 static_cast<UpdateWorker*>(&mUpdateFPGAThread),
-                                 static_cast<UpdateWorker*>(&mUpdateCleanupThread)}) {
+    for (UpdateWorker* worker :
+         {static_cast<UpdateWorker*>(&mUpdateCNCAppThread), static_cast<UpdateWorker*>(&mReconnectThread),
+          static_cast<UpdateWorker*>(&mSetConfigHeaderThread), static_cast<UpdateWorker*>(&mUpdateFPGAThread),
+          static_cast<UpdateWorker*>(&mUpdateCleanupThread)}) {
         worker->requestInterruption();
         while (!worker->wait(20))
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -68,9 +65,8 @@ void MainWindow::AbortUpdateChain()
 
 bool MainWindow::AskUpdateConfirmation(const QString& text)
 {
-    return QMessageBox::question(this, tr("QMessageBox::question()"), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel)
-           == QMessageBox::Ok;
+    return QMessageBox::question(this, tr("QMessageBox::question()"), text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
 }
 
 QString MainWindow::ImagePath(const QString& relativePath) const
@@ -100,19 +96,19 @@ void MainWindow::UpdatePushButtonChanged(QLineEdit* currentVersion, QLineEdit* n
     GetNumberOfCandidates(&count);
     mUpdate.candidateCount = count;
 
-    const bool versionsDiffer = (currentVersion ? currentVersion->text() : QString())
-                                != (newVersion ? newVersion->text() : QString());
+    const bool versionsDiffer =
+            (currentVersion ? currentVersion->text() : QString()) != (newVersion ? newVersion->text() : QString());
     const int minutes = UpdateDurationMinutes(mEngine->GetModuleType().mModuleTypeID);
 
     if (!GetAppIF().IsManufacturingMode()) {
         const QString text =
-            (count > 0 || versionsDiffer)
-                ? tr("<p>Are you sure you want to update Converter firmware?<p>This may take up to %1 "
-                     "minutes to complete. Do not unplug Converter during this operation.")
-                      .arg(minutes)
-                : tr("<p>Your converter appears to be up to date. Update anyway?<p>This may take up to "
-                     "%1 minutes to complete. Do not unplug Converter during this operation.")
-                      .arg(minutes);
+                (count > 0 || versionsDiffer)
+                        ? tr("<p>Are you sure you want to update Converter firmware?<p>This may take up to %1 "
+                             "minutes to complete. Do not unplug Converter during this operation.")
+                                  .arg(minutes)
+                        : tr("<p>Your converter appears to be up to date. Update anyway?<p>This may take up to "
+                             "%1 minutes to complete. Do not unplug Converter during this operation.")
+                                  .arg(minutes);
         if (!AskUpdateConfirmation(text))
             return;
     }
@@ -143,8 +139,8 @@ void MainWindow::UpdatePushButtonChanged(QLineEdit* currentVersion, QLineEdit* n
         mUpdate.chain << &mUpdateCNCAppThread << &mUpdateCleanupThread;
         mUpdate.manufacturingStep = 1;
     } else {
-        mUpdate.chain << &mUpdateCNCAppThread << &mReconnectThread << &mSetConfigHeaderThread
-                      << &mUpdateFPGAThread << &mUpdateCleanupThread;
+        mUpdate.chain << &mUpdateCNCAppThread << &mReconnectThread << &mSetConfigHeaderThread << &mUpdateFPGAThread
+                      << &mUpdateCleanupThread;
         mUpdate.manufacturingStep = 3;
     }
     mUpdate.chain.first()->start(QThread::InheritPriority);

@@ -112,8 +112,8 @@ void ReconnectThread::run()
     const bool back = WaitSeconds(kReconnectWaitSeconds, [this] {
         bool claimed = false;
         QMetaObject::invokeMethod(
-            mWindow, [this, &claimed] { claimed = mWindow->ClaimReconnectedModule(); },
-            Qt::BlockingQueuedConnection);
+                mWindow, [this, &claimed] { claimed = mWindow->ClaimReconnectedModule(); },
+                Qt::BlockingQueuedConnection);
         return claimed;
     });
     state.awaitingReconnect = false;
@@ -143,9 +143,8 @@ void SetConfigHeaderThread::run()
     if (!state.busy) {
         state.busy = true;
         const CAssembly* assembly = mWindow->GetSelectedAssembly();
-        const int result = engine.SetModuleType(
-            mWindow->GetSelectedModuleType(),
-            assembly ? assembly->GetReleaseVersion() : CVersion::_nullVersion);
+        const int result = engine.SetModuleType(mWindow->GetSelectedModuleType(),
+                                                assembly ? assembly->GetReleaseVersion() : CVersion::_nullVersion);
         state.busy = false;
         if (result != CCmdEngine::kResultOk) {
             emit PostUpdateProgressMessage(tr("Module configure FAILED!"), 0);
@@ -216,7 +215,7 @@ void UpdateFPGAThread::run()
             std::ifstream image;
             unsigned int size = 0;
             const bool opened =
-                OpenImage(mWindow->ImagePath(assembly->GetLUTFilename(fpgaId, tableId)), 0, image, size);
+                    OpenImage(mWindow->ImagePath(assembly->GetLUTFilename(fpgaId, tableId)), 0, image, size);
             emit PostUpdateProgressMessage(QString("Updating Lookup Table %1...").arg(tableCounter), tableCounter);
             int result = CCmdEngine::kResultFileReadError;
             if (opened) {

@@ -14,7 +14,9 @@ class UpdateWorker : public QThread
     Q_OBJECT
 
 public:
-    explicit UpdateWorker(QObject* parent = nullptr) : QThread(parent) {}
+    explicit UpdateWorker(QObject* parent = nullptr)
+        : QThread(parent)
+    {}
     void SetMainWindow(MainWindow* window) { mWindow = window; }
 
 signals:

@@ -149,8 +149,8 @@ QString CAssembly::GetLabel(bool withBoard) const
 {
     QString label = mReleaseVersion.GetVersionStr();
     if (withBoard && !mBoardAssemblyNumber.isEmpty())
-        label += QCoreApplication::translate("CAssembly", " (") + mBoardAssemblyNumber
-                 + QCoreApplication::translate("CAssembly", ")");
+        label += QCoreApplication::translate("CAssembly", " (") + mBoardAssemblyNumber +
+                 QCoreApplication::translate("CAssembly", ")");
     return label;
 }
 
@@ -250,10 +250,10 @@ CVersion CAssemblies::ValidateReleaseVersion(const CModuleType& module) const
         }
     }
     if (!assembly)
-        return release;   // a release this installation does not describe is taken as reported
+        return release;  // a release this installation does not describe is taken as reported
 
-    if (assembly->GetSafeBootVersion() != module.mSafeBoot.mVersion
-        || assembly->GetCNCAppVersion() != module.mCNCApp.mVersion)
+    if (assembly->GetSafeBootVersion() != module.mSafeBoot.mVersion ||
+        assembly->GetCNCAppVersion() != module.mCNCApp.mVersion)
         return CVersion::_nullVersion;
 
     const QString board = assembly->GetBoardAssemblyNumber();

@@ -24,7 +24,7 @@ public:
     QString GetFilename() const { return mFilename; }
 
 private:
-    CVersion mVersion;   // 0.0: a table a release does not version
+    CVersion mVersion;  // 0.0: a table a release does not version
     QString mFilename;
 };
 

@@ -15,11 +15,13 @@ CVersion VersionOf(const QDomElement& element)
     return version;
 }
 
-} // namespace
+}  // namespace
 
 // ---- lookup table ----
 
-CAssemblyLookupTableXML::CAssemblyLookupTableXML(const QDomElement& element) : mElement{element} {}
+CAssemblyLookupTableXML::CAssemblyLookupTableXML(const QDomElement& element)
+    : mElement{element}
+{}
 
 unsigned char CAssemblyLookupTableXML::GetID() const
 {
@@ -38,7 +40,9 @@ QString CAssemblyLookupTableXML::GetFilename() const
 
 // ---- FPGA ----
 
-CAssemblyFPGAXML::CAssemblyFPGAXML(const QDomElement& element) : mElement{element} {}
+CAssemblyFPGAXML::CAssemblyFPGAXML(const QDomElement& element)
+    : mElement{element}
+{}
 
 unsigned char CAssemblyFPGAXML::GetID() const
 {
@@ -62,7 +66,9 @@ void CAssemblyFPGAXML::GetListOfLookupTables(std::list<CAssemblyLookupTableXMLIF
 
 // ---- assembly ----
 
-CAssemblyXML::CAssemblyXML(const QDomElement& element) : mElement{element} {}
+CAssemblyXML::CAssemblyXML(const QDomElement& element)
+    : mElement{element}
+{}
 
 QString CAssemblyXML::ChildText(const QString& tag, const QString& attribute) const
 {
@@ -123,8 +129,7 @@ void CAssemblyXML::GetListOfFPGAs(std::list<CAssemblyFPGAXMLIF*>& fpgas) const
 
 CAssembliesXML::CAssembliesXML()
     : mExpectedVersion{QCoreApplication::translate("CAssembliesXML", "0.1")}
-{
-}
+{}
 
 CAssembliesXML::~CAssembliesXML()
 {

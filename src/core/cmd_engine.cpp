@@ -11,8 +11,8 @@
 #include "module_types.h"
 #include "serial_if.h"
 
-CCmdEngine::CCmdEngine(CSerialIF& serial, CErrorReportIF& errorReport, CAppIF& app,
-                       CModuleTypes& types, ModuleTypeID initialType)
+CCmdEngine::CCmdEngine(CSerialIF& serial, CErrorReportIF& errorReport, CAppIF& app, CModuleTypes& types,
+                       ModuleTypeID initialType)
     : mSerial(serial),
       mErrorReport(errorReport),
       mApp(app),
@@ -71,8 +71,7 @@ int CCmdEngine::Connect(QString expectedSerial)
     mConnected = true;
 
     // Only a module whose application runs has an identity worth reading.
-    if (mModule->mModuleState != 1)
-    {
+    if (mModule->mModuleState != 1) {
         mModule->mModuleTypeID = kModuleTypeUnknown;
         mModule->mBoardAssemblyNumber.clear();
         mModule->mModuleName.clear();
@@ -94,8 +93,7 @@ int CCmdEngine::Connect(QString expectedSerial)
 
     unsigned char releaseMajor = 0xFF;
     unsigned char releaseMinor = 0xFF;
-    if (mProtocol.ReadReleaseVersion(releaseMajor, releaseMinor) != kCommOk)
-    {
+    if (mProtocol.ReadReleaseVersion(releaseMajor, releaseMinor) != kCommOk) {
         releaseMajor = 0xFF;
         releaseMinor = 0xFF;
     }
@@ -109,18 +107,15 @@ int CCmdEngine::Connect(QString expectedSerial)
 
     ModuleTypeID typeId = kModuleTypeUnknown;
     const int typeRead = mProtocol.ReadModuleTypeID(typeId);
-    if (typeRead != kCommOk)
-    {
+    if (typeRead != kCommOk) {
         // Going on would read and write this module with the previous module's definition
         // and configuration block.
         mConnected = false;
         return MapModuleTypeReadResult(typeRead);
     }
 
-    if (typeId != kModuleTypeUnknown && !mTypes.IsModuleTypeIDInList(typeId))
-    {
-        if (!mApp.IsManufacturingMode())
-        {
+    if (typeId != kModuleTypeUnknown && !mTypes.IsModuleTypeIDInList(typeId)) {
+        if (!mApp.IsManufacturingMode()) {
             mConnected = false;
             return typeId > kModuleTypeKov3D ? kResultBadModuleType : kResultTypeSupportNotInstalled;
         }
@@ -128,9 +123,7 @@ int CCmdEngine::Connect(QString expectedSerial)
         // can be written into it.
         typeId = kModuleTypeUnknown;
         mModule->mModuleTypeID = typeId;
-    }
-    else if (typeId != kModuleTypeUnknown)
-    {
+    } else if (typeId != kModuleTypeUnknown) {
         mModule->mModuleTypeID = typeId;
     }
 
@@ -144,12 +137,9 @@ int CCmdEngine::Connect(QString expectedSerial)
     ReadFPGAAndLUTVersions();
 
     int result = kResultOk;
-    if (mModule->GetConfigDataFromModule(mProtocol))
-    {
+    if (mModule->GetConfigDataFromModule(mProtocol)) {
         mConfigValid = true;
-    }
-    else
-    {
+    } else {
         mConfigValid = false;
         result = kResultDataConfigDisabled;
     }
@@ -166,13 +156,10 @@ void CCmdEngine::ChangeModuleType(ModuleTypeID typeId, const CVersion& release)
     CAssemblies assemblies;
     LoadAssemblyDefinitions(typeId, assemblies);
     const CAssembly* assembly = assemblies.GetAssembly(release);
-    if (assembly)
-    {
+    if (assembly) {
         CModuleTypeXMLIF* reader = mApp.GetModuleTypeXMLObject();
-        if (reader)
-        {
-            const QString path =
-                QString("%1/%2").arg(mApp.GetResourcePath(), assembly->GetModuleTypeFilename());
+        if (reader) {
+            const QString path = QString("%1/%2").arg(mApp.GetResourcePath(), assembly->GetModuleTypeFilename());
             mModule->LoadModuleTypeDefinition(*reader, path);
             delete reader;
         }

@@ -99,12 +99,10 @@ public:
     int Flush(unsigned char fpgaId, unsigned char blockId);
     int InitConfigStorage();
 
-    unsigned char Get(unsigned char parameter, unsigned char fpgaId, unsigned char blockId,
-                      unsigned char width) const;
+    unsigned char Get(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned char width) const;
     unsigned short Get(unsigned char parameter, unsigned char fpgaId, unsigned char blockId,
                        unsigned short width) const;
-    unsigned int Get(unsigned char parameter, unsigned char fpgaId, unsigned char blockId,
-                     unsigned int width) const;
+    unsigned int Get(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned int width) const;
     int Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned char value);
     int Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned short value);
     int Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned int value);
@@ -119,10 +117,8 @@ public:
     int ResetModule();
 
     // ---- register access (cmd_engine_registers.cpp) ----
-    int PeekData(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address,
-                 unsigned char& value);
-    int PokeData(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address,
-                 unsigned char value);
+    int PeekData(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address, unsigned char& value);
+    int PokeData(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address, unsigned char value);
     int PeekDataBuffer(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address,
                        unsigned char* buffer, unsigned char count);
     int PokeDataBuffer(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address,
@@ -132,8 +128,7 @@ public:
     int CNCAppFirmwareUpdate(std::istream& image, unsigned int size);
     int SafeBootFirmwareUpdate(std::istream& image, unsigned int size);
     int FPGAFirmwareUpdate(unsigned char fpgaId, std::istream& image, unsigned int size);
-    int LookupTableUpdate(unsigned char fpgaId, unsigned char tableId, std::istream& image,
-                          unsigned int size);
+    int LookupTableUpdate(unsigned char fpgaId, unsigned char tableId, std::istream& image, unsigned int size);
 
     // ---- protocol-to-result mappings, one per operation family (cmd_engine_results.cpp) ----
     static int MapIdentityResult(int comm);

@@ -5,11 +5,10 @@
 #include "config_block_if.h"
 #include "module_type.h"
 
-namespace
-{
+namespace {
 // The parameter a typed access names, or null when its FPGA, block or parameter is undefined.
-const CParameter* FindParameter(const CModuleType& module, unsigned char parameter,
-                                unsigned char fpgaId, unsigned char blockId)
+const CParameter* FindParameter(const CModuleType& module, unsigned char parameter, unsigned char fpgaId,
+                                unsigned char blockId)
 {
     const CFPGAInfo* fpga = module.GetFPGAInfo(fpgaId);
     if (!fpga)
@@ -19,7 +18,7 @@ const CParameter* FindParameter(const CModuleType& module, unsigned char paramet
         return nullptr;
     return block->GetParameter(parameter);
 }
-} // namespace
+}  // namespace
 
 void CCmdEngine::AddConfigBlock(CConfigBlockIF& block)
 {
@@ -75,8 +74,7 @@ unsigned int CCmdEngine::Get(unsigned char, unsigned char, unsigned char, unsign
     return 0;
 }
 
-int CCmdEngine::Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId,
-                    unsigned char value)
+int CCmdEngine::Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned char value)
 {
     const CParameter* param = FindParameter(*mModule, parameter, fpgaId, blockId);
     if (!param)
@@ -84,8 +82,7 @@ int CCmdEngine::Set(unsigned char parameter, unsigned char fpgaId, unsigned char
     return mProtocol.WriteConfigParameter(fpgaId, blockId, param->mOffset, &value, 1);
 }
 
-int CCmdEngine::Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId,
-                    unsigned short value)
+int CCmdEngine::Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned short value)
 {
     const CParameter* param = FindParameter(*mModule, parameter, fpgaId, blockId);
     if (!param)
@@ -94,13 +91,11 @@ int CCmdEngine::Set(unsigned char parameter, unsigned char fpgaId, unsigned char
     Q_ASSERT(param->mSize == 2);
     if (param->mSize != 2)
         return kCommCountMismatch;
-    const unsigned char bytes[2] = {static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value)};
+    const unsigned char bytes[2] = {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
     return mProtocol.WriteConfigParameter(fpgaId, blockId, param->mOffset, bytes, 2);
 }
 
-int CCmdEngine::Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId,
-                    unsigned int value)
+int CCmdEngine::Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned int value)
 {
     const CParameter* param = FindParameter(*mModule, parameter, fpgaId, blockId);
     if (!param)
@@ -108,10 +103,8 @@ int CCmdEngine::Set(unsigned char parameter, unsigned char fpgaId, unsigned char
     Q_ASSERT(param->mSize == 4);
     if (param->mSize != 4)
         return kCommCountMismatch;
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24),
-                                    static_cast<unsigned char>(value >> 16),
-                                    static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value)};
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+                                    static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
     return mProtocol.WriteConfigParameter(fpgaId, blockId, param->mOffset, bytes, 4);
 }
 
@@ -157,31 +150,27 @@ void CCmdEngine::ReadFPGAAndLUTVersions()
 {
     std::vector<unsigned char> fpgaIds;
     mModule->GetFPGAIDList(fpgaIds);
-    for (unsigned char fpgaId : fpgaIds)
-    {
+    for (unsigned char fpgaId : fpgaIds) {
         CFPGAInfo* fpga = mModule->GetFPGAInfo(fpgaId);
         if (!fpga)
             continue;
         unsigned char major = 0;
         unsigned char minor = 0;
         // A module that cannot tell one image revision will not tell the others either.
-        if (mProtocol.ReadFPGAFirmwareRevision(fpga->mInterface, fpga->mDeviceID,
-                                               fpga->mFirmware.mRevisionAddress, major, minor)
-            != kCommOk)
+        if (mProtocol.ReadFPGAFirmwareRevision(fpga->mInterface, fpga->mDeviceID, fpga->mFirmware.mRevisionAddress,
+                                               major, minor) != kCommOk)
             return;
         fpga->mFirmware.mRevision = CVersion(major, minor);
 
         std::vector<unsigned char> tableIds;
         fpga->GetLUTIDList(tableIds);
-        for (unsigned char tableId : tableIds)
-        {
+        for (unsigned char tableId : tableIds) {
             CLookupTableData* table = fpga->GetLUT(tableId);
             if (!table)
                 continue;
             if (mProtocol.ReadLUTFirmwareRevision(fpga->mInterface, fpga->mDeviceID, tableId,
-                                                  static_cast<unsigned int>(table->mStartAddress) + 1,
-                                                  major, minor)
-                == kCommOk)
+                                                  static_cast<unsigned int>(table->mStartAddress) + 1, major,
+                                                  minor) == kCommOk)
                 table->mRevision = CVersion(major, minor);
         }
     }

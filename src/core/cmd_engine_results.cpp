@@ -4,22 +4,33 @@
 
 const char* CCmdEngine::GetResultText(int code)
 {
-    switch (code)
-    {
-    case kResultOk: return QT_TRANSLATE_NOOP("MainWindow", "Ok");
-    case kResultUnknownDevice: return QT_TRANSLATE_NOOP("MainWindow", "Unknown device");
-    case kResultProtocolMismatch: return QT_TRANSLATE_NOOP("MainWindow", "Protocol mismatch");
-    case kResultBadModuleTypeIDRead: return QT_TRANSLATE_NOOP("MainWindow", "Bad read of Module Type ID");
-    case kResultNoModuleType: return QT_TRANSLATE_NOOP("MainWindow", "No Module Type");
-    case kResultBadModuleType: return QT_TRANSLATE_NOOP("MainWindow", "Bad Module Type");
-    case kResultNoModuleInfo: return QT_TRANSLATE_NOOP("MainWindow", "No module information");
-    case kResultNotConnected: return QT_TRANSLATE_NOOP("MainWindow", "Not connected");
-    case kResultBadFPGAVersion: return QT_TRANSLATE_NOOP("MainWindow", "Bad FPGA version");
-    case kResultDataConfigDisabled: return QT_TRANSLATE_NOOP("MainWindow", "Data config disabled");
+    switch (code) {
+    case kResultOk:
+        return QT_TRANSLATE_NOOP("MainWindow", "Ok");
+    case kResultUnknownDevice:
+        return QT_TRANSLATE_NOOP("MainWindow", "Unknown device");
+    case kResultProtocolMismatch:
+        return QT_TRANSLATE_NOOP("MainWindow", "Protocol mismatch");
+    case kResultBadModuleTypeIDRead:
+        return QT_TRANSLATE_NOOP("MainWindow", "Bad read of Module Type ID");
+    case kResultNoModuleType:
+        return QT_TRANSLATE_NOOP("MainWindow", "No Module Type");
+    case kResultBadModuleType:
+        return QT_TRANSLATE_NOOP("MainWindow", "Bad Module Type");
+    case kResultNoModuleInfo:
+        return QT_TRANSLATE_NOOP("MainWindow", "No module information");
+    case kResultNotConnected:
+        return QT_TRANSLATE_NOOP("MainWindow", "Not connected");
+    case kResultBadFPGAVersion:
+        return QT_TRANSLATE_NOOP("MainWindow", "Bad FPGA version");
+    case kResultDataConfigDisabled:
+        return QT_TRANSLATE_NOOP("MainWindow", "Data config disabled");
     case kResultTypeSupportNotInstalled:
         return QT_TRANSLATE_NOOP("MainWindow", "Type Support Not Installed");
-    case kResultWrongModule: return QT_TRANSLATE_NOOP("MainWindow", "Wrong module");
-    default: return nullptr;
+    case kResultWrongModule:
+        return QT_TRANSLATE_NOOP("MainWindow", "Wrong module");
+    default:
+        return nullptr;
     }
 }
 
@@ -31,14 +42,17 @@ QString CCmdEngine::GetResultString(int code)
 
 int CCmdEngine::MapIdentityResult(int comm)
 {
-    switch (comm)
-    {
-    case kCommOk: return kResultOk;
-    case kCommTimeout: return kResultTimeout;
+    switch (comm) {
+    case kCommOk:
+        return kResultOk;
+    case kCommTimeout:
+        return kResultTimeout;
     case kCommModuleError:
     case kCommBadResponse:
-    case kCommWrongResponse: return kResultBadResponse;
-    default: return kResultCommFailure;
+    case kCommWrongResponse:
+        return kResultBadResponse;
+    default:
+        return kResultCommFailure;
     }
 }
 
@@ -66,21 +80,30 @@ int CCmdEngine::MapModuleTypeReadResult(int comm)
 
 int CCmdEngine::MapDownloadResult(int comm, bool fpgaDownload)
 {
-    switch (comm)
-    {
-    case kCommOk: return kResultOk;
-    case kCommAborted: return kResultAborted;
+    switch (comm) {
+    case kCommOk:
+        return kResultOk;
+    case kCommAborted:
+        return kResultAborted;
     case kCommStreamError:
-    case kCommStreamShort: return kResultFileReadError;
-    case kCommNoMemory: return kResultNoMemory;
+    case kCommStreamShort:
+        return kResultFileReadError;
+    case kCommNoMemory:
+        return kResultNoMemory;
     case kCommNoBlockSize:
     case kCommWrongResponse:
     case kCommBadResponse:
-    case kCommModuleError: return kResultBadResponse;
-    case kCommTimeout: return kResultTimeout;
-    case kCommStatusF8: return fpgaDownload ? kResultFPGAStatusF8 : kResultCommFailure;
-    case kCommStatusF9: return fpgaDownload ? kResultFPGAStatusF9 : kResultCommFailure;
-    case kCommStatusFA: return fpgaDownload ? kResultFPGAStatusFA : kResultCommFailure;
-    default: return kResultCommFailure;
+    case kCommModuleError:
+        return kResultBadResponse;
+    case kCommTimeout:
+        return kResultTimeout;
+    case kCommStatusF8:
+        return fpgaDownload ? kResultFPGAStatusF8 : kResultCommFailure;
+    case kCommStatusF9:
+        return fpgaDownload ? kResultFPGAStatusF9 : kResultCommFailure;
+    case kCommStatusFA:
+        return fpgaDownload ? kResultFPGAStatusFA : kResultCommFailure;
+    default:
+        return kResultCommFailure;
     }
 }

@@ -20,7 +20,7 @@ const unsigned int kDataBlockOverhead = 5;
 using comm_bytes::Get16;
 using comm_bytes::Put16;
 
-} // namespace
+}  // namespace
 
 CCommProtocol::CCommProtocol(CSerialIF& serial, CProgressIF& progress)
     : mSerial(serial),
@@ -30,12 +30,9 @@ CCommProtocol::CCommProtocol(CSerialIF& serial, CProgressIF& progress)
       mRegularCount(0),
       mExpectedCount(0),
       mBusyWaitLimitMs(kBusyWaitLimitMs)
-{
-}
+{}
 
-CCommProtocol::~CCommProtocol()
-{
-}
+CCommProtocol::~CCommProtocol() {}
 
 void CCommProtocol::DiscardInput() const
 {
@@ -59,16 +56,26 @@ void CCommProtocol::DiscardPayload(unsigned int count) const
 int CCommProtocol::TranslateResponseCode(unsigned char status)
 {
     switch (status) {
-    case 0x00: return kCommOk;
-    case 0xF8: return kCommStatusF8;
-    case 0xF9: return kCommStatusF9;
-    case 0xFA: return kCommStatusFA;
-    case 0xFB: return kCommStatusFB;
-    case 0xFC: return kCommStatusFC;
-    case 0xFD: return kCommBadResponse;
-    case 0xFE: return kCommTimeout;
-    case 0xFF: return kCommModuleError;
-    default: return kCommUnknownStatus;
+    case 0x00:
+        return kCommOk;
+    case 0xF8:
+        return kCommStatusF8;
+    case 0xF9:
+        return kCommStatusF9;
+    case 0xFA:
+        return kCommStatusFA;
+    case 0xFB:
+        return kCommStatusFB;
+    case 0xFC:
+        return kCommStatusFC;
+    case 0xFD:
+        return kCommBadResponse;
+    case 0xFE:
+        return kCommTimeout;
+    case 0xFF:
+        return kCommModuleError;
+    default:
+        return kCommUnknownStatus;
     }
 }
 
@@ -269,8 +276,7 @@ void CCommProtocol::ReportProgress() const
 {
     const unsigned int n = mNotDoneYetCount;
     const unsigned int denominator = n + mExpectedCount;
-    const float fraction = denominator == 0
-        ? 0.0f
-        : static_cast<float>(n + mRegularCount) / static_cast<float>(denominator);
+    const float fraction =
+            denominator == 0 ? 0.0f : static_cast<float>(n + mRegularCount) / static_cast<float>(denominator);
     mProgress.SetProgress(fraction);
 }

@@ -168,31 +168,28 @@ public:
     int WriteBoardAssemblyID(QString board);
     int ReadModuleName(QString& name) const;
     int WriteModuleName(QString name);
-    int ReadFPGAFirmwareRevision(InterfaceDefinition interfaceId, unsigned char deviceId,
-                                 unsigned short address, unsigned char& major, unsigned char& minor);
-    int ReadLUTFirmwareRevision(InterfaceDefinition interfaceId, unsigned char deviceId,
-                                unsigned char tableId, unsigned int address,
-                                unsigned char& major, unsigned char& minor);
+    int ReadFPGAFirmwareRevision(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned short address,
+                                 unsigned char& major, unsigned char& minor);
+    int ReadLUTFirmwareRevision(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned char tableId,
+                                unsigned int address, unsigned char& major, unsigned char& minor);
     int ResetModule();
     int RefreshFPGA(unsigned char fpgaId, unsigned char blockId);
 
     // ---- configuration and device-data commands (comm_protocol_config.cpp) ----
-    int ReadConfigData(unsigned char fpgaId, unsigned char blockId, unsigned char* data,
-                       unsigned short count);
-    int WriteConfigData(unsigned char fpgaId, unsigned char blockId, const unsigned char* data,
-                        unsigned short count);
-    int ReadConfigParameter(unsigned char fpgaId, unsigned char blockId, unsigned short offset,
-                            unsigned char* data, unsigned short count) const;
+    int ReadConfigData(unsigned char fpgaId, unsigned char blockId, unsigned char* data, unsigned short count);
+    int WriteConfigData(unsigned char fpgaId, unsigned char blockId, const unsigned char* data, unsigned short count);
+    int ReadConfigParameter(unsigned char fpgaId, unsigned char blockId, unsigned short offset, unsigned char* data,
+                            unsigned short count) const;
     int WriteConfigParameter(unsigned char fpgaId, unsigned char blockId, unsigned short offset,
                              const unsigned char* data, unsigned short count);
-    int ReadConfigSubblock(unsigned char fpgaId, unsigned char blockId, unsigned short offset,
-                           unsigned char* data, unsigned short count);
+    int ReadConfigSubblock(unsigned char fpgaId, unsigned char blockId, unsigned short offset, unsigned char* data,
+                           unsigned short count);
     int WriteConfigSubblock(unsigned char fpgaId, unsigned char blockId, unsigned short offset,
                             const unsigned char* data, unsigned short count);
-    int ReadDeviceDataImmediate(InterfaceDefinition interfaceId, unsigned char deviceId,
-                                unsigned int address, unsigned char* data, unsigned char count) const;
-    int WriteDeviceDataImmediate(InterfaceDefinition interfaceId, unsigned char deviceId,
-                                 unsigned int address, const unsigned char* data, unsigned char count);
+    int ReadDeviceDataImmediate(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address,
+                                unsigned char* data, unsigned char count) const;
+    int WriteDeviceDataImmediate(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address,
+                                 const unsigned char* data, unsigned char count);
     int ReadDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address,
                        unsigned char* data, unsigned int count) const;
     int WriteDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address,
@@ -203,37 +200,33 @@ public:
     // ---- firmware download commands (comm_protocol_firmware.cpp) ----
     int SafeBootFirmwareUpdate(std::istream& image, unsigned short size);
     int CNCAppFirmwareUpdate(std::istream& image, unsigned short size);
-    int FPGAFirmwareUpdate(InterfaceDefinition interfaceId, unsigned char deviceId,
-                           unsigned int startAddress, std::istream& image, unsigned int size);
-    int LUTFirmwareUpdate(InterfaceDefinition interfaceId, unsigned char fpgaDeviceId,
-                          unsigned char tableDeviceId, unsigned int registerAddress,
-                          unsigned int startAddress, std::istream& image, unsigned int size);
+    int FPGAFirmwareUpdate(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int startAddress,
+                           std::istream& image, unsigned int size);
+    int LUTFirmwareUpdate(InterfaceDefinition interfaceId, unsigned char fpgaDeviceId, unsigned char tableDeviceId,
+                          unsigned int registerAddress, unsigned int startAddress, std::istream& image,
+                          unsigned int size);
 
 private:
     // Shared by the commands above; the frame layouts they use are in the sources.
     int ReadTextField(const unsigned char* frame, CmdResponseByteCode expected, unsigned int width,
                       QString& text) const;
-    int WriteTextField(unsigned char command, CmdResponseByteCode expected, unsigned int width,
-                       const QString& text);
-    int ReadVersionPair(const unsigned char* frame, unsigned int frameLength,
-                        CmdResponseByteCode expected, unsigned char& major, unsigned char& minor) const;
-    int SimpleCommand(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
-                      bool flush, int expectedLength) const;
-    int SetUpBulkTransfer(const unsigned char* frame, unsigned int frameLength,
-                          CmdResponseByteCode expected, bool flush, bool anyLengthAbove5,
-                          unsigned short& blockSize) const;
-    int SetUpDeviceBulkTransfer(unsigned char command, CmdResponseByteCode expected,
-                                InterfaceDefinition interfaceId, unsigned char deviceId,
-                                unsigned int address, unsigned int count,
+    int WriteTextField(unsigned char command, CmdResponseByteCode expected, unsigned int width, const QString& text);
+    int ReadVersionPair(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
+                        unsigned char& major, unsigned char& minor) const;
+    int SimpleCommand(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected, bool flush,
+                      int expectedLength) const;
+    int SetUpBulkTransfer(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
+                          bool flush, bool anyLengthAbove5, unsigned short& blockSize) const;
+    int SetUpDeviceBulkTransfer(unsigned char command, CmdResponseByteCode expected, InterfaceDefinition interfaceId,
+                                unsigned char deviceId, unsigned int address, unsigned int count,
                                 unsigned short& blockSize) const;
-    int Download(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
-                 bool flush, std::istream& image, unsigned int size, bool applicationImage);
+    int Download(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected, bool flush,
+                 std::istream& image, unsigned int size, bool applicationImage);
 
     void ReportProgress() const;
     void DiscardInput() const;
     void DiscardPayload(unsigned int count) const;
-    int SendDataBlocks(const unsigned char* data, std::istream* stream, unsigned int count,
-                       unsigned short blockSize);
+    int SendDataBlocks(const unsigned char* data, std::istream* stream, unsigned int count, unsigned short blockSize);
 
     CSerialIF& mSerial;
     CProgressIF& mProgress;

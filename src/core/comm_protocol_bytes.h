@@ -29,6 +29,6 @@ inline unsigned short ResponseLength(const unsigned char* header)
     return Get16(header + 1);
 }
 
-} // namespace comm_bytes
+}  // namespace comm_bytes
 
 #endif

@@ -6,8 +6,7 @@
 #include "comm_protocol_bytes.h"
 #include "serial_if.h"
 
-namespace
-{
+namespace {
 using comm_bytes::Get16;
 using comm_bytes::Put16;
 using comm_bytes::Put32;
@@ -17,12 +16,11 @@ bool IsValidInterface(InterfaceDefinition interfaceId)
 {
     return interfaceId <= kInterfaceJTAG;
 }
-} // namespace
+}  // namespace
 
 // Sends a bulk set-up frame and reads the block size the module chose for the transfer.
-int CCommProtocol::SetUpBulkTransfer(const unsigned char* frame, unsigned int frameLength,
-                                     CmdResponseByteCode expected, bool flush, bool anyLengthAbove5,
-                                     unsigned short& blockSize) const
+int CCommProtocol::SetUpBulkTransfer(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
+                                     bool flush, bool anyLengthAbove5, unsigned short& blockSize) const
 {
     if (flush)
         mSerial.FlushInput();
@@ -33,20 +31,17 @@ int CCommProtocol::SetUpBulkTransfer(const unsigned char* frame, unsigned int fr
     if (result != kCommOk)
         return result;
     const unsigned short length = ResponseLength(header);
-    if (anyLengthAbove5 ? length <= 5 : length != 6)
-    {
+    if (anyLengthAbove5 ? length <= 5 : length != 6) {
         mSerial.FlushInput();
         return kCommBadResponse;
     }
     unsigned char size[2];
-    if (mSerial.StreamIn(size, 2) != 2)
-    {
+    if (mSerial.StreamIn(size, 2) != 2) {
         mSerial.FlushInput();
         return kCommTimeout;
     }
     blockSize = Get16(size);
-    if (blockSize == 0)
-    {
+    if (blockSize == 0) {
         mSerial.FlushInput();
         return kCommNoBlockSize;
     }
@@ -65,8 +60,8 @@ int CCommProtocol::ReadConfigData(unsigned char fpgaId, unsigned char blockId, u
     return RequestData(data, count, blockSize);
 }
 
-int CCommProtocol::WriteConfigData(unsigned char fpgaId, unsigned char blockId,
-                                   const unsigned char* data, unsigned short count)
+int CCommProtocol::WriteConfigData(unsigned char fpgaId, unsigned char blockId, const unsigned char* data,
+                                   unsigned short count)
 {
     unsigned char frame[7] = {kCmdWriteConfigData, 0x00, 0x07, fpgaId, blockId};
     Put16(frame + 5, count);
@@ -77,9 +72,8 @@ int CCommProtocol::WriteConfigData(unsigned char fpgaId, unsigned char blockId,
     return SendData(data, count, blockSize);
 }
 
-int CCommProtocol::ReadConfigParameter(unsigned char fpgaId, unsigned char blockId,
-                                       unsigned short offset, unsigned char* data,
-                                       unsigned short count) const
+int CCommProtocol::ReadConfigParameter(unsigned char fpgaId, unsigned char blockId, unsigned short offset,
+                                       unsigned char* data, unsigned short count) const
 {
     unsigned char frame[9] = {kCmdReadConfigParameter, 0x00, 0x09, fpgaId, blockId};
     Put16(frame + 5, offset);
@@ -91,29 +85,25 @@ int CCommProtocol::ReadConfigParameter(unsigned char fpgaId, unsigned char block
     if (result != kCommOk)
         return result;
     unsigned char countField[2];
-    if (mSerial.StreamIn(countField, 2) != 2)
-    {
+    if (mSerial.StreamIn(countField, 2) != 2) {
         mSerial.FlushInput();
         return kCommTimeout;
     }
     const unsigned short returned = Get16(countField);
-    if (returned > count)
-    {
+    if (returned > count) {
         mSerial.FlushInput();
         return kCommCountMismatch;
     }
     // Fewer bytes than asked are accepted; the rest of the caller's buffer stays as it was.
-    if (returned > 0 && mSerial.StreamIn(data, returned) != returned)
-    {
+    if (returned > 0 && mSerial.StreamIn(data, returned) != returned) {
         mSerial.FlushInput();
         return kCommTimeout;
     }
     return kCommOk;
 }
 
-int CCommProtocol::WriteConfigParameter(unsigned char fpgaId, unsigned char blockId,
-                                        unsigned short offset, const unsigned char* data,
-                                        unsigned short count)
+int CCommProtocol::WriteConfigParameter(unsigned char fpgaId, unsigned char blockId, unsigned short offset,
+                                        const unsigned char* data, unsigned short count)
 {
     // The frame length field is 16 bits; a longer frame could not describe itself.
     if (count > 0xFFFF - 9)
@@ -133,27 +123,25 @@ int CCommProtocol::WriteConfigParameter(unsigned char fpgaId, unsigned char bloc
     return ReadResponse(header, kRspWriteConfigParameter);
 }
 
-int CCommProtocol::ReadConfigSubblock(unsigned char, unsigned char, unsigned short, unsigned char*,
-                                      unsigned short)
+int CCommProtocol::ReadConfigSubblock(unsigned char, unsigned char, unsigned short, unsigned char*, unsigned short)
 {
     return kCommNotImplemented;
 }
 
-int CCommProtocol::WriteConfigSubblock(unsigned char, unsigned char, unsigned short,
-                                       const unsigned char*, unsigned short)
+int CCommProtocol::WriteConfigSubblock(unsigned char, unsigned char, unsigned short, const unsigned char*,
+                                       unsigned short)
 {
     return kCommNotImplemented;
 }
 
 int CCommProtocol::ReadDeviceDataImmediate(InterfaceDefinition interfaceId, unsigned char deviceId,
-                                           unsigned int address, unsigned char* data,
-                                           unsigned char count) const
+                                           unsigned int address, unsigned char* data, unsigned char count) const
 {
     mSerial.FlushInput();
     if (!IsValidInterface(interfaceId))
         return kCommBadInterface;
-    unsigned char frame[10] = {kCmdReadDeviceDataImmediate, 0x00, 0x0A,
-                               static_cast<unsigned char>(interfaceId), deviceId};
+    unsigned char frame[10] = {kCmdReadDeviceDataImmediate, 0x00, 0x0A, static_cast<unsigned char>(interfaceId),
+                               deviceId};
     Put32(frame + 5, address);
     frame[9] = count;
     mSerial.StreamOut(frame, sizeof frame);
@@ -163,18 +151,15 @@ int CCommProtocol::ReadDeviceDataImmediate(InterfaceDefinition interfaceId, unsi
     if (result != kCommOk)
         return result;
     unsigned char returned = 0;
-    if (mSerial.StreamIn(&returned, 1) != 1)
-    {
+    if (mSerial.StreamIn(&returned, 1) != 1) {
         mSerial.FlushInput();
         return kCommTimeout;
     }
-    if (returned != count)
-    {
+    if (returned != count) {
         mSerial.FlushInput();
         return kCommCountMismatch;
     }
-    if (count > 0 && mSerial.StreamIn(data, count) != count)
-    {
+    if (count > 0 && mSerial.StreamIn(data, count) != count) {
         mSerial.FlushInput();
         return kCommTimeout;
     }
@@ -182,8 +167,7 @@ int CCommProtocol::ReadDeviceDataImmediate(InterfaceDefinition interfaceId, unsi
 }
 
 int CCommProtocol::WriteDeviceDataImmediate(InterfaceDefinition interfaceId, unsigned char deviceId,
-                                            unsigned int address, const unsigned char* data,
-                                            unsigned char count)
+                                            unsigned int address, const unsigned char* data, unsigned char count)
 {
     mSerial.FlushInput();
     if (!IsValidInterface(interfaceId))
@@ -206,8 +190,7 @@ int CCommProtocol::WriteDeviceDataImmediate(InterfaceDefinition interfaceId, uns
 // The device bulk commands discard stale input and check the interface before anything is sent.
 int CCommProtocol::SetUpDeviceBulkTransfer(unsigned char command, CmdResponseByteCode expected,
                                            InterfaceDefinition interfaceId, unsigned char deviceId,
-                                           unsigned int address, unsigned int count,
-                                           unsigned short& blockSize) const
+                                           unsigned int address, unsigned int count, unsigned short& blockSize) const
 {
     mSerial.FlushInput();
     if (!IsValidInterface(interfaceId))
@@ -218,34 +201,34 @@ int CCommProtocol::SetUpDeviceBulkTransfer(unsigned char command, CmdResponseByt
     return SetUpBulkTransfer(frame, sizeof frame, expected, false, false, blockSize);
 }
 
-int CCommProtocol::ReadDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId,
-                                  unsigned int address, unsigned char* data, unsigned int count) const
+int CCommProtocol::ReadDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address,
+                                  unsigned char* data, unsigned int count) const
 {
     unsigned short blockSize = 0;
-    int result = SetUpDeviceBulkTransfer(kCmdReadDeviceData, kRspReadDeviceData, interfaceId, deviceId,
-                                         address, count, blockSize);
+    int result = SetUpDeviceBulkTransfer(kCmdReadDeviceData, kRspReadDeviceData, interfaceId, deviceId, address, count,
+                                         blockSize);
     if (result != kCommOk)
         return result;
     return RequestData(data, count, blockSize);
 }
 
-int CCommProtocol::WriteDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId,
-                                   unsigned int address, const unsigned char* data, unsigned int count)
+int CCommProtocol::WriteDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address,
+                                   const unsigned char* data, unsigned int count)
 {
     unsigned short blockSize = 0;
-    int result = SetUpDeviceBulkTransfer(kCmdWriteDeviceData, kRspWriteDeviceData, interfaceId, deviceId,
-                                         address, count, blockSize);
+    int result = SetUpDeviceBulkTransfer(kCmdWriteDeviceData, kRspWriteDeviceData, interfaceId, deviceId, address,
+                                         count, blockSize);
     if (result != kCommOk)
         return result;
     return SendData(data, count, blockSize);
 }
 
-int CCommProtocol::WriteDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId,
-                                   unsigned int address, std::istream& stream, unsigned int count)
+int CCommProtocol::WriteDeviceData(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address,
+                                   std::istream& stream, unsigned int count)
 {
     unsigned short blockSize = 0;
-    int result = SetUpDeviceBulkTransfer(kCmdWriteDeviceData, kRspWriteDeviceData, interfaceId, deviceId,
-                                         address, count, blockSize);
+    int result = SetUpDeviceBulkTransfer(kCmdWriteDeviceData, kRspWriteDeviceData, interfaceId, deviceId, address,
+                                         count, blockSize);
     if (result != kCommOk)
         return result;
     return SendData(stream, count, blockSize);

@@ -4,21 +4,19 @@
 #include "progress_if.h"
 #include "serial_if.h"
 
-namespace
-{
+namespace {
 using comm_bytes::Put32;
 
 // Progress units given to the module's preparation before the block count is known.
 const unsigned int kPreparationUnits = 200;
-} // namespace
+}  // namespace
 
 // One download: set-up frame, the module's preparation (not-done-yet answers), block size, then
 // the image streamed block by block. The progress bar spans preparation and transfer: the
 // preparation credit is rescaled to block units once the block count is known, so the fraction
 // runs on without a jump.
-int CCommProtocol::Download(const unsigned char* frame, unsigned int frameLength,
-                            CmdResponseByteCode expected, bool flush, std::istream& image,
-                            unsigned int size, bool applicationImage)
+int CCommProtocol::Download(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
+                            bool flush, std::istream& image, unsigned int size, bool applicationImage)
 {
     mNotDoneYetCount = 0;
     mRegularCount = 0;
@@ -37,8 +35,8 @@ int CCommProtocol::Download(const unsigned char* frame, unsigned int frameLength
     if (applicationImage)
         blocks += blocks / 20;
 
-    const float rescaled = static_cast<float>(blocks) * static_cast<float>(mNotDoneYetCount)
-                           / static_cast<float>(kPreparationUnits);
+    const float rescaled =
+            static_cast<float>(blocks) * static_cast<float>(mNotDoneYetCount) / static_cast<float>(kPreparationUnits);
     mNotDoneYetCount = rescaled > 0.0f ? static_cast<unsigned int>(rescaled) : 0u;
     mExpectedCount = blocks;
 
@@ -47,23 +45,22 @@ int CCommProtocol::Download(const unsigned char* frame, unsigned int frameLength
 
 int CCommProtocol::SafeBootFirmwareUpdate(std::istream& image, unsigned short size)
 {
-    const unsigned char frame[] = {kCmdSafeBootFirmwareUpdate, 0x00, 0x05,
-                                   static_cast<unsigned char>(size >> 8), static_cast<unsigned char>(size)};
+    const unsigned char frame[] = {kCmdSafeBootFirmwareUpdate, 0x00, 0x05, static_cast<unsigned char>(size >> 8),
+                                   static_cast<unsigned char>(size)};
     return Download(frame, sizeof frame, kRspSafeBootFirmwareUpdate, false, image, size, false);
 }
 
 int CCommProtocol::CNCAppFirmwareUpdate(std::istream& image, unsigned short size)
 {
-    const unsigned char frame[] = {kCmdCNCAppFirmwareUpdate, 0x00, 0x05,
-                                   static_cast<unsigned char>(size >> 8), static_cast<unsigned char>(size)};
+    const unsigned char frame[] = {kCmdCNCAppFirmwareUpdate, 0x00, 0x05, static_cast<unsigned char>(size >> 8),
+                                   static_cast<unsigned char>(size)};
     return Download(frame, sizeof frame, kRspCNCAppFirmwareUpdate, false, image, size, true);
 }
 
 int CCommProtocol::FPGAFirmwareUpdate(InterfaceDefinition interfaceId, unsigned char deviceId,
                                       unsigned int startAddress, std::istream& image, unsigned int size)
 {
-    unsigned char frame[13] = {kCmdFPGAFirmwareUpdate, 0x00, 0x0D,
-                               static_cast<unsigned char>(interfaceId), deviceId};
+    unsigned char frame[13] = {kCmdFPGAFirmwareUpdate, 0x00, 0x0D, static_cast<unsigned char>(interfaceId), deviceId};
     Put32(frame + 5, startAddress);
     Put32(frame + 9, size);
     return Download(frame, sizeof frame, kRspFPGAFirmwareUpdate, true, image, size, false);
@@ -75,8 +72,8 @@ int CCommProtocol::LUTFirmwareUpdate(InterfaceDefinition interfaceId, unsigned c
 {
     // The frame carries the start address before the size and the register address last,
     // unlike the argument order.
-    unsigned char frame[18] = {kCmdLUTFirmwareUpdate, 0x00, 0x12,
-                               static_cast<unsigned char>(interfaceId), fpgaDeviceId, tableDeviceId};
+    unsigned char frame[18] = {kCmdLUTFirmwareUpdate, 0x00,         0x12, static_cast<unsigned char>(interfaceId),
+                               fpgaDeviceId,          tableDeviceId};
     Put32(frame + 6, startAddress);
     Put32(frame + 10, size);
     Put32(frame + 14, registerAddress);

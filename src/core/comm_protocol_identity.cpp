@@ -8,8 +8,7 @@
 #include "module_type.h"
 #include "serial_if.h"
 
-namespace
-{
+namespace {
 using comm_bytes::ResponseLength;
 
 const unsigned char kReadProtocolVersionCmd[] = {0x80, 0x00, 0x03};
@@ -24,11 +23,11 @@ const unsigned char kResetModuleCmd[] = {0xA0, 0x00, 0x03};
 const unsigned int kSerialWidth = 8;
 const unsigned int kBoardAssemblyWidth = 9;
 const unsigned int kModuleNameWidth = 8;
-} // namespace
+}  // namespace
 
 // Sends a frame and checks the response header; expectedLength < 0 accepts any length.
-int CCommProtocol::SimpleCommand(const unsigned char* frame, unsigned int frameLength,
-                                 CmdResponseByteCode expected, bool flush, int expectedLength) const
+int CCommProtocol::SimpleCommand(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
+                                 bool flush, int expectedLength) const
 {
     if (flush)
         mSerial.FlushInput();
@@ -38,24 +37,21 @@ int CCommProtocol::SimpleCommand(const unsigned char* frame, unsigned int frameL
     int result = ReadResponse(header, expected);
     if (result != kCommOk)
         return result;
-    if (expectedLength >= 0 && ResponseLength(header) != expectedLength)
-    {
+    if (expectedLength >= 0 && ResponseLength(header) != expectedLength) {
         mSerial.FlushInput();
         return kCommBadResponse;
     }
     return kCommOk;
 }
 
-int CCommProtocol::ReadVersionPair(const unsigned char* frame, unsigned int frameLength,
-                                   CmdResponseByteCode expected, unsigned char& major,
-                                   unsigned char& minor) const
+int CCommProtocol::ReadVersionPair(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
+                                   unsigned char& major, unsigned char& minor) const
 {
     int result = SimpleCommand(frame, frameLength, expected, true, 6);
     if (result != kCommOk)
         return result;
     unsigned char payload[2];
-    if (mSerial.StreamIn(payload, 2) != 2)
-    {
+    if (mSerial.StreamIn(payload, 2) != 2) {
         mSerial.FlushInput();
         return kCommTimeout;
     }
@@ -66,8 +62,8 @@ int CCommProtocol::ReadVersionPair(const unsigned char* frame, unsigned int fram
 
 // A field of w bytes reads as Latin-1 up to the first zero, so an erased field of 0xFF bytes
 // comes back as w characters U+00FF, which the engine recognises as unset.
-int CCommProtocol::ReadTextField(const unsigned char* frame, CmdResponseByteCode expected,
-                                 unsigned int width, QString& text) const
+int CCommProtocol::ReadTextField(const unsigned char* frame, CmdResponseByteCode expected, unsigned int width,
+                                 QString& text) const
 {
     int result = SimpleCommand(frame, 3, expected, true, static_cast<int>(width + 4));
     if (result != kCommOk)
@@ -82,8 +78,8 @@ int CCommProtocol::ReadTextField(const unsigned char* frame, CmdResponseByteCode
     return kCommOk;
 }
 
-int CCommProtocol::WriteTextField(unsigned char command, CmdResponseByteCode expected,
-                                  unsigned int width, const QString& text)
+int CCommProtocol::WriteTextField(unsigned char command, CmdResponseByteCode expected, unsigned int width,
+                                  const QString& text)
 {
     unsigned char frame[3 + 16] = {};
     frame[0] = command;
@@ -112,8 +108,7 @@ int CCommProtocol::ReadModuleInfo(CModuleType& module)
     if (result != kCommOk)
         return result;
     unsigned char* info = new (std::nothrow) unsigned char[5];
-    if (!info)
-    {
+    if (!info) {
         mSerial.FlushInput();
         return kCommNoMemory;
     }
@@ -133,8 +128,8 @@ int CCommProtocol::WriteModuleInfo(const CModuleType& module)
     module.StreamOut(frame);
     frame[1] = static_cast<char>((frame.size() >> 8) & 0xFF);
     frame[2] = static_cast<char>(frame.size() & 0xFF);
-    return SimpleCommand(reinterpret_cast<const unsigned char*>(frame.data()),
-                         static_cast<unsigned int>(frame.size()), kRspWriteModuleInfo, false, -1);
+    return SimpleCommand(reinterpret_cast<const unsigned char*>(frame.data()), static_cast<unsigned int>(frame.size()),
+                         kRspWriteModuleInfo, false, -1);
 }
 
 int CCommProtocol::ReadModuleTypeID(ModuleTypeID& typeId)
@@ -143,8 +138,7 @@ int CCommProtocol::ReadModuleTypeID(ModuleTypeID& typeId)
     if (result != kCommOk)
         return result;
     unsigned char id = 0;
-    if (mSerial.StreamIn(&id, 1) != 1)
-    {
+    if (mSerial.StreamIn(&id, 1) != 1) {
         mSerial.FlushInput();
         return kCommTimeout;
     }
@@ -201,22 +195,28 @@ int CCommProtocol::WriteModuleName(QString name)
 }
 
 int CCommProtocol::ReadFPGAFirmwareRevision(InterfaceDefinition interfaceId, unsigned char deviceId,
-                                            unsigned short address, unsigned char& major,
-                                            unsigned char& minor)
+                                            unsigned short address, unsigned char& major, unsigned char& minor)
 {
-    const unsigned char frame[] = {kCmdReadFPGAFirmwareRevision, 0x00, 0x07,
-                                   static_cast<unsigned char>(interfaceId), deviceId,
+    const unsigned char frame[] = {kCmdReadFPGAFirmwareRevision,
+                                   0x00,
+                                   0x07,
+                                   static_cast<unsigned char>(interfaceId),
+                                   deviceId,
                                    static_cast<unsigned char>(address >> 8),
                                    static_cast<unsigned char>(address)};
     return ReadVersionPair(frame, sizeof frame, kRspReadFPGAFirmwareRevision, major, minor);
 }
 
 int CCommProtocol::ReadLUTFirmwareRevision(InterfaceDefinition interfaceId, unsigned char deviceId,
-                                           unsigned char tableId, unsigned int address,
-                                           unsigned char& major, unsigned char& minor)
+                                           unsigned char tableId, unsigned int address, unsigned char& major,
+                                           unsigned char& minor)
 {
-    const unsigned char frame[] = {kCmdReadLUTFirmwareRevision, 0x00, 0x0A,
-                                   static_cast<unsigned char>(interfaceId), deviceId, tableId,
+    const unsigned char frame[] = {kCmdReadLUTFirmwareRevision,
+                                   0x00,
+                                   0x0A,
+                                   static_cast<unsigned char>(interfaceId),
+                                   deviceId,
+                                   tableId,
                                    static_cast<unsigned char>(address >> 24),
                                    static_cast<unsigned char>(address >> 16),
                                    static_cast<unsigned char>(address >> 8),

@@ -43,8 +43,7 @@ int CCommonXML::valueOr(const QDomElement& element, const char* attribute, int p
     return value;
 }
 
-QDomDocument* CCommonXML::readDocument(const QString& path, const char* reader, bool withFileError,
-                                       QString& error)
+QDomDocument* CCommonXML::readDocument(const QString& path, const char* reader, bool withFileError, QString& error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -61,8 +60,8 @@ QDomDocument* CCommonXML::readDocument(const QString& path, const char* reader, 
     int column = 0;
     if (!document->setContent(&file, true, &parserMessage, &line, &column)) {
         error = parserMessage;
-        error += QLatin1String(reader) + QStringLiteral("::load - Parse failed line=") + QString::number(line)
-                 + QStringLiteral(" colomn=") + QString::number(column) + QLatin1Char('\n');
+        error += QLatin1String(reader) + QStringLiteral("::load - Parse failed line=") + QString::number(line) +
+                 QStringLiteral(" colomn=") + QString::number(column) + QLatin1Char('\n');
         delete document;
         return nullptr;
     }
@@ -73,8 +72,8 @@ bool CCommonXML::isFormatVersion(const QString& expected, const QString& found, 
 {
     if (found == expected)
         return true;
-    error += QStringLiteral("Expected data format version '") + expected + QStringLiteral("', received '")
-             + found + QLatin1Char('\n');
+    error += QStringLiteral("Expected data format version '") + expected + QStringLiteral("', received '") + found +
+             QLatin1Char('\n');
     return false;
 }
 

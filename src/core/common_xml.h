@@ -40,14 +40,13 @@ public:
 protected:
     // The parsed file, or null with the reason appended to error, reader's name first. The
     // parser's own message replaces what error held before.
-    static QDomDocument* readDocument(const QString& path, const char* reader, bool withFileError,
-                                      QString& error);
+    static QDomDocument* readDocument(const QString& path, const char* reader, bool withFileError, QString& error);
     // False, with the mismatch appended to error, unless found is the expected format version.
     static bool isFormatVersion(const QString& expected, const QString& found, QString& error);
     // The attribute of the one element of that tag; false when there is none, more than one
     // (the file is then ambiguous) or it lacks the attribute.
-    static bool uniqueAttribute(const QDomDocument* document, const QString& tag,
-                                const QString& attribute, QString& value);
+    static bool uniqueAttribute(const QDomDocument* document, const QString& tag, const QString& attribute,
+                                QString& value);
 };
 
 #endif

@@ -3,9 +3,10 @@
 #include "cmd_engine.h"
 
 CConfigBlockIF::CConfigBlockIF(CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId)
-    : mEngine(engine), mFPGAID(fpgaId), mBlockID(blockId)
-{
-}
+    : mEngine(engine),
+      mFPGAID(fpgaId),
+      mBlockID(blockId)
+{}
 
 CConfigBlockIF::~CConfigBlockIF() = default;
 

@@ -37,6 +37,6 @@ void LoadEach(const std::list<Reader*>& readers, std::map<unsigned char, Definit
     }
 }
 
-} // namespace definition_map
+}  // namespace definition_map
 
 #endif

@@ -29,8 +29,7 @@ void CKov::ClearToFactoryDefaults()
 
 unsigned char CKov::GetConfigByte(unsigned short index) const
 {
-    switch (index)
-    {
+    switch (index) {
     case 0:
         return PackField(mInputVideoFormat, 0, 2) | PackField(mInputVideoColor, 2, 2) |
                PackField(mInputVideoBitDepth, 4, 2) | PackField(mInputVideoColorRange, 6, 1);

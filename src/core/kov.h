@@ -18,7 +18,7 @@ public:
     enum InputVideoBitDepth : int
     {
         kKovInputBitDepthAuto = 0,
-        kKovInputBitDepthReserved = 1, // accepted by the converter, never offered
+        kKovInputBitDepthReserved = 1,  // accepted by the converter, never offered
         kKovInputBitDepth10 = 2,
         kKovInputBitDepth12 = 3
     };
@@ -52,7 +52,7 @@ public:
     {
         kKovOutputBitDepthAuto = 0,
         kKovOutputBitDepth24 = 1,
-        kKovOutputBitDepth30 = 2, // "20/30 Bit"
+        kKovOutputBitDepth30 = 2,  // "20/30 Bit"
         kKovOutputBitDepth36 = 3
     };
     enum OutputVideoColorRange : int

@@ -25,17 +25,14 @@ void CKov3d::ClearToFactoryDefaults()
 
 unsigned char CKov3d::GetConfigByte(unsigned short index) const
 {
-    switch (index)
-    {
+    switch (index) {
     case 0:
-        return PackField(mHdmi3dMode, 0, 2) | PackField(mInputFlipLeft, 2, 2) |
-               PackField(mInputFlipRight, 4, 2);
+        return PackField(mHdmi3dMode, 0, 2) | PackField(mInputFlipLeft, 2, 2) | PackField(mInputFlipRight, 4, 2);
     case 1:
         return PackField(mProtocol, 0, 2) | PackField(mColorSpace, 2, 2) | PackField(mColorRange, 4, 2);
     case 2:
         // Bits 3-2 carry nothing on this converter.
-        return PackField(mHdmiVideoSelect, 0, 2) | PackField(mAnalogAudioOut, 4, 2) |
-               PackField(mHdmiAudioOut, 6, 2);
+        return PackField(mHdmiVideoSelect, 0, 2) | PackField(mAnalogAudioOut, 4, 2) | PackField(mHdmiAudioOut, 6, 2);
     default:
         return 0;
     }

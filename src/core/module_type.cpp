@@ -19,20 +19,20 @@ CModuleType::IDName Entry(int id, const char* name)
     return {id, QCoreApplication::translate("CModuleType", name), QString::fromLatin1(name)};
 }
 
-} // namespace
+}  // namespace
 
 const CModuleType::IDName CModuleType::_moduleTypeIDNames[4] = {
-    Entry(kModuleTypeUnknown, "Unknown"),
-    Entry(kModuleTypeKov3G, "KOV-3G"),
-    Entry(kModuleTypeTolk, "TOLK"),
-    Entry(kModuleTypeKov3D, "KOV-3D"),
+        Entry(kModuleTypeUnknown, "Unknown"),
+        Entry(kModuleTypeKov3G, "KOV-3G"),
+        Entry(kModuleTypeTolk, "TOLK"),
+        Entry(kModuleTypeKov3D, "KOV-3D"),
 };
 
 const CModuleType::IDName CModuleType::_InterfaceIDNames[4] = {
-    Entry(kInterfaceI2C, "I2C"),
-    Entry(kInterfaceSPIControl, "SPI Control"),
-    Entry(kInterfaceSPIConfig, "SPI Config"),
-    Entry(kInterfaceJTAG, "JTAG"),
+        Entry(kInterfaceI2C, "I2C"),
+        Entry(kInterfaceSPIControl, "SPI Control"),
+        Entry(kInterfaceSPIConfig, "SPI Config"),
+        Entry(kInterfaceJTAG, "JTAG"),
 };
 
 ModuleTypeID CModuleType::GetModuleTypeID(QString name)
@@ -339,8 +339,7 @@ bool CModuleType::PutConfigDataToModule(CCommProtocol& protocol) const
     return true;
 }
 
-bool CModuleType::PutConfigDataToModule(CCommProtocol& protocol, unsigned char fpgaId,
-                                        unsigned char blockId) const
+bool CModuleType::PutConfigDataToModule(CCommProtocol& protocol, unsigned char fpgaId, unsigned char blockId) const
 {
     const CFPGAInfo* fpga = GetFPGAInfo(fpgaId);
     if (!fpga)

@@ -28,11 +28,12 @@ public:
 class CParameter
 {
 public:
-    CParameter(unsigned char id = 0, QString name = QString(), unsigned short offset = 0,
-               unsigned short size = 1)
-        : mID{id}, mName{name}, mOffset{offset}, mSize{size}
-    {
-    }
+    CParameter(unsigned char id = 0, QString name = QString(), unsigned short offset = 0, unsigned short size = 1)
+        : mID{id},
+          mName{name},
+          mOffset{offset},
+          mSize{size}
+    {}
 
     unsigned char mID;
     QString mName;
@@ -72,9 +73,9 @@ public:
     unsigned char mID = 0;
     QString mName;
     unsigned char mDeviceID = 0;
-    int mStartAddress = 0;   // the table's revision sits at start address + 1
+    int mStartAddress = 0;  // the table's revision sits at start address + 1
     int mByteCount = 0;
-    CVersion mRevision;      // 0.0 until read from the module
+    CVersion mRevision;  // 0.0 until read from the module
 };
 
 // How an FPGA's image is written and where its revision is read.
@@ -168,8 +169,7 @@ public:
 
     bool GetConfigDataFromModule(CCommProtocol& protocol) const;
     bool PutConfigDataToModule(CCommProtocol& protocol) const;
-    bool PutConfigDataToModule(CCommProtocol& protocol, unsigned char fpgaId,
-                               unsigned char blockId) const;
+    bool PutConfigDataToModule(CCommProtocol& protocol, unsigned char fpgaId, unsigned char blockId) const;
 
     // Identity members, read and written directly by the command engine.
     ModuleTypeID mModuleTypeID = kModuleTypeUnknown;

@@ -7,7 +7,9 @@
 
 // ---- parameter block ----
 
-CModuleTypeBlockXML::CModuleTypeBlockXML(QDomElement element) : mElement{element} {}
+CModuleTypeBlockXML::CModuleTypeBlockXML(QDomElement element)
+    : mElement{element}
+{}
 
 unsigned char CModuleTypeBlockXML::GetID() const
 {
@@ -31,7 +33,9 @@ unsigned short CModuleTypeBlockXML::GetByteCount() const
 
 // ---- lookup table ----
 
-CModuleTypeLookupTableXML::CModuleTypeLookupTableXML(QDomElement element) : mElement{element} {}
+CModuleTypeLookupTableXML::CModuleTypeLookupTableXML(QDomElement element)
+    : mElement{element}
+{}
 
 unsigned char CModuleTypeLookupTableXML::GetID() const
 {
@@ -60,7 +64,9 @@ int CModuleTypeLookupTableXML::GetByteCount() const
 
 // ---- FPGA ----
 
-CModuleTypeFPGAXML::CModuleTypeFPGAXML(QDomElement element) : mElement{element} {}
+CModuleTypeFPGAXML::CModuleTypeFPGAXML(QDomElement element)
+    : mElement{element}
+{}
 
 unsigned char CModuleTypeFPGAXML::GetID() const
 {
@@ -135,8 +141,7 @@ int CModuleTypeFPGAXML::GetLUTRegAddress() const
 
 CModuleTypeXML::CModuleTypeXML()
     : mExpectedVersion{QCoreApplication::translate("CModuleTypeXML", "0.1")}
-{
-}
+{}
 
 CModuleTypeXML::~CModuleTypeXML()
 {

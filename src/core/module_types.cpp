@@ -5,7 +5,9 @@
 
 #include "assembly_xml.h"
 
-CModuleTypes::CModuleTypes(const QString& basePath) : mBasePath{basePath} {}
+CModuleTypes::CModuleTypes(const QString& basePath)
+    : mBasePath{basePath}
+{}
 
 CModuleTypes::~CModuleTypes() = default;
 
@@ -15,10 +17,9 @@ void CModuleTypes::FindTypes()
     // Directory names are free; only the type inside each assembly file counts. Visiting them
     // in case-insensitive name order makes the last name win when two serve the same type.
     const QStringList entries =
-        QDir(typesDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+            QDir(typesDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& entry : entries) {
-        const QString assemblyPath =
-            QStringLiteral("%1/%2/%3").arg(typesDir, entry, QStringLiteral("assembly.xml"));
+        const QString assemblyPath = QStringLiteral("%1/%2/%3").arg(typesDir, entry, QStringLiteral("assembly.xml"));
         CAssembliesXML reader;
         if (!reader.load(QString(), assemblyPath))
             continue;

@@ -13,10 +13,15 @@ int RunModeFromArguments(int argc, const char* const* argv)
     if (first[0] != '-' || first[1] == '\0')
         return kRunModeUser;
     switch (first[1]) {
-    case 'u': return kRunModeUser;
-    case 'e': return kRunModeUserAlternate;
-    case 'm': return kRunModeManufacturing;
-    case 'd': return kRunModeDeveloper;
-    default: return kRunModeUser;
+    case 'u':
+        return kRunModeUser;
+    case 'e':
+        return kRunModeUserAlternate;
+    case 'm':
+        return kRunModeManufacturing;
+    case 'd':
+        return kRunModeDeveloper;
+    default:
+        return kRunModeUser;
     }
 }

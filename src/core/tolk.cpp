@@ -26,8 +26,7 @@ void CTolk::ClearToFactoryDefaults()
 
 unsigned char CTolk::GetConfigByte(unsigned short index) const
 {
-    switch (index)
-    {
+    switch (index) {
     case 0:
         return PackField(mOutputSDFormat, 2, 1);
     case 1:

@@ -52,12 +52,12 @@ public:
     enum OutputFrameRate : int
     {
         kTolkFrameRateAuto = 0,
-        kTolkFrameRate24 = 1, // 24/23.98
+        kTolkFrameRate24 = 1,  // 24/23.98
         kTolkFrameRate25 = 2,
-        kTolkFrameRate30 = 3, // 30/29.97
-        kTolkFrameRate48 = 4, // 48/47.95
+        kTolkFrameRate30 = 3,  // 30/29.97
+        kTolkFrameRate48 = 4,  // 48/47.95
         kTolkFrameRate50 = 5,
-        kTolkFrameRate60 = 6, // 60/59.94
+        kTolkFrameRate60 = 6,  // 60/59.94
         kTolkFrameRateVESA = 15
     };
     enum OutputScaling : int

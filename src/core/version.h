@@ -7,8 +7,14 @@
 class CVersion
 {
 public:
-    CVersion() : major{0}, minor{0} {}
-    CVersion(unsigned char maj, unsigned char min) : major{maj}, minor{min} {}
+    CVersion()
+        : major{0},
+          minor{0}
+    {}
+    CVersion(unsigned char maj, unsigned char min)
+        : major{maj},
+          minor{min}
+    {}
 
     void SetVersion(QString text);
     QString GetVersionStr() const;

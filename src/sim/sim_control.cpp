@@ -10,9 +10,10 @@
 #include <unistd.h>
 
 SimControl::SimControl(const QString& path, Handler handler, QObject* parent)
-    : QObject(parent), mPath(path), mHandler(std::move(handler))
-{
-}
+    : QObject(parent),
+      mPath(path),
+      mHandler(std::move(handler))
+{}
 
 SimControl::~SimControl()
 {
@@ -30,10 +31,9 @@ bool SimControl::Open(QString* error)
     const QByteArray path = QFile::encodeName(mPath);
     struct stat st;
     if (::lstat(path.constData(), &st) == 0 && S_ISFIFO(st.st_mode))
-        ::unlink(path.constData());     // left behind by a simulator that was killed
-    if (::mkfifo(path.constData(), 0600) != 0
-        || (mRead = ::open(path.constData(), O_RDONLY | O_NONBLOCK)) < 0
-        || (mKeepOpen = ::open(path.constData(), O_WRONLY | O_NONBLOCK)) < 0) {
+        ::unlink(path.constData());  // left behind by a simulator that was killed
+    if (::mkfifo(path.constData(), 0600) != 0 || (mRead = ::open(path.constData(), O_RDONLY | O_NONBLOCK)) < 0 ||
+        (mKeepOpen = ::open(path.constData(), O_WRONLY | O_NONBLOCK)) < 0) {
         if (error)
             *error = QStringLiteral("control channel %1: %2").arg(mPath, QString::fromLocal8Bit(strerror(errno)));
         return false;

@@ -33,7 +33,7 @@ private:
     QString mPath;
     Handler mHandler;
     int mRead = -1;
-    int mKeepOpen = -1;         // our own writer: without one, every writer that closes means EOF
+    int mKeepOpen = -1;  // our own writer: without one, every writer that closes means EOF
     QSocketNotifier* mNotifier = nullptr;
     QByteArray mBuffer;
 };

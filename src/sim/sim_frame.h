@@ -14,10 +14,10 @@ enum Status : quint8
     kDone = 0x00,
     kNotDoneYet = 0x02,
     // The module's own failure statuses.
-    kFailNoImage = 0xFA,        // image refused at the end of a download (bad header, wrong kind)
-    kFailIncomplete = 0xF9,     // transfer closed before every announced byte arrived
-    kFailSequence = 0xFC,       // data, request or end of transfer with no transfer running
-    kFailArgument = 0xFD,       // unknown FPGA/block, count or address out of range
+    kFailNoImage = 0xFA,  // image refused at the end of a download (bad header, wrong kind)
+    kFailIncomplete = 0xF9,  // transfer closed before every announced byte arrived
+    kFailSequence = 0xFC,  // data, request or end of transfer with no transfer running
+    kFailArgument = 0xFD,  // unknown FPGA/block, count or address out of range
     kFailUnknown = 0xFF
 };
 
@@ -34,6 +34,6 @@ quint16 Be16(const QByteArray& b, int at);
 quint32 Be32(const QByteArray& b, int at);
 void PutBe16(QByteArray& b, quint16 v);
 
-} // namespace SimFrame
+}  // namespace SimFrame
 
 #endif

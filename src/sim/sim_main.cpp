@@ -19,7 +19,7 @@
 
 namespace {
 
-int sSignalPipe[2] = { -1, -1 };
+int sSignalPipe[2] = {-1, -1};
 
 void OnSignal(int)
 {
@@ -31,51 +31,50 @@ void OnSignal(int)
 
 QString Usage()
 {
-    return QStringLiteral(
-        "Usage: calvane-sim --dir DIR --module MODEL[,key=value...] [--module ...]\n"
-        "                   [--trace FILE] [--baud BAUD] [--turnaround MS]\n"
-        "\n"
-        "Simulated Brenlo converters for Calvane. Each module gets a pseudo-terminal and a link\n"
-        "DIR/<link> to it (point CALVANE_PORT_DIR at DIR). The links go on exit (SIGINT, SIGTERM).\n"
-        "\n"
-        "Options:\n"
-        "  --dir DIR          port directory (made if missing)\n"
-        "  --module SPEC      one module; MODEL is kov3g, kov3d, tolk or blank\n"
-        "  --trace FILE       every frame both directions with a time stamp, in hex\n"
-        "  --baud BAUD        pace both directions at 11 bits a byte (e.g. 38400); default unpaced\n"
-        "  --turnaround MS    pause before every answer when paced\n"
-        "  --help             this text\n"
-        "\n"
-        "Module keys (MODEL,key=value,...):\n"
-        "  link=NAME          link name; default the model, numbered when repeated (kov3g, kov3g-2)\n"
-        "  name=TEXT serial=TEXT board=TEXT   identity (8, 8, 9 bytes; 'unset': all 0xFF)\n"
-        "  type=N             module type id (1 KOV-3G, 2 TOLK, 3 KOV-3D, 255 none)\n"
-        "  release=X.Y safeboot=X.Y app=X.Y   versions; fpga=X.Y lut=X.Y  every image revision\n"
-        "  modstate=N         module state (1: application running)\n"
-        "  protocol=N         protocol version answered (default 1)\n"
-        "  block=N            transfer block size (default 256)\n"
-        "  nyd=N              not-done-yet answers before a download starts (default 0)\n"
-        "  reboot=MS          time away after a reset (default 1500)\n"
-        "  pace=BAUD[/MS]     pacing of this module alone\n"
-        "  state=PATH         keep the module's storage in this file across restarts; when the\n"
-        "                     file exists it wins over the identity keys\n"
-        "  fault=WORDS        a fault from the start, words joined by ':' (fault=status:0x87:0xFA)\n"
-        "  scenario keys      (below) the initial signal scenario, e.g. input=none\n"
-        "\n"
-        "Factory modules start on release 1.0 with every firmware at 1.0; blank ones have no\n"
-        "identity, no type and no application. A download's version comes from the image header;\n"
-        "a new application runs after the next reset (or unplug and plug).\n"
-        "\n"
-        "Failure statuses of the module: 0xFC out of sequence, 0xFD bad argument (unknown block,\n"
-        "out of range), 0xF9 transfer closed early, 0xFA image refused; 0xFF answers a command\n"
-        "it does not know or a frame whose length cannot be right.\n"
-        "\n"
-        "Control channel: the FIFO DIR/.control takes lines '<link> <command>' ('*' for all):\n")
-        + SimModule::ControlHelp() + QStringLiteral("\n") + SimRegisters::Help()
-        + QStringLiteral("\nExample:  echo 'kov3g scenario input=720p50 led=red' > DIR/.control\n");
+    return QStringLiteral("Usage: calvane-sim --dir DIR --module MODEL[,key=value...] [--module ...]\n"
+                          "                   [--trace FILE] [--baud BAUD] [--turnaround MS]\n"
+                          "\n"
+                          "Simulated Brenlo converters for Calvane. Each module gets a pseudo-terminal and a link\n"
+                          "DIR/<link> to it (point CALVANE_PORT_DIR at DIR). The links go on exit (SIGINT, SIGTERM).\n"
+                          "\n"
+                          "Options:\n"
+                          "  --dir DIR          port directory (made if missing)\n"
+                          "  --module SPEC      one module; MODEL is kov3g, kov3d, tolk or blank\n"
+                          "  --trace FILE       every frame both directions with a time stamp, in hex\n"
+                          "  --baud BAUD        pace both directions at 11 bits a byte (e.g. 38400); default unpaced\n"
+                          "  --turnaround MS    pause before every answer when paced\n"
+                          "  --help             this text\n"
+                          "\n"
+                          "Module keys (MODEL,key=value,...):\n"
+                          "  link=NAME          link name; default the model, numbered when repeated (kov3g, kov3g-2)\n"
+                          "  name=TEXT serial=TEXT board=TEXT   identity (8, 8, 9 bytes; 'unset': all 0xFF)\n"
+                          "  type=N             module type id (1 KOV-3G, 2 TOLK, 3 KOV-3D, 255 none)\n"
+                          "  release=X.Y safeboot=X.Y app=X.Y   versions; fpga=X.Y lut=X.Y  every image revision\n"
+                          "  modstate=N         module state (1: application running)\n"
+                          "  protocol=N         protocol version answered (default 1)\n"
+                          "  block=N            transfer block size (default 256)\n"
+                          "  nyd=N              not-done-yet answers before a download starts (default 0)\n"
+                          "  reboot=MS          time away after a reset (default 1500)\n"
+                          "  pace=BAUD[/MS]     pacing of this module alone\n"
+                          "  state=PATH         keep the module's storage in this file across restarts; when the\n"
+                          "                     file exists it wins over the identity keys\n"
+                          "  fault=WORDS        a fault from the start, words joined by ':' (fault=status:0x87:0xFA)\n"
+                          "  scenario keys      (below) the initial signal scenario, e.g. input=none\n"
+                          "\n"
+                          "Factory modules start on release 1.0 with every firmware at 1.0; blank ones have no\n"
+                          "identity, no type and no application. A download's version comes from the image header;\n"
+                          "a new application runs after the next reset (or unplug and plug).\n"
+                          "\n"
+                          "Failure statuses of the module: 0xFC out of sequence, 0xFD bad argument (unknown block,\n"
+                          "out of range), 0xF9 transfer closed early, 0xFA image refused; 0xFF answers a command\n"
+                          "it does not know or a frame whose length cannot be right.\n"
+                          "\n"
+                          "Control channel: the FIFO DIR/.control takes lines '<link> <command>' ('*' for all):\n") +
+           SimModule::ControlHelp() + QStringLiteral("\n") + SimRegisters::Help() +
+           QStringLiteral("\nExample:  echo 'kov3g scenario input=720p50 led=red' > DIR/.control\n");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -202,6 +201,6 @@ int main(int argc, char** argv)
     fflush(stdout);
 
     const int rc = app.exec();
-    ports.clear();      // removes the links
+    ports.clear();  // removes the links
     return rc;
 }

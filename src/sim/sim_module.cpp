@@ -45,18 +45,24 @@ struct ModelInfo
     const char* moduleName;
     const char* serialPrefix;
     const char* board;
-    const char* header;         // hex
-    QList<quint16> tables;      // fpga << 8 | table
+    const char* header;  // hex
+    QList<quint16> tables;  // fpga << 8 | table
 };
 
 const QList<ModelInfo>& Models()
 {
     static const QList<ModelInfo> models = {
-        { "kov3g", SimModule::kKov3G, 1, "KOV-3G", "3G", "KOV3G-100", "01000101000000000004", { 0x0000 } },
-        { "kov3d", SimModule::kKov3D, 3, "KOV-3D", "3D", "KOV3D-100",
-          "0200010100000000000301000101", { 0x0000, 0x0001 } },
-        { "tolk", SimModule::kTolk, 2, "TOLK", "TK", "TOLK-100", "01000101000000000004", {} },
-        { "blank", SimModule::kBlank, 0xFF, "", "", "", "", {} },
+            {"kov3g", SimModule::kKov3G, 1, "KOV-3G", "3G", "KOV3G-100", "01000101000000000004", {0x0000}},
+            {"kov3d",
+             SimModule::kKov3D,
+             3,
+             "KOV-3D",
+             "3D",
+             "KOV3D-100",
+             "0200010100000000000301000101",
+             {0x0000, 0x0001}},
+            {"tolk", SimModule::kTolk, 2, "TOLK", "TK", "TOLK-100", "01000101000000000004", {}},
+            {"blank", SimModule::kBlank, 0xFF, "", "", "", "", {}},
     };
     return models;
 }
@@ -69,7 +75,7 @@ const ModelInfo* FindModel(const QString& name)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 bool SimVersion::Parse(const QString& text, SimVersion* out)
 {
@@ -87,7 +93,8 @@ bool SimVersion::Parse(const QString& text, SimVersion* out)
 
 // ---- Construction --------------------------------------------------------------------------
 
-SimModule::SimModule(const QString& spec, int instance) : d(new Impl)
+SimModule::SimModule(const QString& spec, int instance)
+    : d(new Impl)
 {
     d->instance = instance;
     const QStringList parts = spec.split(QLatin1Char(','));
@@ -114,7 +121,7 @@ SimModule::SimModule(const QString& spec, int instance) : d(new Impl)
         const QString key = item.left(eq).toLower(), value = item.mid(eq + 1);
         // Faults and the scenario come after the storage, which may change the module type.
         if (key == QLatin1String("fault") || key == QLatin1String("faults")) {
-            later.append({ key, value });
+            later.append({key, value});
             continue;
         }
         if (!d->ApplyOption(key, value, true)) {
@@ -159,15 +166,16 @@ void SimModule::Impl::FactoryState()
         storageFill = char(0xFF);
     } else {
         name = Field(QString::fromLatin1(info->moduleName), 8);
-        serial = Field(QStringLiteral("%1%2").arg(QLatin1String(info->serialPrefix))
-                           .arg(instance, 6, 10, QLatin1Char('0')), 8);
+        serial = Field(
+                QStringLiteral("%1%2").arg(QLatin1String(info->serialPrefix)).arg(instance, 6, 10, QLatin1Char('0')),
+                8);
         board = Field(QString::fromLatin1(info->board), 9);
         type = quint8(info->type);
         release = safeBoot = application = SimVersion(1, 0);
         modState = 1;
         header = QByteArray::fromHex(info->header);
         ParseHeader(header, &fpgas);
-        storageFill = 0;   // every factory setting of the three models packs to zero bytes
+        storageFill = 0;  // every factory setting of the three models packs to zero bytes
         for (const SimFpgaDef& f : fpgas)
             fpgaRev[f.id] = SimVersion(1, 0);
         for (quint16 t : info->tables)
@@ -203,9 +211,8 @@ bool SimModule::Impl::ApplyOption(const QString& key, const QString& value, bool
             return bad(QStringLiteral("0 to 255"));
         type = quint8(n);
         UpdatePersonality();
-    } else if (key == QLatin1String("release") || key == QLatin1String("safeboot")
-               || key == QLatin1String("app") || key == QLatin1String("fpga")
-               || key == QLatin1String("lut")) {
+    } else if (key == QLatin1String("release") || key == QLatin1String("safeboot") || key == QLatin1String("app") ||
+               key == QLatin1String("fpga") || key == QLatin1String("lut")) {
         if (!SimVersion::Parse(value, &v))
             return bad(QStringLiteral("a version X.Y is needed"));
         if (key == QLatin1String("release"))
@@ -244,8 +251,7 @@ bool SimModule::Impl::ApplyOption(const QString& key, const QString& value, bool
     } else if (key == QLatin1String("pace")) {
         const QStringList p = value.split(QLatin1Char('/'));
         int t = 0;
-        if (p.size() > 2 || !ParseInt(p[0], 0, 10000000, &n)
-            || (p.size() == 2 && !ParseInt(p[1], 0, 10000, &t)))
+        if (p.size() > 2 || !ParseInt(p[0], 0, 10000000, &n) || (p.size() == 2 && !ParseInt(p[1], 0, 10000, &t)))
             return bad(QStringLiteral("BAUD or BAUD/MS"));
         paceBaud = n;
         paceTurnaroundMs = t;
@@ -413,8 +419,8 @@ bool SimModule::Impl::LoadState()
         return false;
     }
     if (o.value(QStringLiteral("model")).toString() != modelName) {
-        error = QStringLiteral("state file %1 belongs to a %2 module").arg(
-            statePath, o.value(QStringLiteral("model")).toString());
+        error = QStringLiteral("state file %1 belongs to a %2 module")
+                        .arg(statePath, o.value(QStringLiteral("model")).toString());
         return false;
     }
     auto hex = [&](const char* k, int width) {
@@ -474,8 +480,8 @@ bool SimModule::Impl::SetFault(const QStringList& w, QString* err)
         garbage = true;
     } else if (what == QLatin1String("busy") && w.size() == 1) {
         busy = true;
-    } else if (what == QLatin1String("status") && w.size() == 3 && ParseInt(w[1], 0, 255, &a)
-               && ParseInt(w[2], 1, 255, &b) && SimFrame::FixedLength(quint8(a)) >= 0) {
+    } else if (what == QLatin1String("status") && w.size() == 3 && ParseInt(w[1], 0, 255, &a) &&
+               ParseInt(w[2], 1, 255, &b) && SimFrame::FixedLength(quint8(a)) >= 0) {
         statusFault[quint8(a)] = quint8(b);
     } else if (what == QLatin1String("unplug-after") && w.size() == 2 && ParseInt(w[1], 0, 1 << 30, &a)) {
         unplugAfter = a;
@@ -483,7 +489,8 @@ bool SimModule::Impl::SetFault(const QStringList& w, QString* err)
     } else {
         if (err)
             *err = QStringLiteral("unknown fault '%1' (silent, ff, badlen, garbage, busy, "
-                                  "status CMD STATUS, unplug-after N, none)").arg(w.join(QLatin1Char(' ')));
+                                  "status CMD STATUS, unplug-after N, none)")
+                           .arg(w.join(QLatin1Char(' ')));
         return false;
     }
     return true;
@@ -546,40 +553,45 @@ bool SimModule::Control(const QString& words, QString* error)
 
 QString SimModule::ControlHelp()
 {
-    return QStringLiteral(
-        "  scenario KEY=VALUE ...     change the signal scenario (keys below)\n"
-        "  remote on|off              Kov-3D remote-control switch (off: dipswitch control)\n"
-        "  fault silent               answer nothing\n"
-        "  fault ff                   answer every command with 0xFF\n"
-        "  fault badlen               answer with a wrong length field\n"
-        "  fault garbage              put junk bytes before every answer\n"
-        "  fault busy                 answer not-done-yet without end\n"
-        "  fault status CMD STATUS    answer command CMD with that status (0xF8-0xFE ...)\n"
-        "  fault unplug-after N       pull the plug when data block N+1 arrives\n"
-        "  fault none                 clear every fault\n"
-        "  reg ADDR VALUE | reg clear raw status register byte at interface 1, device 0\n"
-        "  set KEY=VALUE ...          module keys as in --module (nyd, block, reboot, serial ...)\n"
-        "  unplug | plug              take the module away / power it on again\n");
+    return QStringLiteral("  scenario KEY=VALUE ...     change the signal scenario (keys below)\n"
+                          "  remote on|off              Kov-3D remote-control switch (off: dipswitch control)\n"
+                          "  fault silent               answer nothing\n"
+                          "  fault ff                   answer every command with 0xFF\n"
+                          "  fault badlen               answer with a wrong length field\n"
+                          "  fault garbage              put junk bytes before every answer\n"
+                          "  fault busy                 answer not-done-yet without end\n"
+                          "  fault status CMD STATUS    answer command CMD with that status (0xF8-0xFE ...)\n"
+                          "  fault unplug-after N       pull the plug when data block N+1 arrives\n"
+                          "  fault none                 clear every fault\n"
+                          "  reg ADDR VALUE | reg clear raw status register byte at interface 1, device 0\n"
+                          "  set KEY=VALUE ...          module keys as in --module (nyd, block, reboot, serial ...)\n"
+                          "  unplug | plug              take the module away / power it on again\n");
 }
 
 void SimModule::ClearFaults()
 {
     QMutexLocker lock(&mMutex);
-    d->SetFault({ QStringLiteral("none") }, nullptr);
+    d->SetFault({QStringLiteral("none")}, nullptr);
 }
 
 QStringList SimModule::ActiveFaults() const
 {
     QMutexLocker lock(&mMutex);
     QStringList f;
-    if (d->silent) f << QStringLiteral("silent");
-    if (d->ff) f << QStringLiteral("ff");
-    if (d->badlen) f << QStringLiteral("badlen");
-    if (d->garbage) f << QStringLiteral("garbage");
-    if (d->busy) f << QStringLiteral("busy");
+    if (d->silent)
+        f << QStringLiteral("silent");
+    if (d->ff)
+        f << QStringLiteral("ff");
+    if (d->badlen)
+        f << QStringLiteral("badlen");
+    if (d->garbage)
+        f << QStringLiteral("garbage");
+    if (d->busy)
+        f << QStringLiteral("busy");
     for (auto it = d->statusFault.begin(); it != d->statusFault.end(); ++it)
-        f << QStringLiteral("status 0x%1 0x%2").arg(it.key(), 2, 16, QLatin1Char('0'))
-                 .arg(it.value(), 2, 16, QLatin1Char('0'));
+        f << QStringLiteral("status 0x%1 0x%2")
+                        .arg(it.key(), 2, 16, QLatin1Char('0'))
+                        .arg(it.value(), 2, 16, QLatin1Char('0'));
     if (d->unplugAfter >= 0)
         f << QStringLiteral("unplug-after %1").arg(d->unplugAfter);
     return f;
@@ -587,29 +599,121 @@ QStringList SimModule::ActiveFaults() const
 
 // ---- Accessors -----------------------------------------------------------------------------
 
-bool SimModule::IsValid() const { QMutexLocker l(&mMutex); return d->valid; }
-QString SimModule::ErrorString() const { QMutexLocker l(&mMutex); return d->error; }
-SimModule::Model SimModule::GetModel() const { QMutexLocker l(&mMutex); return d->model; }
-QString SimModule::ModelName() const { QMutexLocker l(&mMutex); return d->modelName; }
-QString SimModule::Link() const { QMutexLocker l(&mMutex); return d->link; }
-int SimModule::RebootDelayMs() const { QMutexLocker l(&mMutex); return d->rebootMs; }
-int SimModule::PaceBaud() const { QMutexLocker l(&mMutex); return d->paceBaud; }
-int SimModule::PaceTurnaroundMs() const { QMutexLocker l(&mMutex); return d->paceTurnaroundMs; }
-QByteArray SimModule::SerialField() const { QMutexLocker l(&mMutex); return d->serial; }
-QByteArray SimModule::BoardField() const { QMutexLocker l(&mMutex); return d->board; }
-QByteArray SimModule::NameField() const { QMutexLocker l(&mMutex); return d->name; }
-QString SimModule::SerialNumber() const { QMutexLocker l(&mMutex); return FieldText(d->serial); }
-QString SimModule::BoardAssembly() const { QMutexLocker l(&mMutex); return FieldText(d->board); }
-QString SimModule::ModuleName() const { QMutexLocker l(&mMutex); return FieldText(d->name); }
-quint8 SimModule::ModuleTypeId() const { QMutexLocker l(&mMutex); return d->type; }
-SimVersion SimModule::Release() const { QMutexLocker l(&mMutex); return d->release; }
-SimVersion SimModule::SafeBoot() const { QMutexLocker l(&mMutex); return d->safeBoot; }
-SimVersion SimModule::Application() const { QMutexLocker l(&mMutex); return d->application; }
-SimVersion SimModule::PendingApplication() const { QMutexLocker l(&mMutex); return d->pendingApplication; }
-int SimModule::ModuleState() const { QMutexLocker l(&mMutex); return d->modState; }
-quint8 SimModule::ProtocolVersion() const { QMutexLocker l(&mMutex); return d->protocol; }
-int SimModule::BlockSize() const { QMutexLocker l(&mMutex); return d->blockSize; }
-QByteArray SimModule::ConfigHeader() const { QMutexLocker l(&mMutex); return d->header; }
+bool SimModule::IsValid() const
+{
+    QMutexLocker l(&mMutex);
+    return d->valid;
+}
+QString SimModule::ErrorString() const
+{
+    QMutexLocker l(&mMutex);
+    return d->error;
+}
+SimModule::Model SimModule::GetModel() const
+{
+    QMutexLocker l(&mMutex);
+    return d->model;
+}
+QString SimModule::ModelName() const
+{
+    QMutexLocker l(&mMutex);
+    return d->modelName;
+}
+QString SimModule::Link() const
+{
+    QMutexLocker l(&mMutex);
+    return d->link;
+}
+int SimModule::RebootDelayMs() const
+{
+    QMutexLocker l(&mMutex);
+    return d->rebootMs;
+}
+int SimModule::PaceBaud() const
+{
+    QMutexLocker l(&mMutex);
+    return d->paceBaud;
+}
+int SimModule::PaceTurnaroundMs() const
+{
+    QMutexLocker l(&mMutex);
+    return d->paceTurnaroundMs;
+}
+QByteArray SimModule::SerialField() const
+{
+    QMutexLocker l(&mMutex);
+    return d->serial;
+}
+QByteArray SimModule::BoardField() const
+{
+    QMutexLocker l(&mMutex);
+    return d->board;
+}
+QByteArray SimModule::NameField() const
+{
+    QMutexLocker l(&mMutex);
+    return d->name;
+}
+QString SimModule::SerialNumber() const
+{
+    QMutexLocker l(&mMutex);
+    return FieldText(d->serial);
+}
+QString SimModule::BoardAssembly() const
+{
+    QMutexLocker l(&mMutex);
+    return FieldText(d->board);
+}
+QString SimModule::ModuleName() const
+{
+    QMutexLocker l(&mMutex);
+    return FieldText(d->name);
+}
+quint8 SimModule::ModuleTypeId() const
+{
+    QMutexLocker l(&mMutex);
+    return d->type;
+}
+SimVersion SimModule::Release() const
+{
+    QMutexLocker l(&mMutex);
+    return d->release;
+}
+SimVersion SimModule::SafeBoot() const
+{
+    QMutexLocker l(&mMutex);
+    return d->safeBoot;
+}
+SimVersion SimModule::Application() const
+{
+    QMutexLocker l(&mMutex);
+    return d->application;
+}
+SimVersion SimModule::PendingApplication() const
+{
+    QMutexLocker l(&mMutex);
+    return d->pendingApplication;
+}
+int SimModule::ModuleState() const
+{
+    QMutexLocker l(&mMutex);
+    return d->modState;
+}
+quint8 SimModule::ProtocolVersion() const
+{
+    QMutexLocker l(&mMutex);
+    return d->protocol;
+}
+int SimModule::BlockSize() const
+{
+    QMutexLocker l(&mMutex);
+    return d->blockSize;
+}
+QByteArray SimModule::ConfigHeader() const
+{
+    QMutexLocker l(&mMutex);
+    return d->header;
+}
 
 bool SimModule::HasBlock(quint8 fpga, quint8 block) const
 {
@@ -647,7 +751,11 @@ SimVersion SimModule::LutRevision(quint8 fpga, quint8 table) const
     return d->lutRev.value(quint16((fpga << 8) | table));
 }
 
-QByteArray SimModule::Registers() const { QMutexLocker l(&mMutex); return d->RegisterImage(); }
+QByteArray SimModule::Registers() const
+{
+    QMutexLocker l(&mMutex);
+    return d->RegisterImage();
+}
 
 quint8 SimModule::Register(int address) const
 {
@@ -655,8 +763,16 @@ quint8 SimModule::Register(int address) const
     return address >= 0 && address < SimRegisters::kImageSize ? quint8(d->RegisterImage()[address]) : 0;
 }
 
-QList<SimImage> SimModule::ReceivedImages() const { QMutexLocker l(&mMutex); return d->images; }
-QList<quint8> SimModule::ReceivedCommands() const { QMutexLocker l(&mMutex); return d->commands; }
+QList<SimImage> SimModule::ReceivedImages() const
+{
+    QMutexLocker l(&mMutex);
+    return d->images;
+}
+QList<quint8> SimModule::ReceivedCommands() const
+{
+    QMutexLocker l(&mMutex);
+    return d->commands;
+}
 
 void SimModule::ClearLog()
 {
@@ -665,7 +781,11 @@ void SimModule::ClearLog()
     d->commands.clear();
 }
 
-bool SimModule::SaveState() const { QMutexLocker l(&mMutex); return d->SaveState(); }
+bool SimModule::SaveState() const
+{
+    QMutexLocker l(&mMutex);
+    return d->SaveState();
+}
 
 // ---- The wire, locked ----------------------------------------------------------------------
 

@@ -49,7 +49,13 @@ class SimRegisters;
 class SimModule
 {
 public:
-    enum Model { kKov3G, kKov3D, kTolk, kBlank };
+    enum Model
+    {
+        kKov3G,
+        kKov3D,
+        kTolk,
+        kBlank
+    };
 
     // instance numbers repeated models (1, 2, ...) and goes into the default serial number.
     explicit SimModule(const QString& spec, int instance = 1);
@@ -57,13 +63,13 @@ public:
     SimModule(const SimModule&) = delete;
     SimModule& operator=(const SimModule&) = delete;
 
-    bool IsValid() const;                // false when the spec could not be used
-    QString ErrorString() const;         // why
+    bool IsValid() const;  // false when the spec could not be used
+    QString ErrorString() const;  // why
     Model GetModel() const;
-    QString ModelName() const;           // "kov3g", "kov3d", "tolk", "blank"
-    QString Link() const;                // link= key, empty when unset
+    QString ModelName() const;  // "kov3g", "kov3d", "tolk", "blank"
+    QString Link() const;  // link= key, empty when unset
     int RebootDelayMs() const;
-    int PaceBaud() const;                // 0: unpaced
+    int PaceBaud() const;  // 0: unpaced
     int PaceTurnaroundMs() const;
 
     // ---- The wire -------------------------------------------------------------------------
@@ -93,37 +99,37 @@ public:
     //   set KEY=VALUE ...        module keys as at construction (name, serial, nyd, block, ...)
     // Returns false with a message for a line it does not understand.
     bool Control(const QString& words, QString* error = nullptr);
-    static QString ControlHelp();        // the vocabulary, for --help
+    static QString ControlHelp();  // the vocabulary, for --help
     void ClearFaults();
-    QStringList ActiveFaults() const;    // e.g. "silent", "status 0x87 0xfa"
+    QStringList ActiveFaults() const;  // e.g. "silent", "status 0x87 0xfa"
 
     // ---- Storage, for assertions ----------------------------------------------------------
-    QByteArray SerialField() const;      // raw 8 bytes
-    QByteArray BoardField() const;       // raw 9 bytes
-    QByteArray NameField() const;        // raw 8 bytes
-    QString SerialNumber() const;        // text up to the first zero byte, one character a byte
+    QByteArray SerialField() const;  // raw 8 bytes
+    QByteArray BoardField() const;  // raw 9 bytes
+    QByteArray NameField() const;  // raw 8 bytes
+    QString SerialNumber() const;  // text up to the first zero byte, one character a byte
     QString BoardAssembly() const;
     QString ModuleName() const;
     quint8 ModuleTypeId() const;
     SimVersion Release() const;
     SimVersion SafeBoot() const;
-    SimVersion Application() const;        // the running application
+    SimVersion Application() const;  // the running application
     SimVersion PendingApplication() const;  // downloaded, runs after the next reset; none if none
     int ModuleState() const;
     quint8 ProtocolVersion() const;
     int BlockSize() const;
-    QByteArray ConfigHeader() const;        // as last written (the factory header initially)
+    QByteArray ConfigHeader() const;  // as last written (the factory header initially)
     bool HasBlock(quint8 fpga, quint8 block) const;
-    QByteArray ConfigBlock(quint8 fpga, quint8 block) const;   // empty when the header lacks it
+    QByteArray ConfigBlock(quint8 fpga, quint8 block) const;  // empty when the header lacks it
     bool SetConfigBlock(quint8 fpga, quint8 block, const QByteArray& bytes);
     SimVersion FpgaRevision(quint8 fpga) const;
     SimVersion LutRevision(quint8 fpga, quint8 table) const;
-    QByteArray Registers() const;           // 64 bytes at interface 1, device 0, addresses 0-63
+    QByteArray Registers() const;  // 64 bytes at interface 1, device 0, addresses 0-63
     quint8 Register(int address) const;
     QList<SimImage> ReceivedImages() const;
-    QList<quint8> ReceivedCommands() const; // command code of every complete frame, in order
-    void ClearLog();                        // empties both lists above
-    bool SaveState() const;                 // to the state= file; true when there is none
+    QList<quint8> ReceivedCommands() const;  // command code of every complete frame, in order
+    void ClearLog();  // empties both lists above
+    bool SaveState() const;  // to the state= file; true when there is none
 
 private:
     struct Impl;

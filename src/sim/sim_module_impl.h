@@ -34,17 +34,17 @@ struct SimModule::Impl
     QString statePath;
 
     // Storage (what the module keeps over a power cycle)
-    QByteArray name, serial, board;    // 8, 8, 9 bytes; 0xFF bytes when unset
+    QByteArray name, serial, board;  // 8, 8, 9 bytes; 0xFF bytes when unset
     quint8 type = 0xFF;
     SimVersion release, safeBoot, application, pendingApplication;
     int modState = 0;
-    QByteArray header;                  // configuration header as written
-    QList<SimFpgaDef> fpgas;            // ... and as understood
-    QByteArray storage;                 // configuration storage
+    QByteArray header;  // configuration header as written
+    QList<SimFpgaDef> fpgas;  // ... and as understood
+    QByteArray storage;  // configuration storage
     char storageFill = 0;
     QMap<quint8, SimVersion> fpgaRev;
-    QMap<quint16, SimVersion> lutRev;   // key fpga << 8 | table
-    QMap<quint64, quint8> deviceMemory; // key interface << 40 | device << 32 | address
+    QMap<quint16, SimVersion> lutRev;  // key fpga << 8 | table
+    QMap<quint64, quint8> deviceMemory;  // key interface << 40 | device << 32 | address
 
     // Behaviour
     quint8 protocol = 1;
@@ -60,7 +60,12 @@ struct SimModule::Impl
 
     // The line
     QByteArray in;
-    enum Transfer { kNone, kHostSends, kHostReceives } transfer = kNone;
+    enum Transfer
+    {
+        kNone,
+        kHostSends,
+        kHostReceives
+    } transfer = kNone;
     quint8 transferCommand = 0;
     QByteArray transferData;
     quint32 transferExpected = 0;
@@ -74,7 +79,7 @@ struct SimModule::Impl
     QMap<quint8, quint8> statusFault;
     int unplugAfter = -1;
     int blocksSinceFault = 0;
-    QByteArray held;                    // command held by the busy fault
+    QByteArray held;  // command held by the busy fault
     bool resetRequest = false, unplugRequest = false;
 
     // Log

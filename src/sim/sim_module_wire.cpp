@@ -28,7 +28,7 @@ int MaxFrame(int blockSize)
 // Downloads the module refuses to prepare for: more than it could store.
 const quint32 kMaxImage = 16u * 1024 * 1024;
 
-} // namespace
+}  // namespace
 
 QByteArray SimModule::LineIdle()
 {
@@ -52,9 +52,8 @@ QByteArray SimModule::Impl::Receive(const QByteArray& bytes)
         const quint8 command = quint8(in[0]);
         const int length = Be16(in, 1);
         const int fixed = FixedLength(command);
-        const bool impossible = length < 3 || length > MaxFrame(blockSize)
-                                || (fixed > 0 && length != fixed)
-                                || (fixed == 0 && length < MinLength(command));
+        const bool impossible = length < 3 || length > MaxFrame(blockSize) || (fixed > 0 && length != fixed) ||
+                                (fixed == 0 && length < MinLength(command));
         if (impossible) {
             // Nothing after a broken length can be trusted: drop everything received so far.
             in.clear();
@@ -128,8 +127,7 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
 
     // A new command in the middle of a transfer ends it; only its own frames continue it.
     if (transfer != kNone && c != 0x88 && c != 0x89 && c != 0x8A && c != 0x91) {
-        if (transferCommand == 0x85 || transferCommand == 0x86 || transferCommand == 0x87
-            || transferCommand == 0xA1)
+        if (transferCommand == 0x85 || transferCommand == 0x86 || transferCommand == 0x87 || transferCommand == 0xA1)
             images.append(tImage);
         transfer = kNone;
     }
@@ -165,7 +163,10 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
             return fail(kFailArgument);
         return ok(version(lutRev.value(quint16((id << 8) | quint8(f[5])))));
     }
-    case 0x85: case 0x86: case 0x87: case 0xA1:
+    case 0x85:
+    case 0x86:
+    case 0x87:
+    case 0xA1:
         return Download(c, f);
     case 0x88:
         return DataBlock(f);
@@ -178,7 +179,8 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
             images.append(tImage);
         transfer = kNone;
         return ok();
-    case 0x8B: case 0x8C: {
+    case 0x8B:
+    case 0x8C: {
         const SimBlockDef* b = FindBlock(quint8(f[3]), quint8(f[4]));
         const quint16 count = Be16(f, 5);
         if (!b || count > b->count)
@@ -197,7 +199,8 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
         }
         return ok(Be16Bytes(quint16(blockSize)));
     }
-    case 0x8D: case 0x8E: {
+    case 0x8D:
+    case 0x8E: {
         const SimBlockDef* b = FindBlock(quint8(f[3]), quint8(f[4]));
         const quint16 offset = Be16(f, 5), count = Be16(f, 7);
         if (c == 0x8D && f.size() != count + 9)
@@ -214,7 +217,8 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
     }
     case 0x92:
         return FindBlock(quint8(f[3]), quint8(f[4])) ? ok() : fail(kFailArgument);
-    case 0x93: case 0x94: {
+    case 0x93:
+    case 0x94: {
         const quint32 count = Be32(f, 9);
         if (quint8(f[3]) > 3 || count > kMaxImage)
             return fail(kFailArgument);
@@ -233,7 +237,8 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
         }
         return ok(Be16Bytes(quint16(blockSize)));
     }
-    case 0x9D: case 0x9E: {
+    case 0x9D:
+    case 0x9E: {
         const quint8 count = quint8(f[9]);
         if (c == 0x9D && f.size() != count + 10)
             return ModuleError();
@@ -251,12 +256,24 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
         release = SimVersion(quint8(f[3]), quint8(f[4]));
         SaveState();
         return ok();
-    case 0x97: return ok(name);
-    case 0x99: return ok(board);
-    case 0x9B: return ok(serial);
-    case 0x98: name = f.mid(3, 8); SaveState(); return ok();
-    case 0x9A: board = f.mid(3, 9); SaveState(); return ok();
-    case 0x9C: serial = f.mid(3, 8); SaveState(); return ok();
+    case 0x97:
+        return ok(name);
+    case 0x99:
+        return ok(board);
+    case 0x9B:
+        return ok(serial);
+    case 0x98:
+        name = f.mid(3, 8);
+        SaveState();
+        return ok();
+    case 0x9A:
+        board = f.mid(3, 9);
+        SaveState();
+        return ok();
+    case 0x9C:
+        serial = f.mid(3, 8);
+        SaveState();
+        return ok();
     case 0x9F:
         type = quint8(f[3]);
         UpdatePersonality();
@@ -375,9 +392,10 @@ void SimModule::Impl::FinishImage()
     img.fpgaId = quint8(b[6]);
     img.tableId = quint8(b[7]);
     img.version = SimVersion(quint8(b[8]), quint8(b[9]));
-    const quint8 wanted = img.command == 0x85 ? kSimImageSafeBoot
+    const quint8 wanted = img.command == 0x85   ? kSimImageSafeBoot
                           : img.command == 0x86 ? kSimImageApplication
-                          : img.command == 0x87 ? kSimImageFPGA : kSimImageLookupTable;
+                          : img.command == 0x87 ? kSimImageFPGA
+                                                : kSimImageLookupTable;
     if (img.kind != wanted) {
         img.rejectReason = QStringLiteral("image of kind %1 sent as kind %2").arg(img.kind).arg(wanted);
         return;
@@ -393,10 +411,18 @@ void SimModule::Impl::FinishImage()
     }
     img.accepted = true;
     switch (img.kind) {
-    case kSimImageSafeBoot: safeBoot = img.version; break;
-    case kSimImageApplication: pendingApplication = img.version; break;
-    case kSimImageFPGA: fpgaRev[img.fpgaId] = img.version; break;
-    default: lutRev[quint16((img.fpgaId << 8) | img.tableId)] = img.version; break;
+    case kSimImageSafeBoot:
+        safeBoot = img.version;
+        break;
+    case kSimImageApplication:
+        pendingApplication = img.version;
+        break;
+    case kSimImageFPGA:
+        fpgaRev[img.fpgaId] = img.version;
+        break;
+    default:
+        lutRev[quint16((img.fpgaId << 8) | img.tableId)] = img.version;
+        break;
     }
     SaveState();
 }

@@ -27,11 +27,15 @@ const int kResetLingerMs = 100;
 // How long (in ms) to wait for a host to make room for an answer before dropping it.
 const int kMaxWaits = 200;
 
-} // namespace
+}  // namespace
 
-SimPtyPort::SimPtyPort(SimModule& module, const QString& dir, const QString& link, SimTrace* trace,
-                       QObject* parent)
-    : QObject(parent), mModule(module), mDir(dir), mLink(link), mTrace(trace), mQuiet(new QTimer(this))
+SimPtyPort::SimPtyPort(SimModule& module, const QString& dir, const QString& link, SimTrace* trace, QObject* parent)
+    : QObject(parent),
+      mModule(module),
+      mDir(dir),
+      mLink(link),
+      mTrace(trace),
+      mQuiet(new QTimer(this))
 {
     mQuiet->setSingleShot(true);
     mQuiet->setInterval(kQuietMs);
@@ -53,7 +57,7 @@ QString SimPtyPort::LinkPath() const
 void SimPtyPort::SetPacing(int baud, int turnaroundMs)
 {
     if (mModule.PaceBaud() > 0)
-        return;     // the module's own pace= wins
+        return;  // the module's own pace= wins
     mBaud = baud;
     mTurnaroundMs = turnaroundMs;
 }
@@ -73,7 +77,8 @@ bool SimPtyPort::Open(QString* error)
 {
     auto fail = [&](const char* what) {
         if (error)
-            *error = QStringLiteral("%1: %2 (%3)").arg(mLink, QLatin1String(what), QString::fromLocal8Bit(strerror(errno)));
+            *error = QStringLiteral("%1: %2 (%3)")
+                             .arg(mLink, QLatin1String(what), QString::fromLocal8Bit(strerror(errno)));
         Close();
         return false;
     };
@@ -172,7 +177,7 @@ bool SimPtyPort::Control(const QString& words, QString* error)
     }
     const bool ok = mModule.Control(words, error);
     if (ok && IsPresent())
-        mQuiet->start();    // a lifted busy fault lets the held command be answered
+        mQuiet->start();  // a lifted busy fault lets the held command be answered
     return ok;
 }
 
@@ -244,9 +249,9 @@ void SimPtyPort::Send(const QByteArray& bytes, qint64 now)
             if (n > 0) {
                 at += int(n);
             } else if (n < 0 && errno == EAGAIN && waits++ < kMaxWaits) {
-                usleep(1000);   // a host that reads drains the terminal within milliseconds
+                usleep(1000);  // a host that reads drains the terminal within milliseconds
             } else {
-                break;          // nobody reads: the bytes go nowhere, as on a real line
+                break;  // nobody reads: the bytes go nowhere, as on a real line
             }
         }
     };

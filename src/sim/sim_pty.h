@@ -18,8 +18,7 @@ class SimPtyPort : public QObject
 {
     Q_OBJECT
 public:
-    SimPtyPort(SimModule& module, const QString& dir, const QString& link, SimTrace* trace,
-               QObject* parent = nullptr);
+    SimPtyPort(SimModule& module, const QString& dir, const QString& link, SimTrace* trace, QObject* parent = nullptr);
     ~SimPtyPort() override;
 
     QString Link() const { return mLink; }
@@ -28,9 +27,9 @@ public:
     // Line pacing at 11 bits a byte (8 data, parity, start and stop bits) and a turnaround
     // before every answer; baud 0 is unpaced.
     void SetPacing(int baud, int turnaroundMs);
-    bool Open(QString* error);            // new terminal, link made
-    void Unplug();                        // gone until Plug
-    void Plug();                          // power-on, new terminal
+    bool Open(QString* error);  // new terminal, link made
+    void Unplug();  // gone until Plug
+    void Plug();  // power-on, new terminal
     // The control channel's words for this module (plug and unplug included).
     bool Control(const QString& words, QString* error);
 
@@ -52,18 +51,18 @@ private:
     QString mLink;
     SimTrace* mTrace;
     int mMaster = -1;
-    int mSlave = -1;                      // held open so that the master never sees a hang-up
+    int mSlave = -1;  // held open so that the master never sees a hang-up
     QSocketNotifier* mNotifier = nullptr;
-    int mCloseWatch = -1;                 // inotify: a host closed the terminal
+    int mCloseWatch = -1;  // inotify: a host closed the terminal
     QSocketNotifier* mCloseNotifier = nullptr;
     QTimer* mQuiet;
     int mBaud = 0;
     int mTurnaroundMs = 0;
-    qint64 mInFreeAt = 0;                 // pacing: when the line is free again, per direction
+    qint64 mInFreeAt = 0;  // pacing: when the line is free again, per direction
     qint64 mOutFreeAt = 0;
-    bool mLeaving = false;                // a reset or unplug is under way
-    bool mUnplugged = false;              // stays away until plugged in again
-    int mGeneration = 0;                  // ignores paced deliveries for a terminal that is gone
+    bool mLeaving = false;  // a reset or unplug is under way
+    bool mUnplugged = false;  // stays away until plugged in again
+    int mGeneration = 0;  // ignores paced deliveries for a terminal that is gone
 };
 
 #endif

@@ -13,7 +13,10 @@
 class SimRegisters
 {
 public:
-    enum { kImageSize = 64 };
+    enum
+    {
+        kImageSize = 64
+    };
 
     virtual ~SimRegisters() {}
     // The personality of a module type id (1, 2, 3); null for any other.
@@ -30,7 +33,12 @@ public:
     virtual QByteArray Compute(const QByteArray& config) const = 0;
 
 protected:
-    enum class KeyResult { Unknown, Accepted, BadValue };
+    enum class KeyResult
+    {
+        Unknown,
+        Accepted,
+        BadValue
+    };
 
     // The short model name scenario messages begin with.
     virtual const char* Name() const = 0;

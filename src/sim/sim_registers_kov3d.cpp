@@ -7,18 +7,16 @@ namespace {
 
 // HD format codes 0-15: the name with a fractional rate, then with a whole rate.
 const char* const kHd[16][2] = {
-    { "1080i29.97", "1080i30" }, { "1080i25", "1080i25" }, { "1080i29.97", "1080i30" },
-    { "1080i25", "1080i25" }, { "1080p29.97", "1080p30" }, { "1080p25", "1080p25" },
-    { "1080p23.98", "1080p24" }, { "720p59.94", "720p60" }, { "1080sf23.98", "1080sf24" },
-    { "720p50", "720p50" }, { "720p30", "720p30" }, { "720p25", "720p25" },
-    { "720p24", "720p24" }, { "1080p59.94a", "1080p60a" }, { "1080p50a", "1080p50a" },
-    { "No Video", "No Video" },
+        {"1080i29.97", "1080i30"},   {"1080i25", "1080i25"},      {"1080i29.97", "1080i30"}, {"1080i25", "1080i25"},
+        {"1080p29.97", "1080p30"},   {"1080p25", "1080p25"},      {"1080p23.98", "1080p24"}, {"720p59.94", "720p60"},
+        {"1080sf23.98", "1080sf24"}, {"720p50", "720p50"},        {"720p30", "720p30"},      {"720p25", "720p25"},
+        {"720p24", "720p24"},        {"1080p59.94a", "1080p60a"}, {"1080p50a", "1080p50a"},  {"No Video", "No Video"},
 };
 
 struct Input
 {
-    int signal = 3;     // 3 locked
-    int family = 0;     // 0 HD, 1 SD, 3 none
+    int signal = 3;  // 3 locked
+    int family = 0;  // 0 HD, 1 SD, 3 none
     int code = 0;
     bool fractional = true;
     bool sd525 = true;
@@ -35,7 +33,7 @@ public:
     {
         for (Input& in : mIn) {
             in = Input();
-            in.code = 0;        // 1080i29.97
+            in.code = 0;  // 1080i29.97
         }
         mSelect = -1;
         m3d = 1;
@@ -79,8 +77,7 @@ public:
     {
         bool b = false;
         int n = 0;
-        if (key == QLatin1String("in1") || key == QLatin1String("in2")
-            || key == QLatin1String("input")) {
+        if (key == QLatin1String("in1") || key == QLatin1String("in2") || key == QLatin1String("input")) {
             Input in;
             if (ParseInput(value, &in)) {
                 if (key != QLatin1String("in2"))
@@ -104,7 +101,7 @@ public:
                 return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("3d")) {
-            const int i = QStringList{ "", "sbs", "tb", "fp" }.indexOf(v);
+            const int i = QStringList{"", "sbs", "tb", "fp"}.indexOf(v);
             if (i > 0) {
                 m3d = i;
                 return KeyResult::Accepted;
@@ -120,7 +117,7 @@ public:
                 return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("led")) {
-            const int i = QStringList{ "off", "green", "red", "amber" }.indexOf(v);
+            const int i = QStringList{"off", "green", "red", "amber"}.indexOf(v);
             if (v == QLatin1String("auto") || i >= 0) {
                 mLed = i;
                 return KeyResult::Accepted;
@@ -135,7 +132,7 @@ public:
     {
         QByteArray img(kImageSize, '\0');
         const int mode3d = Byte(c, 0) & 3;
-        const int flip[2] = { (Byte(c, 0) >> 2) & 3, (Byte(c, 0) >> 4) & 3 };
+        const int flip[2] = {(Byte(c, 0) >> 2) & 3, (Byte(c, 0) >> 4) & 3};
         const int proto = Byte(c, 1) & 3, cs = (Byte(c, 1) >> 2) & 3;
         const int range = (Byte(c, 1) >> 4) & 3;
         const int select = Byte(c, 2) & 3, audio = (Byte(c, 2) >> 6) & 3;
@@ -168,13 +165,13 @@ public:
 
 private:
     Input mIn[2];
-    int mSelect;        // -1: as the setting and the inputs decide
-    int m3d;            // 3D format found when the setting is Auto: 1 sbs, 2 tb, 3 fp
+    int mSelect;  // -1: as the setting and the inputs decide
+    int m3d;  // 3D format found when the setting is Auto: 1 sbs, 2 tb, 3 fp
     bool mPsfAsP, mRemote;
-    int mLed;           // -1: green with video, off without
+    int mLed;  // -1: green with video, off without
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<SimRegisters> CreateKov3dRegisters()
 {

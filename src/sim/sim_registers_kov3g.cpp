@@ -5,9 +5,9 @@
 // Kov-3G: the window reads bytes 0-14 and decodes bytes 8-12.
 namespace {
 
-const char* const kInStd[8] = { "1080", "720", "525", "625", "1080", "1556", "2K1080", "2K1080" };
-const char* const kRate[9] = { "60", "60", "59.94", "30", "29.97", "25", "24", "23.98", "50" };
-const char* const kScan[4] = { "p", "p", "i", "psf" };
+const char* const kInStd[8] = {"1080", "720", "525", "625", "1080", "1556", "2K1080", "2K1080"};
+const char* const kRate[9] = {"60", "60", "59.94", "30", "29.97", "25", "24", "23.98", "50"};
+const char* const kScan[4] = {"p", "p", "i", "psf"};
 
 class Kov3gRegisters : public SimRegisters
 {
@@ -20,7 +20,7 @@ public:
         mLinkA = true;
         mStd = 0;
         mScan = 2;
-        mRate = 2;            // 1080i59.94
+        mRate = 2;  // 1080i59.94
         mLinkB = 0;
         m3gb = 0;
         mDepth12 = false;
@@ -43,8 +43,8 @@ public:
             for (int s = 0; s < 8; ++s)
                 for (int sc = 0; sc < 4; ++sc)
                     for (int r = 0; r < 9; ++r)
-                        if (value == QString::fromLatin1(kInStd[s]) + QLatin1String(kScan[sc])
-                                         + QLatin1String(kRate[r])) {
+                        if (value ==
+                            QString::fromLatin1(kInStd[s]) + QLatin1String(kScan[sc]) + QLatin1String(kRate[r])) {
                             mLinkA = true;
                             mStd = s;
                             mScan = sc;
@@ -52,13 +52,13 @@ public:
                             return KeyResult::Accepted;
                         }
         } else if (key == QLatin1String("linkb")) {
-            const int i = QStringList{ "none", "same", "mismatch" }.indexOf(v);
+            const int i = QStringList{"none", "same", "mismatch"}.indexOf(v);
             if (i >= 0) {
                 mLinkB = i;
                 return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("3gb")) {
-            const int i = QStringList{ "none", "dual", "2xhd" }.indexOf(v);
+            const int i = QStringList{"none", "dual", "2xhd"}.indexOf(v);
             if (i >= 0) {
                 m3gb = i;
                 return KeyResult::Accepted;
@@ -69,13 +69,13 @@ public:
                 return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("color")) {
-            const int i = QStringList{ "ycbcr", "rgb", "", "xyz" }.indexOf(v);
+            const int i = QStringList{"ycbcr", "rgb", "", "xyz"}.indexOf(v);
             if (i >= 0 && !v.isEmpty()) {
                 mColor = i;
                 return KeyResult::Accepted;
             }
         } else if (key == QLatin1String("led")) {
-            const int i = QStringList{ "green", "red", "amber" }.indexOf(v);
+            const int i = QStringList{"green", "red", "amber"}.indexOf(v);
             if (i >= 0) {
                 mLed = i;
                 return KeyResult::Accepted;
@@ -110,10 +110,16 @@ public:
         int outStd = 0;
         switch (mStd) {
         case 0:
-        case 4: outStd = scan == 2 ? 0 : 4; break;
+        case 4:
+            outStd = scan == 2 ? 0 : 4;
+            break;
         case 6:
-        case 7: outStd = scan == 2 ? 7 : 6; break;
-        default: outStd = mStd; break;
+        case 7:
+            outStd = scan == 2 ? 7 : 6;
+            break;
+        default:
+            outStd = mStd;
+            break;
         }
         img[10] = char((active ? 0x80 : 0) | (a ? (outStd << 4) | mRate : 0));
 
@@ -125,7 +131,7 @@ public:
         const int audio8 = hdmiAudio == 0 ? int(mAudio8 && hdmi) : (hdmiAudio == 2 ? 1 : 0);
         img[11] = char((cs << 6) | (od << 4) | (hdmi << 3) | (range << 2) | (audio8 << 1));
 
-        int mode = 2;   // no 3G level B input: "---"
+        int mode = 2;  // no 3G level B input: "---"
         if (a && m3gb != 0)
             mode = (mode3g == 1) ? 0 : (mode3g == 2 ? 1 : m3gb - 1);
         img[12] = char((mode << 6) | ((cutOn ? 1 : 0) << 4) | analog);
@@ -135,14 +141,14 @@ public:
 private:
     bool mLinkA;
     int mStd, mScan, mRate;
-    int mLinkB;     // 0 absent, 1 same signal (dual link), 2 another signal
-    int m3gb;       // 0 none, 1 dual link, 2 2xHD
+    int mLinkB;  // 0 absent, 1 same signal (dual link), 2 another signal
+    int m3gb;  // 0 none, 1 dual link, 2 2xHD
     bool mDepth12;
     int mColor;
     int mLed;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<SimRegisters> CreateKov3gRegisters()
 {

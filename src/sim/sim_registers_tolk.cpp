@@ -6,28 +6,44 @@ namespace {
 QString RateName(int r)
 {
     switch (r) {
-    case 2: return QStringLiteral("59.94");
-    case 3: return QStringLiteral("30");
-    case 4: return QStringLiteral("29.97");
-    case 5: return QStringLiteral("25");
-    case 6: return QStringLiteral("24");
-    case 7: return QStringLiteral("23.98");
-    case 8: return QStringLiteral("50");
-    case 13: return QStringLiteral("15");
-    case 14: return QStringLiteral("14.98");
-    default: return QStringLiteral("60");
+    case 2:
+        return QStringLiteral("59.94");
+    case 3:
+        return QStringLiteral("30");
+    case 4:
+        return QStringLiteral("29.97");
+    case 5:
+        return QStringLiteral("25");
+    case 6:
+        return QStringLiteral("24");
+    case 7:
+        return QStringLiteral("23.98");
+    case 8:
+        return QStringLiteral("50");
+    case 13:
+        return QStringLiteral("15");
+    case 14:
+        return QStringLiteral("14.98");
+    default:
+        return QStringLiteral("60");
     }
 }
 
 QString StdName(int s, int r)
 {
     switch (s) {
-    case 1: return QStringLiteral("720p");
-    case 2: return QStringLiteral("525i");
-    case 3: return QStringLiteral("625i");
-    case 4: return QStringLiteral("1080p");
-    case 5: return QStringLiteral("2K1556psf");
-    default: return (r == 6 || r == 7) ? QStringLiteral("1080psf") : QStringLiteral("1080i");
+    case 1:
+        return QStringLiteral("720p");
+    case 2:
+        return QStringLiteral("525i");
+    case 3:
+        return QStringLiteral("625i");
+    case 4:
+        return QStringLiteral("1080p");
+    case 5:
+        return QStringLiteral("2K1556psf");
+    default:
+        return (r == 6 || r == 7) ? QStringLiteral("1080psf") : QStringLiteral("1080i");
     }
 }
 
@@ -42,7 +58,7 @@ public:
         mPresent = true;
         m2K = false;
         mStd = 0;
-        mRate = 2;          // 1080i59.94
+        mRate = 2;  // 1080i59.94
         ResetSink();
         mRes = -1;
     }
@@ -100,33 +116,72 @@ public:
         int outStd = standard;
         if (outStd == 0) {
             switch (mStd) {
-            case 1: outStd = 2; break;
-            case 2: outStd = 5; break;
-            case 3: outStd = 7; break;
-            case 4: outStd = 3; break;
-            case 5: outStd = 1; break;
-            default: outStd = (mRate == 6 || mRate == 7) ? 3 : 4; break;
+            case 1:
+                outStd = 2;
+                break;
+            case 2:
+                outStd = 5;
+                break;
+            case 3:
+                outStd = 7;
+                break;
+            case 4:
+                outStd = 3;
+                break;
+            case 5:
+                outStd = 1;
+                break;
+            default:
+                outStd = (mRate == 6 || mRate == 7) ? 3 : 4;
+                break;
             }
         }
         int outRate = rate;
         if (outRate == 0) {
             switch (mRate) {
-            case 3: case 4: case 13: case 14: outRate = 3; break;
-            case 5: outRate = 2; break;
-            case 6: case 7: outRate = 1; break;
-            case 8: outRate = 5; break;
-            default: outRate = 6; break;
+            case 3:
+            case 4:
+            case 13:
+            case 14:
+                outRate = 3;
+                break;
+            case 5:
+                outRate = 2;
+                break;
+            case 6:
+            case 7:
+                outRate = 1;
+                break;
+            case 8:
+                outRate = 5;
+                break;
+            default:
+                outRate = 6;
+                break;
             }
         }
         int res = mRes;
         if (res < 0) {
             switch (outStd) {
-            case 2: res = 24; break;                    // (1280x720)
-            case 3: case 4: res = 4; break;             // (1920x1080)
-            case 5: case 6: res = 40; break;            // (720x480)
-            case 7: case 8: res = 36; break;            // (720x576)
-            case 9: res = 0; break;                     // (1920x1200)
-            default:                                    // native: as the input
+            case 2:
+                res = 24;
+                break;  // (1280x720)
+            case 3:
+            case 4:
+                res = 4;
+                break;  // (1920x1080)
+            case 5:
+            case 6:
+                res = 40;
+                break;  // (720x480)
+            case 7:
+            case 8:
+                res = 36;
+                break;  // (720x576)
+            case 9:
+                res = 0;
+                break;  // (1920x1200)
+            default:  // native: as the input
                 res = m2K || mStd == 5 ? 56 : (mStd == 1 ? 24 : (mStd == 2 ? 40 : (mStd == 3 ? 36 : 4)));
                 break;
             }
@@ -134,8 +189,8 @@ public:
         img[27] = char(res & 0x3F);
 
         const int proto = mode == 0 ? (mDvi ? 2 : 1) : mode;
-        img[45] = char(proto | ((format == 0 ? 1 : format) << 2) | ((deep == 0 ? 1 : deep) << 4)
-                       | ((range == 0 ? 1 : range) << 6));
+        img[45] = char(proto | ((format == 0 ? 1 : format) << 2) | ((deep == 0 ? 1 : deep) << 4) |
+                       ((range == 0 ? 1 : range) << 6));
         img[46] = char((audio == 0 ? (mAudio8 ? 2 : 1) : audio) | ((scaling == 0 ? 1 : scaling) << 4));
         img[47] = char(outRate | (outStd << 4));
         return img;
@@ -144,10 +199,10 @@ public:
 private:
     bool mPresent, m2K;
     int mStd, mRate;
-    int mRes;           // -1: follows the output standard
+    int mRes;  // -1: follows the output standard
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<SimRegisters> CreateTolkRegisters()
 {

@@ -8,14 +8,15 @@
 struct SimSerialIF::Slot
 {
     std::unique_ptr<SimModule> module;
-    QString name;                // as a port link would be called
+    QString name;  // as a port link would be called
     bool removed = false;
     bool unplugged = false;
     bool rebooting = false;
-    qint64 backAt = 0;           // on mClock
+    qint64 backAt = 0;  // on mClock
 };
 
-SimSerialIF::SimSerialIF(QObject* parent) : QObject(parent)
+SimSerialIF::SimSerialIF(QObject* parent)
+    : QObject(parent)
 {
     mClock.start();
 }
@@ -89,12 +90,15 @@ void SimSerialIF::Detach(int i, bool reboot)
         const int delay = s.module->RebootDelayMs();
         s.backAt = mClock.elapsed() + delay;
         // Bring it back from this object's thread even when nobody calls in meanwhile.
-        QMetaObject::invokeMethod(this, [this, delay] {
-            QTimer::singleShot(delay + 1, this, [this] {
-                QMutexLocker lock(&mMutex);
-                CheckReboots();
-            });
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+                this,
+                [this, delay] {
+                    QTimer::singleShot(delay + 1, this, [this] {
+                        QMutexLocker lock(&mMutex);
+                        CheckReboots();
+                    });
+                },
+                Qt::QueuedConnection);
     } else if (!reboot) {
         s.unplugged = true;
     }

@@ -44,14 +44,14 @@ public:
     // Takes a module away for good (its index stays taken). An open port on it goes dead.
     void RemoveModule(int moduleIndex);
     void Unplug(int moduleIndex);
-    void Plug(int moduleIndex);              // powers it on again (SimModule::Boot)
+    void Plug(int moduleIndex);  // powers it on again (SimModule::Boot)
     bool IsAttached(int moduleIndex) const;  // in the port list now
     // The control channel's line for one module ("fault silent", "scenario input=none", ...).
     bool Control(int moduleIndex, const QString& words, QString* error = nullptr);
 
-    int PortOfModule(int moduleIndex) const; // position in the last query's list, or -1
-    int ModuleOfPort(int port) const;        // module index, or -1
-    int OpenModule() const;                  // module index of the open port, or -1
+    int PortOfModule(int moduleIndex) const;  // position in the last query's list, or -1
+    int ModuleOfPort(int port) const;  // module index, or -1
+    int OpenModule() const;  // module index of the open port, or -1
 
     // Every frame both directions with a time stamp, in hex (as calvane-sim --trace).
     void SetTraceFile(const QString& path);
@@ -72,18 +72,18 @@ signals:
 
 private:
     struct Slot;
-    void CheckReboots();                     // lock held
+    void CheckReboots();  // lock held
     void Detach(int moduleIndex, bool reboot);
-    void TakeEvents(int moduleIndex);        // lock held: reset/unplug requests after a Receive
+    void TakeEvents(int moduleIndex);  // lock held: reset/unplug requests after a Receive
     bool Attached(int moduleIndex) const;
     QString PortName(int moduleIndex) const;
 
     mutable QRecursiveMutex mMutex;
     QList<std::shared_ptr<Slot>> mSlots;
-    QList<int> mPorts;                       // module index per port (last query)
-    int mOpen = -1;                          // module index of the open port
-    bool mOpenDead = false;                  // the open port's module went away
-    QByteArray mPending;                     // module output not yet read by the host
+    QList<int> mPorts;  // module index per port (last query)
+    int mOpen = -1;  // module index of the open port
+    bool mOpenDead = false;  // the open port's module went away
+    QByteArray mPending;  // module output not yet read by the host
     QString mError;
     std::unique_ptr<SimTrace> mTrace;
     QElapsedTimer mClock;

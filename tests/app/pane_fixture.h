@@ -76,17 +76,17 @@ struct PaneFixture
             return false;
         window.reset(new MainWindow(&sim));
         window->show();
-        const char* paneName = paneId == kModuleTypeKov3G ? "mKovWidget"
+        const char* paneName = paneId == kModuleTypeKov3G   ? "mKovWidget"
                                : paneId == kModuleTypeKov3D ? "mKov3dWidget"
                                : paneId == kModuleTypeTolk  ? "mTolkWidget"
                                                             : "mUnknownWidget";
         pane = window->findChild<QWidget*>(paneName);
         return pane && QTest::qWaitFor(
-            [&] {
-                return window->GetEngine() && window->GetEngine()->IsConnected() && !window->IsDiscovering() &&
-                       window->CurrentPane() == paneId;
-            },
-            10000);
+                               [&] {
+                                   return window->GetEngine() && window->GetEngine()->IsConnected() &&
+                                          !window->IsDiscovering() && window->CurrentPane() == paneId;
+                               },
+                               10000);
     }
 
     SimModule& Module() { return sim.Module(module); }
@@ -173,9 +173,8 @@ struct PaneFixture
     // Returns the first that does not hold, with what was found; empty when all hold.
     QString Check(const QStringList& expectations) const
     {
-        static const QMap<QString, QString> kColours = {{"blue", "color: rgb(0,0,220)"},
-                                                        {"red", "color: rgb(153,0,0)"},
-                                                        {"black", "color: black"}};
+        static const QMap<QString, QString> kColours = {
+                {"blue", "color: rgb(0,0,220)"}, {"red", "color: rgb(153,0,0)"}, {"black", "color: black"}};
         for (const QString& e : expectations) {
             const int op = e.indexOf(QRegularExpression(QStringLiteral("[=@+\\-%>]")));
             const QString name = e.left(op);
@@ -203,8 +202,8 @@ struct PaneFixture
                 const QLabel* ref = Find<QLabel>(parts.value(1));
                 if (!ref)
                     return QStringLiteral("%1: no reference label").arg(e);
-                const int want = ref->x() + QFontMetrics(ref->font()).boundingRect(ref->text()).width() +
-                                 parts.value(0).toInt();
+                const int want =
+                        ref->x() + QFontMetrics(ref->font()).boundingRect(ref->text()).width() + parts.value(0).toInt();
                 found = QString::number(label->x());
                 holds = label->x() == want;
             }

@@ -84,18 +84,22 @@ private slots:
         QTest::addColumn<bool>("portOpen");
         QTest::addColumn<int>("pane");
 
-        QTest::newRow("kov3g") << 0 << "kov3g" << "Connected to module" << true << 1;
-        QTest::newRow("tolk") << 0 << "tolk" << "Connected to module" << true << 2;
-        QTest::newRow("kov3d") << 0 << "kov3d" << "Connected to module" << true << 3;
-        QTest::newRow("state 0") << 0 << "blank" << "Connected to module" << true << 0;
+        QTest::newRow("kov3g") << 0 << "kov3g"
+                               << "Connected to module" << true << 1;
+        QTest::newRow("tolk") << 0 << "tolk"
+                              << "Connected to module" << true << 2;
+        QTest::newRow("kov3d") << 0 << "kov3d"
+                               << "Connected to module" << true << 3;
+        QTest::newRow("state 0") << 0 << "blank"
+                                 << "Connected to module" << true << 0;
         // A refused module leaves the generic pane that the window starts with.
-        QTest::newRow("unknown type, user mode") << 0 << "kov3g,type=5" << "Connected to module: (Bad Module Type)"
-                                                 << true << 0;
+        QTest::newRow("unknown type, user mode") << 0 << "kov3g,type=5"
+                                                 << "Connected to module: (Bad Module Type)" << true << 0;
         // Carried on as a module without type, whose definition has no configuration to read.
         QTest::newRow("unknown type, manufacturing") << 2 << "kov3g,type=5"
                                                      << "Connected to module: (Data config disabled)" << true << 0;
-        QTest::newRow("wrong protocol") << 0 << "kov3g,protocol=2" << "Connection to module failed: (Protocol mismatch)"
-                                        << false << 0;
+        QTest::newRow("wrong protocol") << 0 << "kov3g,protocol=2"
+                                        << "Connection to module failed: (Protocol mismatch)" << false << 0;
         QTest::newRow("configuration unreadable") << 0 << "kov3g,fault=status:0x8C:0xFF"
                                                   << "Connected to module: (Data config disabled)" << true << 1;
     }

@@ -14,7 +14,10 @@ class TestMainWindowFrame : public QObject
     Q_OBJECT
 
 private:
-    static QSettings Store() { return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brenlo", "Brenlo Calvane"); }
+    static QSettings Store()
+    {
+        return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brenlo", "Brenlo Calvane");
+    }
     static void ClearStore()
     {
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brenlo", "Brenlo Calvane");
@@ -78,8 +81,8 @@ private slots:
         QStringList fileEntries;
         for (QAction* action : window.menuBar()->actions().first()->menu()->actions())
             fileEntries.append(action->isSeparator() ? QString("|") : action->text());
-        QCOMPARE(fileEntries, (QStringList{"&Open...", "|", "&Close", "&Save", "&Revert to Factory Settings", "|",
-                                           "&Refresh"}));
+        QCOMPARE(fileEntries,
+                 (QStringList{"&Open...", "|", "&Close", "&Save", "&Revert to Factory Settings", "|", "&Refresh"}));
     }
 
     // The Mode menu changes what the window shows, and the choice survives a restart.
@@ -125,9 +128,15 @@ private slots:
         QTest::addColumn<bool>("registersWritten");
 
         // Without the keys being read, the form's texts stay and the remembered name is empty.
-        QTest::newRow("user") << 0 << "0" << "00" << "" << false << false;
-        QTest::newRow("manufacturing") << 2 << "0" << "00" << "Zed" << true << false;
-        QTest::newRow("developer") << 3 << "a" << "c4" << "Zed" << true << true;
+        QTest::newRow("user") << 0 << "0"
+                              << "00"
+                              << "" << false << false;
+        QTest::newRow("manufacturing") << 2 << "0"
+                                       << "00"
+                                       << "Zed" << true << false;
+        QTest::newRow("developer") << 3 << "a"
+                                   << "c4"
+                                   << "Zed" << true << true;
     }
     void preferencesPerRunMode()
     {
@@ -182,7 +191,7 @@ private slots:
             QCOMPARE(store.value("mDeviceNamePref").toString(), QString("Zed"));
         if (registersWritten) {
             QCOMPARE(store.value("mRegAddress0").toInt(), 10);
-            QCOMPARE(store.value("mRegAddress1").toInt(), 0);   // "1g" is not hexadecimal
+            QCOMPARE(store.value("mRegAddress1").toInt(), 0);  // "1g" is not hexadecimal
             QCOMPARE(store.value("mRegValue1").toInt(), 7);
             QCOMPARE(store.value("mRegValue2").toInt(), 0xc4);
         }

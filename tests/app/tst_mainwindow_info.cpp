@@ -15,12 +15,18 @@ class TestMainWindowInfo : public QObject
     Q_OBJECT
 
 private:
-    static QLineEdit* Edit(QWidget* window, const char* name) { return PaneChild<QLineEdit>(window, "mUnknownWidget", name); }
+    static QLineEdit* Edit(QWidget* window, const char* name)
+    {
+        return PaneChild<QLineEdit>(window, "mUnknownWidget", name);
+    }
     static QPushButton* Button(QWidget* window, const char* name)
     {
         return PaneChild<QPushButton>(window, "mUnknownWidget", name);
     }
-    static QLabel* Label(QWidget* window, const char* name) { return PaneChild<QLabel>(window, "mUnknownWidget", name); }
+    static QLabel* Label(QWidget* window, const char* name)
+    {
+        return PaneChild<QLabel>(window, "mUnknownWidget", name);
+    }
 
 private slots:
     // QTest puts its own message handler in place when it starts; the log goes in front of it.
@@ -110,7 +116,7 @@ private slots:
     void typeTexts_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("written");     // -1: nothing written
+        QTest::addColumn<int>("written");  // -1: nothing written
         QTest::addColumn<QString>("message");  // empty: no message
 
         QTest::newRow("KOV-3G") << "KOV-3G" << 1 << "";

@@ -11,14 +11,20 @@ class TestMainWindowRegisters : public QObject
     Q_OBJECT
 
 private:
-    static QLineEdit* Address(QWidget* w, int n) { return w->findChild<QLineEdit*>(QString("mAddressLineEdit%1").arg(n)); }
-    static QLineEdit* Value(QWidget* w, int n) { return w->findChild<QLineEdit*>(QString("mPokeValueLineEdit%1").arg(n)); }
-    static QLabel* Peek(QWidget* w, int n) { return w->findChild<QLabel*>(QString("mPeekValueLabel%1").arg(n)); }
-    static QPushButton* Poke(QWidget* w, int n) { return w->findChild<QPushButton*>(QString("mPokePushButton%1").arg(n)); }
-    static int PokesSent(SimSerialIF& sim, int module)
+    static QLineEdit* Address(QWidget* w, int n)
     {
-        return sim.Module(module).ReceivedCommands().count(0x9D);
+        return w->findChild<QLineEdit*>(QString("mAddressLineEdit%1").arg(n));
     }
+    static QLineEdit* Value(QWidget* w, int n)
+    {
+        return w->findChild<QLineEdit*>(QString("mPokeValueLineEdit%1").arg(n));
+    }
+    static QLabel* Peek(QWidget* w, int n) { return w->findChild<QLabel*>(QString("mPeekValueLabel%1").arg(n)); }
+    static QPushButton* Poke(QWidget* w, int n)
+    {
+        return w->findChild<QPushButton*>(QString("mPokePushButton%1").arg(n));
+    }
+    static int PokesSent(SimSerialIF& sim, int module) { return sim.Module(module).ReceivedCommands().count(0x9D); }
 
 private slots:
     // QTest puts its own message handler in place when it starts; the log goes in front of it.
@@ -60,14 +66,22 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("3f is the last byte") << "3f" << "c4";
-        QTest::newRow("upper case address") << "3F" << "c4";
-        QTest::newRow("0a") << "0a" << "7";
-        QTest::newRow("a") << "a" << "7";
-        QTest::newRow("0") << "0" << "0";
-        QTest::newRow("40 is past the buffer") << "40" << "--";
-        QTest::newRow("not hexadecimal") << "1g" << "--";
-        QTest::newRow("empty") << "" << "--";
+        QTest::newRow("3f is the last byte") << "3f"
+                                             << "c4";
+        QTest::newRow("upper case address") << "3F"
+                                            << "c4";
+        QTest::newRow("0a") << "0a"
+                            << "7";
+        QTest::newRow("a") << "a"
+                           << "7";
+        QTest::newRow("0") << "0"
+                           << "0";
+        QTest::newRow("40 is past the buffer") << "40"
+                                               << "--";
+        QTest::newRow("not hexadecimal") << "1g"
+                                         << "--";
+        QTest::newRow("empty") << ""
+                               << "--";
     }
     void peekTexts()
     {
@@ -119,11 +133,16 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("valid") << "3f" << "5a" << true;
-        QTest::newRow("value too wide is cut to a byte") << "1" << "1ff" << true;
-        QTest::newRow("value not hexadecimal") << "1" << "1g" << false;
-        QTest::newRow("address past the status bytes") << "40" << "01" << false;
-        QTest::newRow("address not hexadecimal") << "x" << "01" << false;
+        QTest::newRow("valid") << "3f"
+                               << "5a" << true;
+        QTest::newRow("value too wide is cut to a byte") << "1"
+                                                         << "1ff" << true;
+        QTest::newRow("value not hexadecimal") << "1"
+                                               << "1g" << false;
+        QTest::newRow("address past the status bytes") << "40"
+                                                       << "01" << false;
+        QTest::newRow("address not hexadecimal") << "x"
+                                                 << "01" << false;
     }
     void pokes()
     {

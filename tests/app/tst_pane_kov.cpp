@@ -124,8 +124,7 @@ void TestPaneKov::failedConfigurationReadDisablesAndHides()
     PaneFixture f;
     QVERIFY(f.Start("kov3g", kModuleTypeKov3G));
     QVERIFY(f.Find<QComboBox>("mInputColorSpaceComboBox")->isEnabled());
-    QCOMPARE(f.Check({"mImageHdmiProtocolLabel+", "mOutputHdmiAudioStatusLabel+", "mImageLedIconLabel+"}),
-             QString());
+    QCOMPARE(f.Check({"mImageHdmiProtocolLabel+", "mOutputHdmiAudioStatusLabel+", "mImageLedIconLabel+"}), QString());
 
     QVERIFY(f.sim.Control(f.module, "fault silent"));
     f.window->UpdateUi();
@@ -150,8 +149,14 @@ void TestPaneKov::infoRowsFollowRunMode_data()
     QTest::addColumn<int>("runMode");
     QTest::addColumn<bool>("writable");
 
-    const struct { const char* spec; int pane; const char* form; } panes[] = {
-        {"kov3g", kModuleTypeKov3G, "mKovWidget"}, {"kov3d", kModuleTypeKov3D, "mKov3dWidget"}, {"tolk", kModuleTypeTolk, "mTolkWidget"}};
+    const struct
+    {
+        const char* spec;
+        int pane;
+        const char* form;
+    } panes[] = {{"kov3g", kModuleTypeKov3G, "mKovWidget"},
+                 {"kov3d", kModuleTypeKov3D, "mKov3dWidget"},
+                 {"tolk", kModuleTypeTolk, "mTolkWidget"}};
     for (const auto& p : panes) {
         QTest::addRow("%s user", p.spec) << p.spec << p.pane << p.form << 0 << false;
         QTest::addRow("%s manufacturing", p.spec) << p.spec << p.pane << p.form << 2 << true;
@@ -173,9 +178,9 @@ void TestPaneKov::infoRowsFollowRunMode()
     QWidget* top = f.Find<QWidget>(form);
     QVERIFY(top);
 
-    for (const char* name : {"mInfoSetTypePushButton", "mInfoSetAssemblyPushButton", "mInfoSetSnPushButton",
-                             "mInfoRecallNamePushButton", "mInfoRecallTypePushButton",
-                             "mInfoRecallAssemblyPushButton", "mInfoRecallSnPushButton"})
+    for (const char* name :
+         {"mInfoSetTypePushButton", "mInfoSetAssemblyPushButton", "mInfoSetSnPushButton", "mInfoRecallNamePushButton",
+          "mInfoRecallTypePushButton", "mInfoRecallAssemblyPushButton", "mInfoRecallSnPushButton"})
         QVERIFY2(top->findChild<QPushButton*>(name)->isHidden() != writable, name);
     for (const char* name : {"mInfoTypeLineEdit", "mInfoAssemblyLineEdit", "mInfoSnLineEdit"})
         QVERIFY2(top->findChild<QLineEdit*>(name)->isReadOnly() != writable, name);
@@ -188,8 +193,14 @@ void TestPaneKov::infoSetAndRecall_data()
     QTest::addColumn<QString>("spec");
     QTest::addColumn<int>("pane");
     QTest::addColumn<QString>("form");
-    const struct { const char* spec; int pane; const char* form; } panes[] = {
-        {"kov3g", kModuleTypeKov3G, "mKovWidget"}, {"kov3d", kModuleTypeKov3D, "mKov3dWidget"}, {"tolk", kModuleTypeTolk, "mTolkWidget"}};
+    const struct
+    {
+        const char* spec;
+        int pane;
+        const char* form;
+    } panes[] = {{"kov3g", kModuleTypeKov3G, "mKovWidget"},
+                 {"kov3d", kModuleTypeKov3D, "mKov3dWidget"},
+                 {"tolk", kModuleTypeTolk, "mTolkWidget"}};
     for (const auto& p : panes)
         QTest::newRow(p.spec) << p.spec << p.pane << p.form;
 }

@@ -26,20 +26,34 @@ void TestPaneTolk::choosingWritesBlockAndShowsReadBack_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("block");
 
-    QTest::newRow("colour space 444 RGB") << "mVideoColorSpaceComboBox" << 2 << "444 RGB" << "00080000";
-    QTest::newRow("deep colour On") << "mVideoDeepColorComboBox" << 2 << "On" << "00200000";
-    QTest::newRow("range Full") << "mVideoColorRangeComboBox" << 2 << "Full" << "00800000";
-    QTest::newRow("scaling Scale") << "mVideoScalingComboBox" << 2 << "Scale" << "00002000";
-    QTest::newRow("SD Anamorphic") << "mVideoSDFormatComboBox" << 1 << "Anamorphic" << "04000000";
-    QTest::newRow("standard WUXGA (9)") << "mVideoStandardComboBox" << 2 << "WUXGA" << "00000090";
-    QTest::newRow("standard 720p (2)") << "mVideoStandardComboBox" << 5 << "720p" << "00000020";
-    QTest::newRow("standard 480p (6)") << "mVideoStandardComboBox" << 7 << "480p" << "00000060";
-    QTest::newRow("frame rate VESA (15)") << "mVideoFrameRateComboBox" << 1 << "VESA" << "0000000f";
-    QTest::newRow("frame rate 24/23.98 (1)") << "mVideoFrameRateComboBox" << 2 << "24/23.98" << "00000001";
-    QTest::newRow("frame rate 60/59.94 (6)") << "mVideoFrameRateComboBox" << 7 << "60/59.94" << "00000006";
-    QTest::newRow("protocol DVI") << "mVideoProtocolComboBox" << 2 << "DVI" << "00020000";
-    QTest::newRow("HDMI audio 8 Channel") << "mAudioHdmiChannelComboBox" << 2 << "8 Channel" << "00000200";
-    QTest::newRow("analog channel 5+6") << "mAudioAnalogChannelComboBox" << 2 << "channel 5+6" << "00000800";
+    QTest::newRow("colour space 444 RGB") << "mVideoColorSpaceComboBox" << 2 << "444 RGB"
+                                          << "00080000";
+    QTest::newRow("deep colour On") << "mVideoDeepColorComboBox" << 2 << "On"
+                                    << "00200000";
+    QTest::newRow("range Full") << "mVideoColorRangeComboBox" << 2 << "Full"
+                                << "00800000";
+    QTest::newRow("scaling Scale") << "mVideoScalingComboBox" << 2 << "Scale"
+                                   << "00002000";
+    QTest::newRow("SD Anamorphic") << "mVideoSDFormatComboBox" << 1 << "Anamorphic"
+                                   << "04000000";
+    QTest::newRow("standard WUXGA (9)") << "mVideoStandardComboBox" << 2 << "WUXGA"
+                                        << "00000090";
+    QTest::newRow("standard 720p (2)") << "mVideoStandardComboBox" << 5 << "720p"
+                                       << "00000020";
+    QTest::newRow("standard 480p (6)") << "mVideoStandardComboBox" << 7 << "480p"
+                                       << "00000060";
+    QTest::newRow("frame rate VESA (15)") << "mVideoFrameRateComboBox" << 1 << "VESA"
+                                          << "0000000f";
+    QTest::newRow("frame rate 24/23.98 (1)") << "mVideoFrameRateComboBox" << 2 << "24/23.98"
+                                             << "00000001";
+    QTest::newRow("frame rate 60/59.94 (6)") << "mVideoFrameRateComboBox" << 7 << "60/59.94"
+                                             << "00000006";
+    QTest::newRow("protocol DVI") << "mVideoProtocolComboBox" << 2 << "DVI"
+                                  << "00020000";
+    QTest::newRow("HDMI audio 8 Channel") << "mAudioHdmiChannelComboBox" << 2 << "8 Channel"
+                                          << "00000200";
+    QTest::newRow("analog channel 5+6") << "mAudioAnalogChannelComboBox" << 2 << "channel 5+6"
+                                        << "00000800";
 }
 
 void TestPaneTolk::choosingWritesBlockAndShowsReadBack()

@@ -21,12 +21,14 @@ class TestUpdate : public QObject
     // The notifier's part: the module's port going away and coming back.
     static void ForwardNotices(SimSerialIF& sim, MainWindow& window)
     {
-        QObject::connect(&sim, &SimSerialIF::ModuleAttached, &window,
-                         [&window](int) { MainWindow::DeviceChangedCallback(SystemDeviceAdded, &window); },
-                         Qt::QueuedConnection);
-        QObject::connect(&sim, &SimSerialIF::ModuleDetached, &window,
-                         [&window](int) { MainWindow::DeviceChangedCallback(SystemDeviceRemoved, &window); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+                &sim, &SimSerialIF::ModuleAttached, &window,
+                [&window](int) { MainWindow::DeviceChangedCallback(SystemDeviceAdded, &window); },
+                Qt::QueuedConnection);
+        QObject::connect(
+                &sim, &SimSerialIF::ModuleDetached, &window,
+                [&window](int) { MainWindow::DeviceChangedCallback(SystemDeviceRemoved, &window); },
+                Qt::QueuedConnection);
     }
 
     static QString Version(const SimVersion& v) { return QString("%1.%2").arg(v.major).arg(v.minor); }
@@ -53,8 +55,8 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QStringList>("statusLines");
 
-        const QStringList head{"Updating CNC Application...", "Update of CNC Application succeeded!",
-                               "Reconnecting...", "Connected to the module."};
+        const QStringList head{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
+                               "Connected to the module."};
         QTest::newRow("kov3g user") << "kov3g,serial=SN3G0001,reboot=300" << 0 << 7
                                     << head + QStringList{"Updating FPGA 1...", "Updating Lookup Table 1...",
                                                           "Update Succeeded"}
@@ -104,7 +106,7 @@ private slots:
             QCOMPARE(window.questions.first(),
                      QString("<p>Are you sure you want to update Converter firmware?<p>This may take up to %1 "
                              "minutes to complete. Do not unplug Converter during this operation.")
-                         .arg(minutes));
+                             .arg(minutes));
         } else {
             QVERIFY(window.questions.isEmpty());
         }
@@ -203,16 +205,16 @@ private slots:
         QTest::addColumn<QString>("text");
 
         const QString upToDate =
-            "<p>Your converter appears to be up to date. Update anyway?<p>This may take up to 7 minutes to "
-            "complete. Do not unplug Converter during this operation.";
+                "<p>Your converter appears to be up to date. Update anyway?<p>This may take up to 7 minutes to "
+                "complete. Do not unplug Converter during this operation.";
         const QString sure =
-            "<p>Are you sure you want to update Converter firmware?<p>This may take up to 7 minutes to "
-            "complete. Do not unplug Converter during this operation.";
+                "<p>Are you sure you want to update Converter firmware?<p>This may take up to 7 minutes to "
+                "complete. Do not unplug Converter during this operation.";
         QTest::newRow("old release, cancelled") << "kov3g" << false << sure;
         QTest::newRow("current release, cancelled")
-            << "kov3g,release=1.1,app=1.1,fpga=1.1,lut=1.1" << false << upToDate;
-        QTest::newRow("current release, forced") << "kov3g,release=1.1,app=1.1,fpga=1.1,lut=1.1,reboot=300"
-                                                 << true << upToDate;
+                << "kov3g,release=1.1,app=1.1,fpga=1.1,lut=1.1" << false << upToDate;
+        QTest::newRow("current release, forced")
+                << "kov3g,release=1.1,app=1.1,fpga=1.1,lut=1.1,reboot=300" << true << upToDate;
     }
     void question()
     {
@@ -319,38 +321,47 @@ private slots:
     void faults_data()
     {
         QTest::addColumn<QString>("module");
-        QTest::addColumn<int>("lose");          // command whose frames are lost (0: none)
+        QTest::addColumn<int>("lose");  // command whose frames are lost (0: none)
         QTest::addColumn<int>("times");
         QTest::addColumn<int>("after");
         QTest::addColumn<QStringList>("messages");
-        QTest::addColumn<QList<int>>("setups"); // download set-up commands the module saw
+        QTest::addColumn<QList<int>>("setups");  // download set-up commands the module saw
 
         QTest::newRow("application download times out")
-            << "kov3g,reboot=300" << 0x86 << 1 << 0
-            << QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!",
-                           "Update Failed: Error=-10"}
-            << QList<int>{};
+                << "kov3g,reboot=300" << 0x86 << 1 << 0
+                << QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!",
+                               "Update Failed: Error=-10"}
+                << QList<int>{};
         // The first FPGA fails; its tables and the later FPGA are still written.
-        QTest::newRow("first FPGA image fails")
-            << "kov3d,reboot=300" << 0x87 << 1 << 0
-            << QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
-                           "Connected to the module.", "Updating FPGA 1...", "Update of FPGA 1 FAILED!",
-                           "Updating Lookup Table 1...", "Updating Lookup Table 2...", "Updating FPGA 2...",
-                           "Update Failed: Error=-10"}
-            << QList<int>{0x86, 0xA1, 0xA1, 0x87};
+        QTest::newRow("first FPGA image fails") << "kov3d,reboot=300" << 0x87 << 1 << 0
+                                                << QStringList{"Updating CNC Application...",
+                                                               "Update of CNC Application succeeded!",
+                                                               "Reconnecting...",
+                                                               "Connected to the module.",
+                                                               "Updating FPGA 1...",
+                                                               "Update of FPGA 1 FAILED!",
+                                                               "Updating Lookup Table 1...",
+                                                               "Updating Lookup Table 2...",
+                                                               "Updating FPGA 2...",
+                                                               "Update Failed: Error=-10"}
+                                                << QList<int>{0x86, 0xA1, 0xA1, 0x87};
         // A table that fails ends the run: the second table and the second FPGA are left.
-        QTest::newRow("first lookup table fails")
-            << "kov3d,reboot=300" << 0xA1 << 1 << 0
-            << QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
-                           "Connected to the module.", "Updating FPGA 1...", "Updating Lookup Table 1...",
-                           "Update of Lookup Table 1 FAILED!", "Update Failed: Error=-10"}
-            << QList<int>{0x86, 0x87};
+        QTest::newRow("first lookup table fails") << "kov3d,reboot=300" << 0xA1 << 1 << 0
+                                                  << QStringList{"Updating CNC Application...",
+                                                                 "Update of CNC Application succeeded!",
+                                                                 "Reconnecting...",
+                                                                 "Connected to the module.",
+                                                                 "Updating FPGA 1...",
+                                                                 "Updating Lookup Table 1...",
+                                                                 "Update of Lookup Table 1 FAILED!",
+                                                                 "Update Failed: Error=-10"}
+                                                  << QList<int>{0x86, 0x87};
         // The reset itself is not answered.
         QTest::newRow("reset not answered")
-            << "tolk,reboot=300" << 0xA0 << 1 << 0
-            << QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
-                           "Module update FAILED!", "Update Failed: Error=-10"}
-            << QList<int>{0x86};
+                << "tolk,reboot=300" << 0xA0 << 1 << 0
+                << QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
+                               "Module update FAILED!", "Update Failed: Error=-10"}
+                << QList<int>{0x86};
     }
     void faults()
     {
@@ -431,30 +442,33 @@ private slots:
     void unusableImage_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("empty");   // else missing
+        QTest::addColumn<bool>("empty");  // else missing
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QList<int>>("setups");
 
         const QStringList throughFpga{"Updating CNC Application...", "Update of CNC Application succeeded!",
                                       "Reconnecting...", "Connected to the module.", "Updating FPGA 1..."};
         QTest::newRow("application missing")
-            << "types/kov3g/images/kov3g_app_1_1.bin" << false
-            << QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!", "Update Failed: Error=-12"}
-            << QList<int>{};
+                << "types/kov3g/images/kov3g_app_1_1.bin" << false
+                << QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!",
+                               "Update Failed: Error=-12"}
+                << QList<int>{};
         QTest::newRow("application empty")
-            << "types/kov3g/images/kov3g_app_1_1.bin" << true
-            << QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!", "Update Failed: Error=-12"}
-            << QList<int>{};
+                << "types/kov3g/images/kov3g_app_1_1.bin" << true
+                << QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!",
+                               "Update Failed: Error=-12"}
+                << QList<int>{};
         // Its table is still written.
         QTest::newRow("FPGA image empty")
-            << "types/kov3g/images/kov3g_fpga0_1_1.bin" << true
-            << throughFpga + QStringList{"Update of FPGA 1 FAILED!", "Updating Lookup Table 1...", "Update Failed: Error=-12"}
-            << QList<int>{0x86, 0xA1};
+                << "types/kov3g/images/kov3g_fpga0_1_1.bin" << true
+                << throughFpga + QStringList{"Update of FPGA 1 FAILED!", "Updating Lookup Table 1...",
+                                             "Update Failed: Error=-12"}
+                << QList<int>{0x86, 0xA1};
         QTest::newRow("lookup table missing")
-            << "types/kov3g/images/kov3g_fpga0_lut0_1_1.bin" << false
-            << throughFpga + QStringList{"Updating Lookup Table 1...", "Update of Lookup Table 1 FAILED!",
-                                         "Update Failed: Error=-12"}
-            << QList<int>{0x86, 0x87};
+                << "types/kov3g/images/kov3g_fpga0_lut0_1_1.bin" << false
+                << throughFpga + QStringList{"Updating Lookup Table 1...", "Update of Lookup Table 1 FAILED!",
+                                             "Update Failed: Error=-12"}
+                << QList<int>{0x86, 0x87};
     }
     void unusableImage()
     {
@@ -543,7 +557,7 @@ private slots:
         QTest::newRow("never backwards") << 2 << true << QList<double>{0.5, 0.25, 0.0} << QList<int>{160, 160, 160};
         QTest::newRow("truncated") << 2 << true << QList<double>{0.999} << QList<int>{319};
         QTest::newRow("next download from 0")
-            << 2 << true << QList<double>{0.75, 1.0, -1, 0.125} << QList<int>{240, 320, 0, 40};
+                << 2 << true << QList<double>{0.75, 1.0, -1, 0.125} << QList<int>{240, 320, 0, 40};
         QTest::newRow("idle mode") << 0 << true << QList<double>{0.5} << QList<int>{0};
         QTest::newRow("another module connected") << 2 << false << QList<double>{0.5} << QList<int>{0};
     }

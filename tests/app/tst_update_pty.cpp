@@ -35,8 +35,8 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<int>("fpgas");
 
-        const QStringList head{"Updating CNC Application...", "Update of CNC Application succeeded!",
-                               "Reconnecting...", "Connected to the module.", "Updating FPGA 1..."};
+        const QStringList head{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
+                               "Connected to the module.", "Updating FPGA 1..."};
         QTest::newRow("kov3g") << "kov3g,serial=PTY3G001,reboot=800" << 0
                                << head + QStringList{"Updating Lookup Table 1...", "Update Succeeded"} << 1;
         QTest::newRow("kov3d") << "kov3d,serial=PTY3D001,reboot=800" << 0
@@ -84,8 +84,7 @@ private slots:
                 // Back on its new application: the window reads it after the final discovery.
                 QCOMPARE(Text(reported.mCNCApp.mVersion), QString("1.1"));
                 for (int fpga = 0; fpga < fpgas; ++fpga)
-                    QCOMPARE(Text(*reported.GetFPGAFirmwareVersion(static_cast<unsigned char>(fpga))),
-                             QString("1.1"));
+                    QCOMPARE(Text(*reported.GetFPGAFirmwareVersion(static_cast<unsigned char>(fpga))), QString("1.1"));
             }
             QVERIFY(DeviceList(&window)->isEnabled());
             QLineEdit* installed = ShownPane(&window)->findChild<QLineEdit*>("mUpdateCurrVersionLineEdit");

@@ -22,7 +22,9 @@
 class LossySerialIF : public CSerialIF
 {
 public:
-    explicit LossySerialIF(CSerialIF& inner) : mInner(inner) {}
+    explicit LossySerialIF(CSerialIF& inner)
+        : mInner(inner)
+    {}
 
     // times < 0: every such frame.
     void Lose(unsigned char command, int times, unsigned char after = 0)

@@ -96,7 +96,9 @@ public:
 class HeldSerialIF : public CSerialIF
 {
 public:
-    explicit HeldSerialIF(CSerialIF& inner) : mInner(inner) {}
+    explicit HeldSerialIF(CSerialIF& inner)
+        : mInner(inner)
+    {}
     std::atomic<int> opens{0};
 
     void Release() { mReleased = true; }
@@ -125,7 +127,11 @@ private:
 class RunModeScope
 {
 public:
-    explicit RunModeScope(int mode) : mSaved(sUserRunMode) { sUserRunMode = mode; }
+    explicit RunModeScope(int mode)
+        : mSaved(sUserRunMode)
+    {
+        sUserRunMode = mode;
+    }
     ~RunModeScope() { sUserRunMode = mSaved; }
 
 private:
@@ -185,7 +191,8 @@ inline bool CopyTree(const QString& from, const QString& to)
 class ResourceDirScope
 {
 public:
-    explicit ResourceDirScope(const QString& path) : mSaved(qgetenv("CALVANE_RESOURCE_DIR"))
+    explicit ResourceDirScope(const QString& path)
+        : mSaved(qgetenv("CALVANE_RESOURCE_DIR"))
     {
         qputenv("CALVANE_RESOURCE_DIR", path.toLocal8Bit());
     }
@@ -222,17 +229,17 @@ inline QStringList Entries(QComboBox* list)
 
 // Window tests keep their preferences in a private home, made before the application object so
 // that the settings store is found there.
-#define CALVANE_WINDOW_TEST_MAIN(TestObject)                                          \
-    int main(int argc, char** argv)                                                   \
-    {                                                                                 \
-        QTemporaryDir home;                                                           \
-        qputenv("HOME", home.path().toLocal8Bit());                                   \
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());        \
-        QApplication app(argc, argv);                                                 \
-        QCoreApplication::setOrganizationName("Brenlo");                              \
-        QCoreApplication::setApplicationName("Brenlo Calvane");                       \
-        TestObject test;                                                              \
-        return QTest::qExec(&test, argc, argv);                                       \
+#define CALVANE_WINDOW_TEST_MAIN(TestObject)                                                                           \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        QTemporaryDir home;                                                                                            \
+        qputenv("HOME", home.path().toLocal8Bit());                                                                    \
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());                                          \
+        QApplication app(argc, argv);                                                                                  \
+        QCoreApplication::setOrganizationName("Brenlo");                                                               \
+        QCoreApplication::setApplicationName("Brenlo Calvane");                                                        \
+        TestObject test;                                                                                               \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
 
 #endif

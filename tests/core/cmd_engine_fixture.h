@@ -25,18 +25,20 @@ struct ProtocolRig
     CCommProtocol protocol{line, progress};
 };
 
-inline QByteArray H(const char* hex) { return ScriptedSerialIF::Hex(hex); }
+inline QByteArray H(const char* hex)
+{
+    return ScriptedSerialIF::Hex(hex);
+}
 
 // A definition of one FPGA (id 0, "SPI Control", device 0) with the given elements inside it.
 inline QByteArray OneFpgaDefinition(const char* fpgaBody, const char* type = "KOV-3G")
 {
     return QByteArray("<?xml version=\"1.0\"?>\n<BrenloModuleDefinitions>\n"
-                      "  <ModuleType version=\"0.1\" type=\"")
-           + type
-           + "\" fpgaID=\"0\" addr=\"0x0010\">\n"
-             "    <FPGA id=\"0\" name=\"Main\" interfaceID=\"SPI Control\" deviceID=\"0\">\n"
-           + fpgaBody
-           + "    </FPGA>\n  </ModuleType>\n</BrenloModuleDefinitions>\n";
+                      "  <ModuleType version=\"0.1\" type=\"") +
+           type +
+           "\" fpgaID=\"0\" addr=\"0x0010\">\n"
+           "    <FPGA id=\"0\" name=\"Main\" interfaceID=\"SPI Control\" deviceID=\"0\">\n" +
+           fpgaBody + "    </FPGA>\n  </ModuleType>\n</BrenloModuleDefinitions>\n";
 }
 
 // Loads definition text into a model through the real reader, as the engine would.
@@ -56,7 +58,6 @@ inline bool LoadDefinitionText(CModuleType& model, const QByteArray& xml)
     model.GetFPGAIDList(ids);
     return !ids.empty();
 }
-
 
 class NullErrorReport : public CErrorReportIF
 {
@@ -81,9 +82,9 @@ class RecordingBlock : public CConfigBlockIF
 {
 public:
     RecordingBlock(CCmdEngine& engine, unsigned char fpga, unsigned char block, unsigned short count)
-        : CConfigBlockIF(engine, fpga, block), mBytes(count, '\0')
-    {
-    }
+        : CConfigBlockIF(engine, fpga, block),
+          mBytes(count, '\0')
+    {}
     void ClearToFactoryDefaults() override {}
     bool Save(QSettings&) const override { return true; }
     bool Load(QSettings&) override { return true; }
@@ -91,8 +92,7 @@ public:
     {
         QByteArray buffer(mBytes.size(), '\0');
         if (protocol.ReadConfigData(GetFPGAID(), GetBlockID(), reinterpret_cast<unsigned char*>(buffer.data()),
-                                    static_cast<unsigned short>(buffer.size()))
-            != 0)
+                                    static_cast<unsigned short>(buffer.size())) != 0)
             return 0;
         mBytes = buffer;
         return mBytes.size();

@@ -28,7 +28,8 @@ public:
     };
 
     BlockFixture()
-        : types(ResourceDir()), engine(line, report, app, types, kModuleTypeUnknown),
+        : types(ResourceDir()),
+          engine(line, report, app, types, kModuleTypeUnknown),
           protocol(line, progress)
     {
         app.SetSerialIF(&line);
@@ -52,7 +53,8 @@ inline QByteArray U16(unsigned int value)
 }
 
 // The block's bytes as the setters packed them, read one by one through GetConfigByte.
-template <class Block> QByteArray PackedBytes(const Block& block)
+template <class Block>
+QByteArray PackedBytes(const Block& block)
 {
     QByteArray bytes;
     for (unsigned short i = 0; i < Block::kByteCount; ++i)
@@ -61,7 +63,8 @@ template <class Block> QByteArray PackedBytes(const Block& block)
 }
 
 // The same as hex text, for tables of cases.
-template <class Block> QString PackedHex(const Block& block)
+template <class Block>
+QString PackedHex(const Block& block)
 {
     return ScriptedSerialIF::ToHex(PackedBytes(block));
 }
@@ -94,7 +97,9 @@ inline void ExpectBlockWrite(ScriptedSerialIF& line, const QByteArray& bytes, un
 class SettingsFile
 {
 public:
-    explicit SettingsFile(const QString& group) : mGroup(group) {}
+    explicit SettingsFile(const QString& group)
+        : mGroup(group)
+    {}
 
     QString Path() const { return mDir.filePath("Setup"); }
 
@@ -123,7 +128,8 @@ public:
         return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    template <class Block> void Load(Block& block) const
+    template <class Block>
+    void Load(Block& block) const
     {
         QSettings store(Path(), QSettings::IniFormat);
         store.beginGroup(mGroup);
@@ -131,7 +137,8 @@ public:
         store.endGroup();
     }
 
-    template <class Block> void Save(const Block& block) const
+    template <class Block>
+    void Save(const Block& block) const
     {
         QSettings store(Path(), QSettings::IniFormat);
         store.beginGroup(mGroup);

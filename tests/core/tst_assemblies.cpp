@@ -33,7 +33,7 @@ int IdOf(const CAssembly* assembly)
     return assembly ? int(assembly->GetID()) : -1;
 }
 
-} // namespace
+}  // namespace
 
 class TestAssemblies : public QObject
 {
@@ -70,7 +70,7 @@ void TestAssemblies::loadsAssembly()
     QVERIFY(a->IsValidFPGA(0));
     QVERIFY(!a->IsValidFPGA(5));
     QCOMPARE(a->GetLUTVersion(0, 1), CVersion(1, 0));
-    QCOMPARE(a->GetLUTVersion(0, 0), CVersion(0, 0));   // listed without a version
+    QCOMPARE(a->GetLUTVersion(0, 0), CVersion(0, 0));  // listed without a version
     QCOMPARE(a->GetLUTVersion(0, 7), CVersion::_nullVersion);
     QCOMPARE(a->GetLUTVersion(5, 0), CVersion::_nullVersion);
     QVERIFY(a->IsValidLUT(0, 0));
@@ -101,12 +101,14 @@ void TestAssemblies::duplicateIdsKeepLast()
     const QString path = dir.filePath(QStringLiteral("assembly.xml"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<A><Module version='0.1'>"
-               "<Assembly id='1'><Release version='1.0'/><FPGA id='0' version='1.0'><LookupTable id='0' version='1.0'/></FPGA></Assembly>"
-               "<Assembly id='1'><Release version='2.0'/>"
-               "<FPGA id='0' version='2.0'><LookupTable id='0' version='2.0'/><LookupTable id='0' version='2.1'/></FPGA>"
-               "<FPGA id='0' version='2.2'/></Assembly>"
-               "</Module></A>");
+    file.write(
+            "<A><Module version='0.1'>"
+            "<Assembly id='1'><Release version='1.0'/><FPGA id='0' version='1.0'><LookupTable id='0' "
+            "version='1.0'/></FPGA></Assembly>"
+            "<Assembly id='1'><Release version='2.0'/>"
+            "<FPGA id='0' version='2.0'><LookupTable id='0' version='2.0'/><LookupTable id='0' version='2.1'/></FPGA>"
+            "<FPGA id='0' version='2.2'/></Assembly>"
+            "</Module></A>");
     file.close();
     CAssembliesXML reader;
     QVERIFY(reader.load(QString(), path));
@@ -142,13 +144,20 @@ void TestAssemblies::assemblyOfRelease_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("release");
     QTest::addColumn<int>("id");
-    QTest::newRow("unknown version means newest") << "releases_newest.xml" << "255.255" << 2;
-    QTest::newRow("no version means newest") << "releases_newest.xml" << "0.0" << 2;
-    QTest::newRow("exact") << "releases_newest.xml" << "1.2" << 1;
-    QTest::newRow("first of two") << "releases_newest.xml" << "1.10" << 2;
-    QTest::newRow("absent release") << "releases_newest.xml" << "1.3" << -1;
-    QTest::newRow("board not considered") << "releases_boards.xml" << "2.0" << 4;
-    QTest::newRow("empty catalogue") << "no_such_file.xml" << "0.0" << -1;
+    QTest::newRow("unknown version means newest") << "releases_newest.xml"
+                                                  << "255.255" << 2;
+    QTest::newRow("no version means newest") << "releases_newest.xml"
+                                             << "0.0" << 2;
+    QTest::newRow("exact") << "releases_newest.xml"
+                           << "1.2" << 1;
+    QTest::newRow("first of two") << "releases_newest.xml"
+                                  << "1.10" << 2;
+    QTest::newRow("absent release") << "releases_newest.xml"
+                                    << "1.3" << -1;
+    QTest::newRow("board not considered") << "releases_boards.xml"
+                                          << "2.0" << 4;
+    QTest::newRow("empty catalogue") << "no_such_file.xml"
+                                     << "0.0" << -1;
 }
 
 void TestAssemblies::assemblyOfRelease()
@@ -164,27 +173,55 @@ void TestAssemblies::assemblyOfRelease()
 void TestAssemblies::assemblyForBoard_data()
 {
     QTest::addColumn<QString>("fixture");
-    QTest::addColumn<QString>("release");   // "none" is the unknown version
+    QTest::addColumn<QString>("release");  // "none" is the unknown version
     QTest::addColumn<QString>("board");
     QTest::addColumn<int>("id");
 
     // Release 2.0: 4 for board A, 5 for board B, 6 for any board; release 1.0: 1 for any board.
-    QTest::newRow("board B") << "releases_boards.xml" << "none" << "B" << 5;
-    QTest::newRow("board A") << "releases_boards.xml" << "none" << "A" << 4;
-    QTest::newRow("unknown board takes any-board") << "releases_boards.xml" << "none" << "C" << 6;
-    QTest::newRow("empty board takes any-board") << "releases_boards.xml" << "none" << "" << 6;
-    QTest::newRow("board compared exactly") << "releases_boards.xml" << "none" << "b" << 6;
-    QTest::newRow("older release asked for") << "releases_boards.xml" << "1.0" << "A" << 1;
-    QTest::newRow("no such release") << "releases_boards.xml" << "3.0" << "" << -1;
+    QTest::newRow("board B") << "releases_boards.xml"
+                             << "none"
+                             << "B" << 5;
+    QTest::newRow("board A") << "releases_boards.xml"
+                             << "none"
+                             << "A" << 4;
+    QTest::newRow("unknown board takes any-board") << "releases_boards.xml"
+                                                   << "none"
+                                                   << "C" << 6;
+    QTest::newRow("empty board takes any-board") << "releases_boards.xml"
+                                                 << "none"
+                                                 << "" << 6;
+    QTest::newRow("board compared exactly") << "releases_boards.xml"
+                                            << "none"
+                                            << "b" << 6;
+    QTest::newRow("older release asked for") << "releases_boards.xml"
+                                             << "1.0"
+                                             << "A" << 1;
+    QTest::newRow("no such release") << "releases_boards.xml"
+                                     << "3.0"
+                                     << "" << -1;
     // Release 2.0 only for board A; release 1.0 for any board.
-    QTest::newRow("single candidate, empty board") << "releases_single_board.xml" << "none" << "" << 4;
-    QTest::newRow("newest release fixed first") << "releases_single_board.xml" << "none" << "C" << -1;
-    QTest::newRow("explicit older release") << "releases_single_board.xml" << "1.0" << "C" << 1;
-    QTest::newRow("two candidates, no any-board") << "releases_newest.xml" << "0.0" << "" << 2;
+    QTest::newRow("single candidate, empty board") << "releases_single_board.xml"
+                                                   << "none"
+                                                   << "" << 4;
+    QTest::newRow("newest release fixed first") << "releases_single_board.xml"
+                                                << "none"
+                                                << "C" << -1;
+    QTest::newRow("explicit older release") << "releases_single_board.xml"
+                                            << "1.0"
+                                            << "C" << 1;
+    QTest::newRow("two candidates, no any-board") << "releases_newest.xml"
+                                                  << "0.0"
+                                                  << "" << 2;
     // Release 2.0 of validate_assemblies.xml: 2 for board A, 3 for board B, none for any board.
-    QTest::newRow("several candidates, none for any board") << "validate_assemblies.xml" << "2.0" << "" << -1;
-    QTest::newRow("unknown board, none for any board") << "validate_assemblies.xml" << "2.0" << "C" << -1;
-    QTest::newRow("empty catalogue") << "no_such_file.xml" << "none" << "" << -1;
+    QTest::newRow("several candidates, none for any board") << "validate_assemblies.xml"
+                                                            << "2.0"
+                                                            << "" << -1;
+    QTest::newRow("unknown board, none for any board") << "validate_assemblies.xml"
+                                                       << "2.0"
+                                                       << "C" << -1;
+    QTest::newRow("empty catalogue") << "no_such_file.xml"
+                                     << "none"
+                                     << "" << -1;
 }
 
 void TestAssemblies::assemblyForBoard()
@@ -208,26 +245,154 @@ void TestAssemblies::validateRelease_data()
     QTest::addColumn<QString>("fpga1");
     QTest::addColumn<QString>("lut0");
     QTest::addColumn<QString>("lut1");
-    QTest::addColumn<QString>("result");   // "null" is _nullVersion
+    QTest::addColumn<QString>("result");  // "null" is _nullVersion
 
     // validate_assemblies.xml: 1 = release 1.0 any board; 2 = 2.0 board A; 3 = 2.0 board B;
     // 4 = 3.0 with FPGA 1 listed without a version; 5 = 4.0 without table 1.
-    QTest::newRow("matches") << "1.0" << "" << "1.0" << "1.0" << "1.0" << "1.0" << "1.0" << "1.0" << "1.0";
-    QTest::newRow("any-board assembly ignores the board") << "1.0" << "X" << "1.0" << "1.0" << "1.0" << "1.0" << "1.0" << "1.0" << "1.0";
-    QTest::newRow("release not described") << "3.1" << "" << "0.0" << "0.0" << "0.0" << "0.0" << "0.0" << "0.0" << "3.1";
-    QTest::newRow("no release") << "0.0" << "" << "1.0" << "1.0" << "1.0" << "1.0" << "1.0" << "1.0" << "null";
-    QTest::newRow("erased release") << "255.255" << "" << "1.0" << "1.0" << "1.0" << "1.0" << "1.0" << "1.0" << "null";
-    QTest::newRow("application differs") << "1.0" << "" << "1.0" << "1.1" << "1.0" << "1.0" << "1.0" << "1.0" << "null";
-    QTest::newRow("safe-boot differs") << "1.0" << "" << "1.1" << "1.0" << "1.0" << "1.0" << "1.0" << "1.0" << "null";
-    QTest::newRow("second FPGA differs") << "1.0" << "" << "1.0" << "1.0" << "1.0" << "1.1" << "1.0" << "1.0" << "null";
-    QTest::newRow("image revision unread") << "1.0" << "" << "1.0" << "1.0" << "255.255" << "1.0" << "1.0" << "1.0" << "null";
-    QTest::newRow("table revision unread") << "1.0" << "" << "1.0" << "1.0" << "1.0" << "1.0" << "1.0" << "0.0" << "null";
-    QTest::newRow("first table differs") << "1.0" << "" << "1.0" << "1.0" << "1.0" << "1.0" << "1.1" << "1.0" << "null";
-    QTest::newRow("board matches") << "2.0" << "A" << "1.0" << "2.0" << "2.0" << "2.0" << "2.0" << "2.0" << "2.0";
-    QTest::newRow("module without board") << "2.0" << "" << "1.0" << "2.0" << "2.0" << "2.0" << "2.0" << "2.0" << "null";
-    QTest::newRow("only the first assembly is examined") << "2.0" << "B" << "1.0" << "2.0" << "2.0" << "2.0" << "2.0" << "2.0" << "null";
-    QTest::newRow("FPGA listed without version") << "3.0" << "" << "1.0" << "3.0" << "3.0" << "0.0" << "3.0" << "3.0" << "null";
-    QTest::newRow("table not listed") << "4.0" << "" << "1.0" << "4.0" << "4.0" << "4.0" << "4.0" << "4.0" << "null";
+    QTest::newRow("matches") << "1.0"
+                             << ""
+                             << "1.0"
+                             << "1.0"
+                             << "1.0"
+                             << "1.0"
+                             << "1.0"
+                             << "1.0"
+                             << "1.0";
+    QTest::newRow("any-board assembly ignores the board") << "1.0"
+                                                          << "X"
+                                                          << "1.0"
+                                                          << "1.0"
+                                                          << "1.0"
+                                                          << "1.0"
+                                                          << "1.0"
+                                                          << "1.0"
+                                                          << "1.0";
+    QTest::newRow("release not described") << "3.1"
+                                           << ""
+                                           << "0.0"
+                                           << "0.0"
+                                           << "0.0"
+                                           << "0.0"
+                                           << "0.0"
+                                           << "0.0"
+                                           << "3.1";
+    QTest::newRow("no release") << "0.0"
+                                << ""
+                                << "1.0"
+                                << "1.0"
+                                << "1.0"
+                                << "1.0"
+                                << "1.0"
+                                << "1.0"
+                                << "null";
+    QTest::newRow("erased release") << "255.255"
+                                    << ""
+                                    << "1.0"
+                                    << "1.0"
+                                    << "1.0"
+                                    << "1.0"
+                                    << "1.0"
+                                    << "1.0"
+                                    << "null";
+    QTest::newRow("application differs") << "1.0"
+                                         << ""
+                                         << "1.0"
+                                         << "1.1"
+                                         << "1.0"
+                                         << "1.0"
+                                         << "1.0"
+                                         << "1.0"
+                                         << "null";
+    QTest::newRow("safe-boot differs") << "1.0"
+                                       << ""
+                                       << "1.1"
+                                       << "1.0"
+                                       << "1.0"
+                                       << "1.0"
+                                       << "1.0"
+                                       << "1.0"
+                                       << "null";
+    QTest::newRow("second FPGA differs") << "1.0"
+                                         << ""
+                                         << "1.0"
+                                         << "1.0"
+                                         << "1.0"
+                                         << "1.1"
+                                         << "1.0"
+                                         << "1.0"
+                                         << "null";
+    QTest::newRow("image revision unread") << "1.0"
+                                           << ""
+                                           << "1.0"
+                                           << "1.0"
+                                           << "255.255"
+                                           << "1.0"
+                                           << "1.0"
+                                           << "1.0"
+                                           << "null";
+    QTest::newRow("table revision unread") << "1.0"
+                                           << ""
+                                           << "1.0"
+                                           << "1.0"
+                                           << "1.0"
+                                           << "1.0"
+                                           << "1.0"
+                                           << "0.0"
+                                           << "null";
+    QTest::newRow("first table differs") << "1.0"
+                                         << ""
+                                         << "1.0"
+                                         << "1.0"
+                                         << "1.0"
+                                         << "1.0"
+                                         << "1.1"
+                                         << "1.0"
+                                         << "null";
+    QTest::newRow("board matches") << "2.0"
+                                   << "A"
+                                   << "1.0"
+                                   << "2.0"
+                                   << "2.0"
+                                   << "2.0"
+                                   << "2.0"
+                                   << "2.0"
+                                   << "2.0";
+    QTest::newRow("module without board") << "2.0"
+                                          << ""
+                                          << "1.0"
+                                          << "2.0"
+                                          << "2.0"
+                                          << "2.0"
+                                          << "2.0"
+                                          << "2.0"
+                                          << "null";
+    QTest::newRow("only the first assembly is examined") << "2.0"
+                                                         << "B"
+                                                         << "1.0"
+                                                         << "2.0"
+                                                         << "2.0"
+                                                         << "2.0"
+                                                         << "2.0"
+                                                         << "2.0"
+                                                         << "null";
+    QTest::newRow("FPGA listed without version") << "3.0"
+                                                 << ""
+                                                 << "1.0"
+                                                 << "3.0"
+                                                 << "3.0"
+                                                 << "0.0"
+                                                 << "3.0"
+                                                 << "3.0"
+                                                 << "null";
+    QTest::newRow("table not listed") << "4.0"
+                                      << ""
+                                      << "1.0"
+                                      << "4.0"
+                                      << "4.0"
+                                      << "4.0"
+                                      << "4.0"
+                                      << "4.0"
+                                      << "null";
 }
 
 void TestAssemblies::validateRelease()

@@ -22,7 +22,7 @@ std::vector<std::unique_ptr<T>> Owned(std::list<T*>& raw)
     return owned;
 }
 
-} // namespace
+}  // namespace
 
 class TestAssemblyXML : public QObject
 {
@@ -53,7 +53,7 @@ void TestAssemblyXML::readsAssemblies()
 
     const CAssemblyXMLIF& first = *assemblies[0];
     QCOMPARE(int(first.GetID()), 1);
-    QCOMPARE(first.GetReleaseVersion(), CVersion(1, 2));   // the first Release counts
+    QCOMPARE(first.GetReleaseVersion(), CVersion(1, 2));  // the first Release counts
     QCOMPARE(first.GetBoardAssemblyNumber(), QStringLiteral("BA-7"));
     QCOMPARE(first.GetModuleTypeFilename(), QStringLiteral("types/tolk/tolk_1_2.xml"));
     QCOMPARE(first.GetSafeBootVersion(), CVersion(1, 0));
@@ -68,7 +68,7 @@ void TestAssemblyXML::readsAssemblies()
     QCOMPARE(int(fpgas[0]->GetID()), 0);
     QCOMPARE(fpgas[0]->GetVersion(), CVersion(1, 1));
     QCOMPARE(fpgas[0]->GetFilename(), QStringLiteral("types/tolk/images/fpga0.bin"));
-    QCOMPARE(int(fpgas[1]->GetID()), 2);   // inside a wrapping element, hex id
+    QCOMPARE(int(fpgas[1]->GetID()), 2);  // inside a wrapping element, hex id
     QCOMPARE(fpgas[1]->GetVersion(), CVersion(2, 3));
 
     std::list<CAssemblyLookupTableXMLIF*> rawTables;
@@ -126,9 +126,12 @@ void TestAssemblyXML::refusedFiles_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("received");
-    QTest::newRow("two Module elements") << "assembly_two_modules.xml" << "unknown";
-    QTest::newRow("version 0.2") << "assembly_version_0_2.xml" << "0.2";
-    QTest::newRow("a module type file") << "module_type_example.xml" << "unknown";
+    QTest::newRow("two Module elements") << "assembly_two_modules.xml"
+                                         << "unknown";
+    QTest::newRow("version 0.2") << "assembly_version_0_2.xml"
+                                 << "0.2";
+    QTest::newRow("a module type file") << "module_type_example.xml"
+                                        << "unknown";
 }
 
 void TestAssemblyXML::refusedFiles()
@@ -149,8 +152,8 @@ void TestAssemblyXML::missingFileReportsFileError()
     const QString missing = Fixture(QStringLiteral("no_such_assembly.xml"));
     QFile probe(missing);
     QVERIFY(!probe.open(QIODevice::ReadOnly));
-    const QString expected = QStringLiteral("CAssembliesXML::load - File open failed: ") + missing
-                             + QStringLiteral(" fileError=") + QString::number(int(probe.error())) + "\n";
+    const QString expected = QStringLiteral("CAssembliesXML::load - File open failed: ") + missing +
+                             QStringLiteral(" fileError=") + QString::number(int(probe.error())) + "\n";
     QVERIFY(probe.error() != QFileDevice::NoError);
 
     CAssembliesXML xml;

@@ -7,24 +7,30 @@
 
 #include "cmd_engine_fixture.h"
 
-namespace
-{
+namespace {
 // The reply a module gives for a kind of outcome, for a command with response code rsp.
 QByteArray Reply(unsigned char rsp, const QString& kind)
 {
     QByteArray header(1, char(rsp));
-    if (kind == "ok") return header + H("00 04 00");
-    if (kind == "silence") return QByteArray();
-    if (kind == "ff") return H("FF 00 04 00");
-    if (kind == "wrongcode") return H("C0 00 04 00");
+    if (kind == "ok")
+        return header + H("00 04 00");
+    if (kind == "silence")
+        return QByteArray();
+    if (kind == "ff")
+        return H("FF 00 04 00");
+    if (kind == "wrongcode")
+        return H("C0 00 04 00");
     const QMap<QString, const char*> statuses{{"FE", "00 04 FE"}, {"FD", "00 04 FD"}, {"F8", "00 04 F8"},
-                                               {"F9", "00 04 F9"}, {"FA", "00 04 FA"}, {"FC", "00 04 FC"},
-                                               {"01", "00 04 01"}};
+                                              {"F9", "00 04 F9"}, {"FA", "00 04 FA"}, {"FC", "00 04 FC"},
+                                              {"01", "00 04 01"}};
     return header + H(statuses.value(kind));
 }
 
-std::string Image(unsigned int size) { return std::string(size, '\x5A'); }
-} // namespace
+std::string Image(unsigned int size)
+{
+    return std::string(size, '\x5A');
+}
+}  // namespace
 
 class TestCmdEngine : public QObject
 {
@@ -106,12 +112,12 @@ void TestCmdEngine::resultMappings_data()
     QTest::addColumn<int>("result");
     const QStringList kinds{"ok", "silence", "ff", "wrongcode", "FE", "FD", "F8", "F9", "FA", "FC", "01"};
     const QMap<QString, QList<int>> expected{
-        {"identity", {0, -10, -13, -13, -10, -13, -11, -11, -11, -11, -11}},
-        {"reset", {0, -10, -24, -13, -10, -13, -11, -11, -11, -11, -11}},
-        {"register", {0, -10, -13, -13, -10, -13, -11, -11, -11, -11, -11}},
-        {"fpga download", {0, -10, -13, -13, -10, -13, -26, -25, -19, -11, -11}},
-        {"table download", {0, -10, -13, -13, -10, -13, -11, -11, -11, -11, -11}},
-        {"application download", {0, -10, -13, -13, -10, -13, -11, -11, -11, -11, -11}},
+            {"identity", {0, -10, -13, -13, -10, -13, -11, -11, -11, -11, -11}},
+            {"reset", {0, -10, -24, -13, -10, -13, -11, -11, -11, -11, -11}},
+            {"register", {0, -10, -13, -13, -10, -13, -11, -11, -11, -11, -11}},
+            {"fpga download", {0, -10, -13, -13, -10, -13, -26, -25, -19, -11, -11}},
+            {"table download", {0, -10, -13, -13, -10, -13, -11, -11, -11, -11, -11}},
+            {"application download", {0, -10, -13, -13, -10, -13, -11, -11, -11, -11, -11}},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it)
         for (int i = 0; i < kinds.size(); ++i)
@@ -130,47 +136,35 @@ void TestCmdEngine::resultMappings()
     const QByteArray setUpOk = H("00 06 00 00 10");
     auto download = [&](unsigned char rsp) {
         rig.line.Expect(QByteArray(), kind == "ok" ? QByteArray(1, char(rsp)) + setUpOk : Reply(rsp, kind));
-        if (kind == "ok")
-        {
+        if (kind == "ok") {
             rig.line.Expect(H("88 00 09 00 04 5A 5A 5A 5A"), H("C8 00 04 00"));
             rig.line.Expect(H("8A 00 03"), H("CA 00 04 00"));
         }
     };
 
     int actual = 99;
-    if (family == "identity")
-    {
+    if (family == "identity") {
         rig.line.Expect(H("9C 00 0B 31 00 00 00 00 00 00 00"), Reply(0xDC, kind));
         actual = rig.engine.SetSerialID("1");
-    }
-    else if (family == "reset")
-    {
+    } else if (family == "reset") {
         rig.line.Expect(H("A0 00 03"), Reply(0xE0, kind));
         actual = rig.engine.ResetModule();
-    }
-    else if (family == "register")
-    {
+    } else if (family == "register") {
         rig.line.Expect(H("9D 00 0B 01 00 00 00 00 07 01 33"), Reply(0xDD, kind));
         actual = rig.engine.PokeData(1, 0, 7, 0x33);
-    }
-    else if (family == "fpga download")
-    {
+    } else if (family == "fpga download") {
         rig.line.Expect(H("87 00 0D 02 00 00 00 00 00 00 00 00 04"));
         download(0xC7);
         if (kind == "ok")
             rig.line.Expect(H("84 00 07 01 00 00 30"), H("C4 00 06 00 01 01"));
         actual = rig.engine.FPGAFirmwareUpdate(0, stream, 4);
-    }
-    else if (family == "table download")
-    {
+    } else if (family == "table download") {
         rig.line.Expect(H("A1 00 12 01 00 02 00 01 00 00 00 00 00 04 00 00 00 40"));
         download(0xE1);
         if (kind == "ok")
             rig.line.Expect(H("A2 00 0A 01 00 00 00 01 00 01"), H("E2 00 06 00 01 01"));
         actual = rig.engine.LookupTableUpdate(0, 0, stream, 4);
-    }
-    else
-    {
+    } else {
         rig.line.Expect(H("86 00 05 00 04"));
         download(0xC6);
         actual = rig.engine.CNCAppFirmwareUpdate(stream, 4);
@@ -223,7 +217,7 @@ void TestCmdEngine::checkModule()
 void TestCmdEngine::identityWritesUpdateModelFirst()
 {
     EngineRig rig;
-    rig.line.Expect("9C 00 0B 41 42 00 00 00 00 00 00");                 // no answer
+    rig.line.Expect("9C 00 0B 41 42 00 00 00 00 00 00");  // no answer
     rig.line.Expect("98 00 0B 4E 41 4D 45 00 00 00 00", "D8 00 04 00");
     rig.line.Expect("9A 00 0C 42 41 2D 31 00 00 00 00 00", "FF 00 04 00");
 
@@ -281,10 +275,10 @@ void TestCmdEngine::wholeBlockWrites()
     rig.line.Expect("8B 00 07 00 00 00 04", "CB 00 06 00 00 40");
     rig.line.Expect("88 00 09 00 04 01 02 03 04", "C8 00 04 00");
     rig.line.Expect("8A 00 03", "CA 00 04 00");
-    rig.line.Expect("8B 00 07 00 00 00 04");   // the module does not answer the flush
+    rig.line.Expect("8B 00 07 00 00 00 04");  // the module does not answer the flush
 
     QVERIFY(rig.engine.Set(7, 0, 0) != 0);
-    QVERIFY(rig.engine.Flush(0, 0) != 0);     // a failed write is not reported
+    QVERIFY(rig.engine.Flush(0, 0) != 0);  // a failed write is not reported
     QCOMPARE(rig.engine.Set(7, 9, 0), 0);
     QCOMPARE(rig.engine.Set(7, 0, 9), 0);
     QCOMPARE(rig.engine.Flush(1, 0), 0);
@@ -390,7 +384,7 @@ void TestCmdEngine::firstRevisionFailureStopsRefresh()
 {
     EngineRig rig;
     rig.engine.ChangeModuleType(kModuleTypeKov3D, CVersion(1, 0));
-    rig.line.Expect("84 00 07 01 00 00 30");    // times out
+    rig.line.Expect("84 00 07 01 00 00 30");  // times out
     rig.engine.ReadFPGAAndLUTVersions();
     SCRIPT_VERIFY(rig.line);
     const CModuleType& model = rig.engine.GetModuleType();

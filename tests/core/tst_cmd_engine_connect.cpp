@@ -14,30 +14,31 @@
 #include "sim_serial_if.h"
 #include "test_env.h"
 
-namespace
-{
+namespace {
 class NullErrorReport : public CErrorReportIF
 {
 public:
     void PostUserMessage(QString) override {}
 };
 
-QByteArray H(const char* hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
+QByteArray H(const char* hex)
+{
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
 
 // An engine and simulated modules, with the window's habit of replacing the configuration
 // block on every module type change.
 struct SimRig
 {
-    explicit SimRig(const QString& resourceDir = ResourceDir()) : app(resourceDir), types(resourceDir)
+    explicit SimRig(const QString& resourceDir = ResourceDir())
+        : app(resourceDir),
+          types(resourceDir)
     {
         app.SetSerialIF(&sim);
         app.mOnChangeModuleType = [this] { ReplaceBlock(); };
         engine.reset(new CCmdEngine(sim, errors, app, types, kModuleTypeUnknown));
     }
-    ~SimRig()
-    {
-        engine.reset();
-    }
+    ~SimRig() { engine.reset(); }
 
     bool Attach(const QString& spec)
     {
@@ -56,11 +57,15 @@ struct SimRig
         if (block)
             engine->RemoveConfigBlock(*block);
         block.reset();
-        switch (engine->GetModuleType().mModuleTypeID)
-        {
-        case kModuleTypeKov3G: block.reset(new CKov(*engine, 0, 0)); break;
-        case kModuleTypeKov3D: block.reset(new CKov3d(*engine, 0, 0)); break;
-        default: break;
+        switch (engine->GetModuleType().mModuleTypeID) {
+        case kModuleTypeKov3G:
+            block.reset(new CKov(*engine, 0, 0));
+            break;
+        case kModuleTypeKov3D:
+            block.reset(new CKov3d(*engine, 0, 0));
+            break;
+        default:
+            break;
         }
         if (block)
             engine->AddConfigBlock(*block);
@@ -85,7 +90,7 @@ struct PartialInstall
     }
     QTemporaryDir dir;
 };
-} // namespace
+}  // namespace
 
 class TestCmdEngineConnect : public QObject
 {
@@ -125,9 +130,12 @@ void TestCmdEngineConnect::connect_data()
     // The blank set's definition has no FPGA, so type 0 never has a valid configuration.
     QTest::newRow("type 5 manufacturing") << "kov3g,type=5" << 2 << "" << -9 << 0 << true << false << 1;
     QTest::newRow("type 5 developer") << "kov3g,type=5" << 3 << "" << -9 << 0 << true << false << 1;
-    QTest::newRow("expected serial matches") << "kov3g,serial=SN000001" << 0 << "SN000001" << 0 << 1 << true << true << 1;
-    QTest::newRow("expected serial differs") << "kov3g,serial=SN000001" << 0 << "SN000002" << -23 << 0 << true << false << 0;
-    QTest::newRow("expected serial, module unset") << "kov3g,serial=unset" << 0 << "SN000002" << 0 << 1 << true << true << 1;
+    QTest::newRow("expected serial matches")
+            << "kov3g,serial=SN000001" << 0 << "SN000001" << 0 << 1 << true << true << 1;
+    QTest::newRow("expected serial differs")
+            << "kov3g,serial=SN000001" << 0 << "SN000002" << -23 << 0 << true << false << 0;
+    QTest::newRow("expected serial, module unset")
+            << "kov3g,serial=unset" << 0 << "SN000002" << 0 << 1 << true << true << 1;
     QTest::newRow("no type written") << "kov3g,type=255" << 0 << "" << -9 << 0 << true << false << 1;
     QTest::newRow("silent line") << "kov3g,fault=silent" << 0 << "" << -1 << 0 << false << false << 0;
 }
@@ -193,7 +201,7 @@ void TestCmdEngineConnect::releaseWithoutAssemblyKeepsDefinition()
     const int result = rig.engine->Connect(QString());
     QCOMPARE(rig.engine->GetModuleType().mModuleTypeID, ModuleTypeID(kModuleTypeKov3G));
     QCOMPARE(rig.engine->GetModuleType().mReleaseVersion, CVersion(3, 1));
-    QVERIFY(rig.engine->GetModuleType().GetFPGAInfo(1));   // still the Kov-3D definition
+    QVERIFY(rig.engine->GetModuleType().GetFPGAInfo(1));  // still the Kov-3D definition
     QCOMPARE(rig.app.mChangeModuleTypeCount, changesBefore + 1);
     // The Kov-3G block (4 bytes) now hangs on the Kov-3D definition's 3-byte parameter block.
     QVERIFY(result == 0 || result == CCmdEngine::kResultDataConfigDisabled);

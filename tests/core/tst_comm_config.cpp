@@ -5,8 +5,7 @@
 
 #include "cmd_engine_fixture.h"
 
-namespace
-{
+namespace {
 QByteArray Pattern(int count, int start = 0)
 {
     QByteArray bytes(count, '\0');
@@ -27,21 +26,28 @@ Command BulkCommand(const QString& name)
 {
     static unsigned char buffer[3];
     static const unsigned char data[3] = {1, 2, 3};
-    if (name == "ReadConfigData") return [](CCommProtocol& p) { return p.ReadConfigData(0, 0, buffer, 3); };
-    if (name == "WriteConfigData") return [](CCommProtocol& p) { return p.WriteConfigData(0, 0, data, 3); };
-    if (name == "ReadDeviceData") return [](CCommProtocol& p) { return p.ReadDeviceData(1, 0, 0, buffer, 3); };
-    if (name == "WriteDeviceData") return [](CCommProtocol& p) { return p.WriteDeviceData(1, 0, 0, data, 3); };
+    if (name == "ReadConfigData")
+        return [](CCommProtocol& p) { return p.ReadConfigData(0, 0, buffer, 3); };
+    if (name == "WriteConfigData")
+        return [](CCommProtocol& p) { return p.WriteConfigData(0, 0, data, 3); };
+    if (name == "ReadDeviceData")
+        return [](CCommProtocol& p) { return p.ReadDeviceData(1, 0, 0, buffer, 3); };
+    if (name == "WriteDeviceData")
+        return [](CCommProtocol& p) { return p.WriteDeviceData(1, 0, 0, data, 3); };
     return nullptr;
 }
 
 QByteArray BulkSetUpFrame(const QString& name)
 {
-    if (name == "ReadConfigData") return H("8C 00 07 00 00 00 03");
-    if (name == "WriteConfigData") return H("8B 00 07 00 00 00 03");
-    if (name == "ReadDeviceData") return H("94 00 0D 01 00 00 00 00 00 00 00 00 03");
+    if (name == "ReadConfigData")
+        return H("8C 00 07 00 00 00 03");
+    if (name == "WriteConfigData")
+        return H("8B 00 07 00 00 00 03");
+    if (name == "ReadDeviceData")
+        return H("94 00 0D 01 00 00 00 00 00 00 00 00 03");
     return H("93 00 0D 01 00 00 00 00 00 00 00 00 03");
 }
-} // namespace
+}  // namespace
 
 class TestCommConfig : public QObject
 {
@@ -99,8 +105,7 @@ void TestCommConfig::bulkSetUpFailures_data()
     QTest::addColumn<QByteArray>("setUpReply");
     QTest::addColumn<int>("result");
     const char* names[] = {"ReadConfigData", "WriteConfigData", "ReadDeviceData", "WriteDeviceData"};
-    for (const char* name : names)
-    {
+    for (const char* name : names) {
         const QByteArray rsp(1, static_cast<char>(BulkSetUpFrame(name).at(0) | 0x40));
         QTest::addRow("%s length 5", name) << QString(name) << rsp + H("00 05 00 00") << int(kCommBadResponse);
         QTest::addRow("%s block size 0", name) << QString(name) << rsp + H("00 06 00 00 00") << int(kCommNoBlockSize);
@@ -109,8 +114,9 @@ void TestCommConfig::bulkSetUpFailures_data()
     }
     // Only the configuration read accepts a longer set-up response.
     QTest::newRow("ReadConfigData length 7 accepted")
-        << "ReadConfigData" << H("CC 00 07 00 00 00") << int(kCommNoBlockSize);
-    QTest::newRow("WriteConfigData length 7") << "WriteConfigData" << H("CB 00 07 00 00 40 00") << int(kCommBadResponse);
+            << "ReadConfigData" << H("CC 00 07 00 00 00") << int(kCommNoBlockSize);
+    QTest::newRow("WriteConfigData length 7")
+            << "WriteConfigData" << H("CB 00 07 00 00 40 00") << int(kCommBadResponse);
     QTest::newRow("ReadDeviceData length 7") << "ReadDeviceData" << H("D4 00 07 00 00 40 00") << int(kCommBadResponse);
 }
 
@@ -239,13 +245,22 @@ void TestCommConfig::badInterfaceSendsNothing()
     unsigned char buffer[4] = {};
     std::istringstream stream("abcd");
     int result = 0;
-    switch (which)
-    {
-    case 0: result = rig.protocol.ReadDeviceDataImmediate(4, 0, 0, buffer, 1); break;
-    case 1: result = rig.protocol.WriteDeviceDataImmediate(4, 0, 0, buffer, 1); break;
-    case 2: result = rig.protocol.ReadDeviceData(4, 0, 0, buffer, 4); break;
-    case 3: result = rig.protocol.WriteDeviceData(4, 0, 0, buffer, 4); break;
-    case 4: result = rig.protocol.WriteDeviceData(4, 0, 0, stream, 4); break;
+    switch (which) {
+    case 0:
+        result = rig.protocol.ReadDeviceDataImmediate(4, 0, 0, buffer, 1);
+        break;
+    case 1:
+        result = rig.protocol.WriteDeviceDataImmediate(4, 0, 0, buffer, 1);
+        break;
+    case 2:
+        result = rig.protocol.ReadDeviceData(4, 0, 0, buffer, 4);
+        break;
+    case 3:
+        result = rig.protocol.WriteDeviceData(4, 0, 0, buffer, 4);
+        break;
+    case 4:
+        result = rig.protocol.WriteDeviceData(4, 0, 0, stream, 4);
+        break;
     }
     QCOMPARE(result, int(kCommBadInterface));
     QVERIFY(rig.line.Sent().isEmpty());

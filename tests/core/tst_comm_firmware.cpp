@@ -5,8 +5,7 @@
 
 #include "cmd_engine_fixture.h"
 
-namespace
-{
+namespace {
 std::string Image(unsigned int size)
 {
     std::string bytes(size, '\0');
@@ -31,8 +30,7 @@ QByteArray Repeat(const char* hex, int times)
 // Expects the whole image in blocks of blockSize, each acknowledged, then the closing handshake.
 void ExpectBlocks(ScriptedSerialIF& line, const std::string& image, unsigned int blockSize)
 {
-    for (unsigned int at = 0; at < image.size(); at += blockSize)
-    {
+    for (unsigned int at = 0; at < image.size(); at += blockSize) {
         const unsigned int n = qMin<unsigned int>(blockSize, static_cast<unsigned int>(image.size()) - at);
         QByteArray frame = H("88");
         frame.append(char((n + 5) >> 8)).append(char((n + 5) & 0xFF));
@@ -49,7 +47,7 @@ QList<float> Fractions(std::initializer_list<std::pair<unsigned, unsigned>> pair
         values << static_cast<float>(p.first) / static_cast<float>(p.second);
     return values;
 }
-} // namespace
+}  // namespace
 
 class TestCommFirmware : public QObject
 {
@@ -72,8 +70,7 @@ void TestCommFirmware::fpgaProgressThroughPreparationAndTransfer()
 {
     ProtocolRig rig;
     const std::string image = Image(1000);
-    rig.line.Expect(H("87 00 0D 01 02 00 00 10 00 00 00 03 E8"),
-                    Repeat("C7 00 04 02", 20) + H("C7 00 06 00 01 00"));
+    rig.line.Expect(H("87 00 0D 01 02 00 00 10 00 00 00 03 E8"), Repeat("C7 00 04 02", 20) + H("C7 00 06 00 01 00"));
     ExpectBlocks(rig.line, image, 256);
 
     std::istringstream stream(image);
@@ -115,8 +112,8 @@ void TestCommFirmware::setUpFrames_data()
     QTest::newRow("application") << 1 << H("86 00 05 00 0A") << H("C6 00 06 00 00 40");
     QTest::newRow("fpga") << 2 << H("87 00 0D 03 04 01 02 03 04 00 00 00 0A") << H("C7 00 06 00 00 40");
     // Start address before the size and the register address last, unlike the arguments.
-    QTest::newRow("lookup table")
-        << 3 << H("A1 00 12 01 05 06 00 03 00 00 00 00 00 0A 00 00 00 40") << H("E1 00 06 00 00 40");
+    QTest::newRow("lookup table") << 3 << H("A1 00 12 01 05 06 00 03 00 00 00 00 00 0A 00 00 00 40")
+                                  << H("E1 00 06 00 00 40");
 }
 
 void TestCommFirmware::setUpFrames()
@@ -134,12 +131,19 @@ void TestCommFirmware::setUpFrames()
 
     std::istringstream stream(image);
     int result = -99;
-    switch (kind)
-    {
-    case 0: result = rig.protocol.SafeBootFirmwareUpdate(stream, 10); break;
-    case 1: result = rig.protocol.CNCAppFirmwareUpdate(stream, 10); break;
-    case 2: result = rig.protocol.FPGAFirmwareUpdate(3, 4, 0x01020304, stream, 10); break;
-    case 3: result = rig.protocol.LUTFirmwareUpdate(1, 5, 6, 0x40, 0x00030000, stream, 10); break;
+    switch (kind) {
+    case 0:
+        result = rig.protocol.SafeBootFirmwareUpdate(stream, 10);
+        break;
+    case 1:
+        result = rig.protocol.CNCAppFirmwareUpdate(stream, 10);
+        break;
+    case 2:
+        result = rig.protocol.FPGAFirmwareUpdate(3, 4, 0x01020304, stream, 10);
+        break;
+    case 3:
+        result = rig.protocol.LUTFirmwareUpdate(1, 5, 6, 0x40, 0x00030000, stream, 10);
+        break;
     }
     QCOMPARE(result, int(kCommOk));
     SCRIPT_VERIFY(rig.line);

@@ -4,8 +4,7 @@
 
 #include "cmd_engine_fixture.h"
 
-namespace
-{
+namespace {
 using Command = std::function<int(CCommProtocol&)>;
 
 // Every identity command with fixed arguments, so that one table can check frames, flush rule,
@@ -16,25 +15,40 @@ Command CommandNamed(const QString& name)
     static QString text;
     static ModuleTypeID typeId;
     static CModuleType model;
-    if (name == "ReadProtocolVersion") return [](CCommProtocol& p) { return p.ReadProtocolVersion(byte1); };
-    if (name == "ReadModuleInfo") return [](CCommProtocol& p) { return p.ReadModuleInfo(model); };
-    if (name == "WriteModuleInfo") return [](CCommProtocol& p) { return p.WriteModuleInfo(model); };
-    if (name == "ReadModuleTypeID") return [](CCommProtocol& p) { return p.ReadModuleTypeID(typeId); };
-    if (name == "WriteModuleTypeID") return [](CCommProtocol& p) { return p.WriteModuleTypeID(3); };
-    if (name == "ReadReleaseVersion") return [](CCommProtocol& p) { return p.ReadReleaseVersion(byte1, byte2); };
-    if (name == "WriteReleaseVersion") return [](CCommProtocol& p) { return p.WriteReleaseVersion(1, 2); };
-    if (name == "ReadSerialID") return [](CCommProtocol& p) { return p.ReadSerialID(text); };
-    if (name == "WriteSerialID") return [](CCommProtocol& p) { return p.WriteSerialID("S1"); };
-    if (name == "ReadBoardAssemblyID") return [](CCommProtocol& p) { return p.ReadBoardAssemblyID(text); };
-    if (name == "WriteBoardAssemblyID") return [](CCommProtocol& p) { return p.WriteBoardAssemblyID("B"); };
-    if (name == "ReadModuleName") return [](CCommProtocol& p) { return p.ReadModuleName(text); };
-    if (name == "WriteModuleName") return [](CCommProtocol& p) { return p.WriteModuleName("N"); };
+    if (name == "ReadProtocolVersion")
+        return [](CCommProtocol& p) { return p.ReadProtocolVersion(byte1); };
+    if (name == "ReadModuleInfo")
+        return [](CCommProtocol& p) { return p.ReadModuleInfo(model); };
+    if (name == "WriteModuleInfo")
+        return [](CCommProtocol& p) { return p.WriteModuleInfo(model); };
+    if (name == "ReadModuleTypeID")
+        return [](CCommProtocol& p) { return p.ReadModuleTypeID(typeId); };
+    if (name == "WriteModuleTypeID")
+        return [](CCommProtocol& p) { return p.WriteModuleTypeID(3); };
+    if (name == "ReadReleaseVersion")
+        return [](CCommProtocol& p) { return p.ReadReleaseVersion(byte1, byte2); };
+    if (name == "WriteReleaseVersion")
+        return [](CCommProtocol& p) { return p.WriteReleaseVersion(1, 2); };
+    if (name == "ReadSerialID")
+        return [](CCommProtocol& p) { return p.ReadSerialID(text); };
+    if (name == "WriteSerialID")
+        return [](CCommProtocol& p) { return p.WriteSerialID("S1"); };
+    if (name == "ReadBoardAssemblyID")
+        return [](CCommProtocol& p) { return p.ReadBoardAssemblyID(text); };
+    if (name == "WriteBoardAssemblyID")
+        return [](CCommProtocol& p) { return p.WriteBoardAssemblyID("B"); };
+    if (name == "ReadModuleName")
+        return [](CCommProtocol& p) { return p.ReadModuleName(text); };
+    if (name == "WriteModuleName")
+        return [](CCommProtocol& p) { return p.WriteModuleName("N"); };
     if (name == "ReadFPGAFirmwareRevision")
         return [](CCommProtocol& p) { return p.ReadFPGAFirmwareRevision(2, 5, 0x1234, byte1, byte2); };
     if (name == "ReadLUTFirmwareRevision")
         return [](CCommProtocol& p) { return p.ReadLUTFirmwareRevision(1, 2, 7, 0x00030001, byte1, byte2); };
-    if (name == "ResetModule") return [](CCommProtocol& p) { return p.ResetModule(); };
-    if (name == "RefreshFPGA") return [](CCommProtocol& p) { return p.RefreshFPGA(1, 2); };
+    if (name == "ResetModule")
+        return [](CCommProtocol& p) { return p.ResetModule(); };
+    if (name == "RefreshFPGA")
+        return [](CCommProtocol& p) { return p.RefreshFPGA(1, 2); };
     return nullptr;
 }
 
@@ -48,23 +62,23 @@ struct Frame
 };
 
 const Frame kFrames[] = {
-    {"ReadProtocolVersion", "80 00 03", "C0 00 05 00 01", true},
-    {"ReadModuleInfo", "81 00 03", "C1 00 09 00 01 00 01 00 01", false},
-    {"WriteModuleInfo", "82 00 04 00", "C2 00 04 00", false},
-    {"ReadModuleTypeID", "83 00 03", "C3 00 05 00 02", true},
-    {"WriteModuleTypeID", "9F 00 04 03", "DF 00 04 00", true},
-    {"ReadReleaseVersion", "95 00 03", "D5 00 06 00 01 01", true},
-    {"WriteReleaseVersion", "96 00 05 01 02", "D6 00 04 00", true},
-    {"ReadSerialID", "9B 00 03", "DB 00 0C 00 41 42 00 00 00 00 00 00", true},
-    {"WriteSerialID", "9C 00 0B 53 31 00 00 00 00 00 00", "DC 00 04 00", false},
-    {"ReadBoardAssemblyID", "99 00 03", "D9 00 0D 00 42 41 00 00 00 00 00 00 00", true},
-    {"WriteBoardAssemblyID", "9A 00 0C 42 00 00 00 00 00 00 00 00", "DA 00 04 00", false},
-    {"ReadModuleName", "97 00 03", "D7 00 0C 00 4E 00 00 00 00 00 00 00", true},
-    {"WriteModuleName", "98 00 0B 4E 00 00 00 00 00 00 00", "D8 00 04 00", false},
-    {"ReadFPGAFirmwareRevision", "84 00 07 02 05 12 34", "C4 00 06 00 01 02", true},
-    {"ReadLUTFirmwareRevision", "A2 00 0A 01 02 07 00 03 00 01", "E2 00 06 00 01 02", true},
-    {"ResetModule", "A0 00 03", "E0 00 04 00", true},
-    {"RefreshFPGA", "92 00 05 01 02", "D2 00 04 00", true},
+        {"ReadProtocolVersion", "80 00 03", "C0 00 05 00 01", true},
+        {"ReadModuleInfo", "81 00 03", "C1 00 09 00 01 00 01 00 01", false},
+        {"WriteModuleInfo", "82 00 04 00", "C2 00 04 00", false},
+        {"ReadModuleTypeID", "83 00 03", "C3 00 05 00 02", true},
+        {"WriteModuleTypeID", "9F 00 04 03", "DF 00 04 00", true},
+        {"ReadReleaseVersion", "95 00 03", "D5 00 06 00 01 01", true},
+        {"WriteReleaseVersion", "96 00 05 01 02", "D6 00 04 00", true},
+        {"ReadSerialID", "9B 00 03", "DB 00 0C 00 41 42 00 00 00 00 00 00", true},
+        {"WriteSerialID", "9C 00 0B 53 31 00 00 00 00 00 00", "DC 00 04 00", false},
+        {"ReadBoardAssemblyID", "99 00 03", "D9 00 0D 00 42 41 00 00 00 00 00 00 00", true},
+        {"WriteBoardAssemblyID", "9A 00 0C 42 00 00 00 00 00 00 00 00", "DA 00 04 00", false},
+        {"ReadModuleName", "97 00 03", "D7 00 0C 00 4E 00 00 00 00 00 00 00", true},
+        {"WriteModuleName", "98 00 0B 4E 00 00 00 00 00 00 00", "D8 00 04 00", false},
+        {"ReadFPGAFirmwareRevision", "84 00 07 02 05 12 34", "C4 00 06 00 01 02", true},
+        {"ReadLUTFirmwareRevision", "A2 00 0A 01 02 07 00 03 00 01", "E2 00 06 00 01 02", true},
+        {"ResetModule", "A0 00 03", "E0 00 04 00", true},
+        {"RefreshFPGA", "92 00 05 01 02", "D2 00 04 00", true},
 };
 
 const Frame& FrameNamed(const QString& name)
@@ -75,7 +89,7 @@ const Frame& FrameNamed(const QString& name)
     qFatal("no frame %s", qPrintable(name));
     return kFrames[0];
 }
-} // namespace
+}  // namespace
 
 class TestCommIdentity : public QObject
 {
@@ -185,17 +199,13 @@ void TestCommIdentity::textWrites_data()
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("host");
-    QTest::newRow("serial AB padded")
-        << 0 << "AB" << H("9C 00 0B 41 42 00 00 00 00 00 00");
+    QTest::newRow("serial AB padded") << 0 << "AB" << H("9C 00 0B 41 42 00 00 00 00 00 00");
     QTest::newRow("12-character name cut to 8, no terminator")
-        << 1 << "ABCDEFGHIJKL" << H("98 00 0B 41 42 43 44 45 46 47 48");
-    QTest::newRow("board number cut to 9")
-        << 2 << "BA-KOV3G-200" << H("9A 00 0C 42 41 2D 4B 4F 56 33 47 2D");
-    QTest::newRow("empty serial is all zero")
-        << 0 << "" << H("9C 00 0B 00 00 00 00 00 00 00 00");
+            << 1 << "ABCDEFGHIJKL" << H("98 00 0B 41 42 43 44 45 46 47 48");
+    QTest::newRow("board number cut to 9") << 2 << "BA-KOV3G-200" << H("9A 00 0C 42 41 2D 4B 4F 56 33 47 2D");
+    QTest::newRow("empty serial is all zero") << 0 << "" << H("9C 00 0B 00 00 00 00 00 00 00 00");
     // The width counts UTF-8 bytes, not characters.
-    QTest::newRow("name in UTF-8 bytes")
-        << 1 << QString::fromUtf8("Kö€") << H("98 00 0B 4B C3 B6 E2 82 AC 00 00");
+    QTest::newRow("name in UTF-8 bytes") << 1 << QString::fromUtf8("Kö€") << H("98 00 0B 4B C3 B6 E2 82 AC 00 00");
 }
 
 void TestCommIdentity::textWrites()
@@ -208,9 +218,12 @@ void TestCommIdentity::textWrites()
     rig.line.Expect(host, H(replies[field]));
 
     int result = 0;
-    if (field == 0) result = rig.protocol.WriteSerialID(text);
-    if (field == 1) result = rig.protocol.WriteModuleName(text);
-    if (field == 2) result = rig.protocol.WriteBoardAssemblyID(text);
+    if (field == 0)
+        result = rig.protocol.WriteSerialID(text);
+    if (field == 1)
+        result = rig.protocol.WriteModuleName(text);
+    if (field == 2)
+        result = rig.protocol.WriteBoardAssemblyID(text);
     QCOMPARE(result, int(kCommOk));
     SCRIPT_VERIFY(rig.line);
 }
@@ -221,15 +234,11 @@ void TestCommIdentity::textReads_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("text");
     QTest::newRow("erased serial reads as eight U+00FF")
-        << 0 << H("DB 00 0C 00 FF FF FF FF FF FF FF FF") << QString(8, QChar(0xFF));
-    QTest::newRow("serial up to the first zero")
-        << 0 << H("DB 00 0C 00 41 42 00 43 44 00 00 00") << "AB";
-    QTest::newRow("full-width name without terminator")
-        << 1 << H("D7 00 0C 00 4B 4F 56 2D 33 47 58 59") << "KOV-3GXY";
-    QTest::newRow("name bytes are Latin-1")
-        << 1 << H("D7 00 0C 00 E9 00 00 00 00 00 00 00") << QString(QChar(0xE9));
-    QTest::newRow("full-width board of 9")
-        << 2 << H("D9 00 0D 00 42 41 2D 4B 4F 56 33 47 2D") << "BA-KOV3G-";
+            << 0 << H("DB 00 0C 00 FF FF FF FF FF FF FF FF") << QString(8, QChar(0xFF));
+    QTest::newRow("serial up to the first zero") << 0 << H("DB 00 0C 00 41 42 00 43 44 00 00 00") << "AB";
+    QTest::newRow("full-width name without terminator") << 1 << H("D7 00 0C 00 4B 4F 56 2D 33 47 58 59") << "KOV-3GXY";
+    QTest::newRow("name bytes are Latin-1") << 1 << H("D7 00 0C 00 E9 00 00 00 00 00 00 00") << QString(QChar(0xE9));
+    QTest::newRow("full-width board of 9") << 2 << H("D9 00 0D 00 42 41 2D 4B 4F 56 33 47 2D") << "BA-KOV3G-";
 }
 
 void TestCommIdentity::textReads()
@@ -243,9 +252,12 @@ void TestCommIdentity::textReads()
 
     QString read = "previous";
     int result = -99;
-    if (field == 0) result = rig.protocol.ReadSerialID(read);
-    if (field == 1) result = rig.protocol.ReadModuleName(read);
-    if (field == 2) result = rig.protocol.ReadBoardAssemblyID(read);
+    if (field == 0)
+        result = rig.protocol.ReadSerialID(read);
+    if (field == 1)
+        result = rig.protocol.ReadModuleName(read);
+    if (field == 2)
+        result = rig.protocol.ReadBoardAssemblyID(read);
     QCOMPARE(result, int(kCommOk));
     QCOMPARE(read, text);
 }
@@ -298,7 +310,7 @@ void TestCommIdentity::writeModuleInfoHeaderInOneFrame()
 {
     CModuleType model;
     QVERIFY(LoadDefinitionText(
-        model, OneFpgaDefinition("      <ParamBlock id=\"0\" name=\"B\" start=\"0x0010\" length=\"12\"/>\n")));
+            model, OneFpgaDefinition("      <ParamBlock id=\"0\" name=\"B\" start=\"0x0010\" length=\"12\"/>\n")));
     ProtocolRig rig;
     rig.line.Expect("82 00 0D 01 00 01 01 00 00 00 10 00 0C", "C2 00 04 00");
 

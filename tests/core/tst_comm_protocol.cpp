@@ -8,7 +8,10 @@
 
 namespace {
 
-QByteArray H(const char* hex) { return ScriptedSerialIF::Hex(hex); }
+QByteArray H(const char* hex)
+{
+    return ScriptedSerialIF::Hex(hex);
+}
 
 const QByteArray kAckBlock = H("C8 00 04 00");
 const QByteArray kAckComplete = H("CA 00 04 00");
@@ -37,7 +40,10 @@ QByteArray DataBlock(const QByteArray& data)
 class AbortingSerialIF : public ScriptedSerialIF
 {
 public:
-    AbortingSerialIF(CCommProtocol*& protocol, int afterBlocks) : mProtocol(protocol), mAfter(afterBlocks) {}
+    AbortingSerialIF(CCommProtocol*& protocol, int afterBlocks)
+        : mProtocol(protocol),
+          mAfter(afterBlocks)
+    {}
     int StreamOut(const unsigned char* buffer, unsigned int count) override
     {
         const int result = ScriptedSerialIF::StreamOut(buffer, count);
@@ -52,7 +58,7 @@ private:
     int mBlocks = 0;
 };
 
-} // namespace
+}  // namespace
 
 class TestCommProtocol : public QObject
 {
@@ -135,11 +141,10 @@ void TestCommProtocol::readResponse_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("result");
     QTest::addColumn<QByteArray>("header");  // checked on success
-    QTest::addColumn<int>("left");           // input bytes left unread
+    QTest::addColumn<int>("left");  // input bytes left unread
 
     QTest::newRow("done") << H("C8 00 04 00") << 0 << H("C8 00 04 00") << 0;
-    QTest::newRow("done, payload left for the caller")
-        << H("C8 00 06 00 01 02") << 0 << H("C8 00 06 00") << 2;
+    QTest::newRow("done, payload left for the caller") << H("C8 00 06 00 01 02") << 0 << H("C8 00 06 00") << 2;
     QTest::newRow("silence") << QByteArray() << int(kCommTimeout) << QByteArray() << 0;
     QTest::newRow("short header") << H("C8 00 04") << int(kCommTimeout) << QByteArray() << 0;
     QTest::newRow("FF with status 0") << H("FF 00 04 00 12 34") << int(kCommModuleError) << QByteArray() << 0;
@@ -156,15 +161,16 @@ void TestCommProtocol::readResponse_data()
     QTest::newRow("status FF") << H("C8 00 04 FF 99") << int(kCommModuleError) << QByteArray() << 0;
     QTest::newRow("not-done-yet then done") << H("C8 00 04 02 C8 00 04 00") << 0 << H("C8 00 04 00") << 0;
     QTest::newRow("not-done-yet payload dropped")
-        << H("C8 00 07 02 AA BB CC  C8 00 05 00 11") << 0 << H("C8 00 05 00") << 1;
+            << H("C8 00 07 02 AA BB CC  C8 00 05 00 11") << 0 << H("C8 00 05 00") << 1;
     QTest::newRow("not-done-yet payload larger than one scratch read")
-        << (H("C8 01 30 02") + QByteArray(0x130 - 4, '\xC8') + H("C8 00 04 00")) << 0 << H("C8 00 04 00") << 0;
+            << (H("C8 01 30 02") + QByteArray(0x130 - 4, '\xC8') + H("C8 00 04 00")) << 0 << H("C8 00 04 00") << 0;
     QTest::newRow("not-done-yet length below header")
-        << H("C8 00 03 02 C8 00 04 00") << int(kCommBadResponse) << QByteArray() << 0;
+            << H("C8 00 03 02 C8 00 04 00") << int(kCommBadResponse) << QByteArray() << 0;
     QTest::newRow("not-done-yet length zero")
-        << H("C8 00 00 02 C8 00 04 00") << int(kCommBadResponse) << QByteArray() << 0;
+            << H("C8 00 00 02 C8 00 04 00") << int(kCommBadResponse) << QByteArray() << 0;
     QTest::newRow("not-done-yet then silence") << H("C8 00 04 02") << int(kCommTimeout) << QByteArray() << 0;
-    QTest::newRow("not-done-yet then failure") << H("C8 00 04 02 C8 00 04 FC") << int(kCommStatusFC) << QByteArray() << 0;
+    QTest::newRow("not-done-yet then failure")
+            << H("C8 00 04 02 C8 00 04 FC") << int(kCommStatusFC) << QByteArray() << 0;
 }
 
 void TestCommProtocol::readResponse()
@@ -229,14 +235,12 @@ void TestCommProtocol::sendDataFrames_data()
     QTest::newRow("0 bytes: no block") << 0 << 4 << QByteArrayList();
     QTest::newRow("fewer than B") << 3 << 4 << QByteArrayList{H("88 00 08 00 03 00 01 02")};
     QTest::newRow("exactly B") << 4 << 4 << QByteArrayList{H("88 00 09 00 04 00 01 02 03")};
-    QTest::newRow("B + 1") << 5 << 4
-                           << QByteArrayList{H("88 00 09 00 04 00 01 02 03"), H("88 00 06 00 01 04")};
+    QTest::newRow("B + 1") << 5 << 4 << QByteArrayList{H("88 00 09 00 04 00 01 02 03"), H("88 00 06 00 01 04")};
     QTest::newRow("3 blocks of 1") << 3 << 1
                                    << QByteArrayList{H("88 00 06 00 01 00"), H("88 00 06 00 01 01"),
                                                      H("88 00 06 00 01 02")};
-    QTest::newRow("block length above 255") << 300 << 256
-                                            << QByteArrayList{DataBlock(Pattern(256)),
-                                                              DataBlock(Pattern(300).mid(256))};
+    QTest::newRow("block length above 255")
+            << 300 << 256 << QByteArrayList{DataBlock(Pattern(256)), DataBlock(Pattern(300).mid(256))};
 }
 
 void TestCommProtocol::sendDataFrames()
@@ -258,7 +262,8 @@ void TestCommProtocol::sendDataFrames()
         int result;
         if (fromStream) {
             std::istringstream stream(std::string(data.constData(), static_cast<size_t>(data.size())));
-            result = protocol.SendData(stream, static_cast<unsigned int>(count), static_cast<unsigned short>(blockSize));
+            result =
+                    protocol.SendData(stream, static_cast<unsigned int>(count), static_cast<unsigned short>(blockSize));
         } else {
             result = protocol.SendData(reinterpret_cast<const unsigned char*>(data.constData()),
                                        static_cast<unsigned int>(count), static_cast<unsigned short>(blockSize));
@@ -380,25 +385,23 @@ void TestCommProtocol::requestData_data()
     QTest::addColumn<QByteArrayList>("exchanges");  // request, answer, request, answer ...
 
     QTest::newRow("nothing to receive") << 0 << 8 << QByteArrayList();
-    QTest::newRow("one answer") << 4 << 8
-                                << QByteArrayList{H("89 00 05 00 04"), H("C9 00 0A 00 00 04 00 01 02 03")};
+    QTest::newRow("one answer") << 4 << 8 << QByteArrayList{H("89 00 05 00 04"), H("C9 00 0A 00 00 04 00 01 02 03")};
     QTest::newRow("blocks of B") << 5 << 4
                                  << QByteArrayList{H("89 00 05 00 04"), H("C9 00 0A 00 00 04 00 01 02 03"),
                                                    H("89 00 05 00 01"), H("C9 00 07 00 00 01 04")};
     QTest::newRow("module sends fewer, host asks for the rest")
-        << 6 << 8
-        << QByteArrayList{H("89 00 05 00 06"), H("C9 00 09 00 00 03 00 01 02"),
-                          H("89 00 05 00 03"), H("C9 00 09 00 00 03 03 04 05")};
+            << 6 << 8
+            << QByteArrayList{H("89 00 05 00 06"), H("C9 00 09 00 00 03 00 01 02"), H("89 00 05 00 03"),
+                              H("C9 00 09 00 00 03 03 04 05")};
     QTest::newRow("more than asked but not more than remains")
-        << 6 << 2
-        << QByteArrayList{H("89 00 05 00 02"), H("C9 00 0A 00 00 04 00 01 02 03"),
-                          H("89 00 05 00 02"), H("C9 00 08 00 00 02 04 05")};
-    QTest::newRow("empty answer then data")
-        << 2 << 8
-        << QByteArrayList{H("89 00 05 00 02"), H("C9 00 06 00 00 00"),
-                          H("89 00 05 00 02"), H("C9 00 08 00 00 02 00 01")};
+            << 6 << 2
+            << QByteArrayList{H("89 00 05 00 02"), H("C9 00 0A 00 00 04 00 01 02 03"), H("89 00 05 00 02"),
+                              H("C9 00 08 00 00 02 04 05")};
+    QTest::newRow("empty answer then data") << 2 << 8
+                                            << QByteArrayList{H("89 00 05 00 02"), H("C9 00 06 00 00 00"),
+                                                              H("89 00 05 00 02"), H("C9 00 08 00 00 02 00 01")};
     QTest::newRow("not-done-yet before the data")
-        << 2 << 8 << QByteArrayList{H("89 00 05 00 02"), H("C9 00 04 02 C9 00 08 00 00 02 00 01")};
+            << 2 << 8 << QByteArrayList{H("89 00 05 00 02"), H("C9 00 04 02 C9 00 08 00 00 02 00 01")};
 }
 
 void TestCommProtocol::requestData()

@@ -14,15 +14,12 @@
 // read that changes nothing, a reset to factory settings, and setters that have the engine
 // write the block where the module type attached it.
 
-namespace
-{
+namespace {
 typedef std::function<void(CConfigBlockIF&)> Change;
 
-std::unique_ptr<CConfigBlockIF> MakeBlock(int model, CCmdEngine& engine, unsigned char fpgaId,
-                                          unsigned char blockId)
+std::unique_ptr<CConfigBlockIF> MakeBlock(int model, CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId)
 {
-    switch (model)
-    {
+    switch (model) {
     case kModuleTypeKov3G:
         return std::make_unique<CKov>(engine, fpgaId, blockId);
     case kModuleTypeKov3D:
@@ -54,9 +51,9 @@ bool LoadDefinition(CCmdEngine& engine, int blockId, int length)
                        "    <FPGA id=\"0\" name=\"Main\" interfaceID=\"SPI Control\" deviceID=\"0\">\n"
                        "      <ParamBlock id=\"%1\" name=\"User Settings\" start=\"0x0000\" length=\"%2\"/>\n"
                        "    </FPGA>\n  </ModuleType>\n</BrenloModuleDefinitions>\n")
-                   .arg(blockId)
-                   .arg(length)
-                   .toUtf8());
+                       .arg(blockId)
+                       .arg(length)
+                       .toUtf8());
     file.close();
     CModuleTypeXML reader;
     engine.GetModuleType().LoadModuleTypeDefinition(reader, path);
@@ -67,7 +64,7 @@ bool LoadDefinition(CCmdEngine& engine, int blockId, int length)
 
 // A pattern that sets a field of every width on every model.
 const char* kPattern = "A5 5A 69 96";
-}
+}  // namespace
 
 Q_DECLARE_METATYPE(Change)
 
@@ -101,7 +98,10 @@ void TestConfigBlock::models()
     QTest::newRow("Tolk") << int(kModuleTypeTolk) << 4;
 }
 
-void TestConfigBlock::streamOutWritesWholeBlock_data() { models(); }
+void TestConfigBlock::streamOutWritesWholeBlock_data()
+{
+    models();
+}
 
 void TestConfigBlock::streamOutWritesWholeBlock()
 {
@@ -123,7 +123,10 @@ void TestConfigBlock::streamOutWritesWholeBlock()
     QVERIFY(f.line.FlushCount() > flushesBefore);
 }
 
-void TestConfigBlock::streamOutReturnsProtocolError_data() { models(); }
+void TestConfigBlock::streamOutReturnsProtocolError_data()
+{
+    models();
+}
 
 void TestConfigBlock::streamOutReturnsProtocolError()
 {
@@ -149,8 +152,7 @@ void TestConfigBlock::failedReadChangesNothing_data()
         int model;
         int count;
     } models[] = {{"Kov-3G", kModuleTypeKov3G, 4}, {"Kov-3D", kModuleTypeKov3D, 3}, {"Tolk", kModuleTypeTolk, 4}};
-    for (const auto& m : models)
-    {
+    for (const auto& m : models) {
         QTest::addRow("%s, set-up refused", m.name) << m.model << m.count << false;
         QTest::addRow("%s, data cut short", m.name) << m.model << m.count << true;
     }
@@ -169,16 +171,13 @@ void TestConfigBlock::failedReadChangesNothing()
     const QByteArray before = Packed(*block);
 
     const QByteArray setUp = ScriptedSerialIF::Hex("8C 00 07 00 00") + U16(count);
-    if (cutShort)
-    {
+    if (cutShort) {
         // The first two bytes arrive (all ones), then the module falls silent: the buffer is
         // half filled when the read fails, and none of it may reach the settings.
         f.line.Expect(setUp, ScriptedSerialIF::Hex("CC 00 06 00 00 02"));
         f.line.Expect("89 00 05 00 02", "C9 00 08 00 00 02 FF FF");
         f.line.Expect(ScriptedSerialIF::Hex("89 00 05") + U16(count - 2));
-    }
-    else
-    {
+    } else {
         f.line.Expect(setUp, ScriptedSerialIF::Hex("CC 00 04 FF"));
     }
 
@@ -187,7 +186,10 @@ void TestConfigBlock::failedReadChangesNothing()
     QCOMPARE(ScriptedSerialIF::ToHex(Packed(*block)), ScriptedSerialIF::ToHex(before));
 }
 
-void TestConfigBlock::clearToFactoryDefaults_data() { models(); }
+void TestConfigBlock::clearToFactoryDefaults_data()
+{
+    models();
+}
 
 void TestConfigBlock::clearToFactoryDefaults()
 {
@@ -210,21 +212,18 @@ void TestConfigBlock::setterWritesThroughEngine_data()
     QTest::addColumn<Change>("change");
     QTest::addColumn<QString>("bytes");
 
-    QTest::newRow("Kov-3G output 36 bit")
-        << int(kModuleTypeKov3G)
-        << Change([](CConfigBlockIF& b) { static_cast<CKov&>(b).SetOutputBitDepth(CKov::kKovOutputBitDepth36); })
-        << "00 00 30 00";
+    QTest::newRow("Kov-3G output 36 bit") << int(kModuleTypeKov3G) << Change([](CConfigBlockIF& b) {
+        static_cast<CKov&>(b).SetOutputBitDepth(CKov::kKovOutputBitDepth36);
+    }) << "00 00 30 00";
     QTest::newRow("Kov-3G centre cut off")
-        << int(kModuleTypeKov3G) << Change([](CConfigBlockIF& b) { static_cast<CKov&>(b).Set2KCenterCut(false); })
-        << "00 00 00 20";
-    QTest::newRow("Kov-3D left flip vertical")
-        << int(kModuleTypeKov3D)
-        << Change([](CConfigBlockIF& b) { static_cast<CKov3d&>(b).SetLeftFlip(CKov3d::kKov3dFlipVertical); })
-        << "08 00 00";
-    QTest::newRow("Tolk WUXGA")
-        << int(kModuleTypeTolk)
-        << Change([](CConfigBlockIF& b) { static_cast<CTolk&>(b).SetOutputFormat(CTolk::kTolkStandardWUXGA); })
-        << "00 00 00 90";
+            << int(kModuleTypeKov3G) << Change([](CConfigBlockIF& b) { static_cast<CKov&>(b).Set2KCenterCut(false); })
+            << "00 00 00 20";
+    QTest::newRow("Kov-3D left flip vertical") << int(kModuleTypeKov3D) << Change([](CConfigBlockIF& b) {
+        static_cast<CKov3d&>(b).SetLeftFlip(CKov3d::kKov3dFlipVertical);
+    }) << "08 00 00";
+    QTest::newRow("Tolk WUXGA") << int(kModuleTypeTolk) << Change([](CConfigBlockIF& b) {
+        static_cast<CTolk&>(b).SetOutputFormat(CTolk::kTolkStandardWUXGA);
+    }) << "00 00 00 90";
 }
 
 void TestConfigBlock::setterWritesThroughEngine()

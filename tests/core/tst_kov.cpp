@@ -3,8 +3,7 @@
 #include "config_block_fixture.h"
 #include "kov.h"
 
-namespace
-{
+namespace {
 // The thirteen settings in the order of the block's members; the centre cut as 0 or 1.
 typedef QList<int> Settings;
 
@@ -29,13 +28,13 @@ void Apply(CKov& kov, const Settings& s)
 
 Settings Read(const CKov& kov)
 {
-    return {kov.GetInputVideoFormat(), kov.GetInputBitDepth(), kov.GetInputColor(),
-            kov.GetInputColorRange(),  kov.GetInputMode(),     kov.GetOutputVideoFormat(),
-            kov.GetOutputBitDepth(),   kov.GetOutputColorRange(), kov.GetOutputVideoMode(),
+    return {kov.GetInputVideoFormat(), kov.GetInputBitDepth(),       kov.GetInputColor(),
+            kov.GetInputColorRange(),  kov.GetInputMode(),           kov.GetOutputVideoFormat(),
+            kov.GetOutputBitDepth(),   kov.GetOutputColorRange(),    kov.GetOutputVideoMode(),
             kov.Get2xHDChannel(),      kov.Get2KCenterCut() ? 1 : 0, kov.GetHDMIAudio(),
             kov.GetAnalogAudio()};
 }
-}
+}  // namespace
 
 class TestKov : public QObject
 {
@@ -64,8 +63,7 @@ void TestKov::pack_data()
     QTest::newRow("audio and 2xHD") << Settings{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3} << "00 00 00 1E";
     QTest::newRow("every field full") << Settings{3, 3, 3, 1, 3, 3, 3, 3, 3, 1, 0, 3, 3} << "7F 03 FF 3F";
     // Values wider than their field must not spill into the neighbouring bits.
-    QTest::newRow("masked to field width") << Settings{7, 0, 0, 3, 5, 0, 0, 0, 0, 3, 1, 6, 4}
-                                           << "43 01 00 12";
+    QTest::newRow("masked to field width") << Settings{7, 0, 0, 3, 5, 0, 0, 0, 0, 3, 1, 6, 4} << "43 01 00 12";
 }
 
 void TestKov::pack()
@@ -118,13 +116,12 @@ void TestKov::load_data()
     QTest::addColumn<QString>("bytes");
 
     QTest::newRow("empty group: factory defaults") << QStringList() << kDefaults << "00 00 00 00";
-    QTest::newRow("missing keys keep defaults")
-        << QStringList{"_outputVideoBitDepth=3", "_output2KCenterCutIsOn=0"}
-        << Settings{0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0} << "00 00 30 20";
+    QTest::newRow("missing keys keep defaults") << QStringList{"_outputVideoBitDepth=3", "_output2KCenterCutIsOn=0"}
+                                                << Settings{0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0} << "00 00 30 20";
     QTest::newRow("centre cut 5 is on") << QStringList{"_output2KCenterCutIsOn=5"} << kDefaults << "00 00 00 00";
     QTest::newRow("out of range stored, masked when packed")
-        << QStringList{"_inputVideoFormat=7", "_output2xHDChannel=2", "_outputAnalogAudio=-1"}
-        << Settings{7, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, -1} << "03 00 00 0C";
+            << QStringList{"_inputVideoFormat=7", "_output2xHDChannel=2", "_outputAnalogAudio=-1"}
+            << Settings{7, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, -1} << "03 00 00 0C";
 }
 
 void TestKov::load()
@@ -154,10 +151,10 @@ void TestKov::saveLoadRoundTrip()
     file.Save(saved);
 
     QCOMPARE(file.Groups(), QStringList{"KOV-3G"});
-    QStringList expected{"_inputVideoFormat", "_inputVideoBitDepth", "_inputVideoColor",
-                         "_inputVideoColorRange", "_input3G_BMode", "_outputVideoFormat",
-                         "_outputVideoBitDepth", "_outputVideoColorRange", "_outputVideoMode",
-                         "_output2xHDChannel", "_output2KCenterCutIsOn", "_outputHDMIAudioChannels",
+    QStringList expected{"_inputVideoFormat",     "_inputVideoBitDepth",    "_inputVideoColor",
+                         "_inputVideoColorRange", "_input3G_BMode",         "_outputVideoFormat",
+                         "_outputVideoBitDepth",  "_outputVideoColorRange", "_outputVideoMode",
+                         "_output2xHDChannel",    "_output2KCenterCutIsOn", "_outputHDMIAudioChannels",
                          "_outputAnalogAudio"};
     expected.sort();
     QCOMPARE(file.SortedKeys(), expected);

@@ -3,8 +3,7 @@
 #include "config_block_fixture.h"
 #include "kov3d.h"
 
-namespace
-{
+namespace {
 // The nine settings in the order of the block's members.
 typedef QList<int> Settings;
 
@@ -25,11 +24,10 @@ void Apply(CKov3d& kov, const Settings& s)
 
 Settings Read(const CKov3d& kov)
 {
-    return {kov.GetHdmi3dMode(),  kov.GetLeftFlip(),        kov.GetRightFlip(),
-            kov.GetProtocol(),    kov.GetColorSpace(),      kov.GetColorRange(),
-            kov.GetHdmiVideoSelect(), kov.GetAnalogAudio(), kov.GetHDMIAudio()};
+    return {kov.GetHdmi3dMode(), kov.GetLeftFlip(),        kov.GetRightFlip(),   kov.GetProtocol(), kov.GetColorSpace(),
+            kov.GetColorRange(), kov.GetHdmiVideoSelect(), kov.GetAnalogAudio(), kov.GetHDMIAudio()};
 }
-}
+}  // namespace
 
 class TestKov3d : public QObject
 {
@@ -107,11 +105,10 @@ void TestKov3d::load_data()
     QTest::addColumn<QString>("bytes");
 
     QTest::newRow("empty group: factory defaults") << QStringList() << kDefaults << "00 00 00";
-    QTest::newRow("missing keys keep defaults") << QStringList{"_inputFlipRight=3", "_hdmiAudioOut=2"}
-                                                << Settings{0, 0, 3, 0, 0, 0, 0, 0, 2} << "30 00 80";
+    QTest::newRow("missing keys keep defaults")
+            << QStringList{"_inputFlipRight=3", "_hdmiAudioOut=2"} << Settings{0, 0, 3, 0, 0, 0, 0, 0, 2} << "30 00 80";
     QTest::newRow("out of range stored, masked when packed")
-        << QStringList{"_hdmi3dMode=9", "_colorRange=-2"} << Settings{9, 0, 0, 0, 0, -2, 0, 0, 0}
-        << "01 20 00";
+            << QStringList{"_hdmi3dMode=9", "_colorRange=-2"} << Settings{9, 0, 0, 0, 0, -2, 0, 0, 0} << "01 20 00";
 }
 
 void TestKov3d::load()
@@ -141,7 +138,7 @@ void TestKov3d::saveLoadRoundTrip()
     file.Save(saved);
 
     QCOMPARE(file.Groups(), QStringList{"KOV-3D"});
-    QStringList expected{"_hdmi3dMode", "_inputFlipLeft", "_inputFlipRight", "_protocol", "_colorSpace",
+    QStringList expected{"_hdmi3dMode", "_inputFlipLeft",   "_inputFlipRight", "_protocol",    "_colorSpace",
                          "_colorRange", "_hdmiVideoSelect", "_analogAudioOut", "_hdmiAudioOut"};
     expected.sort();
     QCOMPARE(file.SortedKeys(), expected);

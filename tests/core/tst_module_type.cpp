@@ -38,9 +38,10 @@ class RecordingBlock : public CConfigBlockIF
 {
 public:
     RecordingBlock(CCmdEngine& engine, unsigned char fpga, unsigned char block, QStringList& log, int readResult = 4)
-        : CConfigBlockIF(engine, fpga, block), mLog{log}, mReadResult{readResult}
-    {
-    }
+        : CConfigBlockIF(engine, fpga, block),
+          mLog{log},
+          mReadResult{readResult}
+    {}
     void ClearToFactoryDefaults() override {}
     bool Save(QSettings&) const override { return true; }
     bool Load(QSettings&) override { return true; }
@@ -70,7 +71,11 @@ public:
 // any traffic the model causes by itself shows as a script failure.
 struct BlockRig
 {
-    BlockRig() : app(dir.path()), types(dir.path()), engine(line, messages, app, types, kModuleTypeUnknown), protocol(line, progress)
+    BlockRig()
+        : app(dir.path()),
+          types(dir.path()),
+          engine(line, messages, app, types, kModuleTypeUnknown),
+          protocol(line, progress)
     {
         app.SetSerialIF(&line);
     }
@@ -84,7 +89,7 @@ struct BlockRig
     CCommProtocol protocol;
 };
 
-} // namespace
+}  // namespace
 
 class TestModuleType : public QObject
 {
@@ -190,13 +195,20 @@ void TestModuleType::streamIn_data()
     QTest::addColumn<int>("state");
 
     // The model starts from safe-boot 9.9, application 8.8, flag false, state 5.
-    QTest::newRow("complete") << ScriptedSerialIF::Hex("01 02 03 04 81") << 5 << "1.2" << "3.4" << true << 1;
-    QTest::newRow("state without flag") << ScriptedSerialIF::Hex("01 00 01 01 7F") << 5 << "1.0" << "1.1" << false << 127;
-    QTest::newRow("longer record") << ScriptedSerialIF::Hex("01 02 03 04 00 EE") << 5 << "1.2" << "3.4" << false << 0;
-    QTest::newRow("no status byte") << ScriptedSerialIF::Hex("01 02 03 04") << 4 << "1.2" << "3.4" << false << 5;
-    QTest::newRow("odd byte is not a status") << ScriptedSerialIF::Hex("01 02 81") << 2 << "1.2" << "8.8" << false << 5;
-    QTest::newRow("single byte") << ScriptedSerialIF::Hex("81") << 0 << "9.9" << "8.8" << false << 5;
-    QTest::newRow("nothing") << QByteArray() << 0 << "9.9" << "8.8" << false << 5;
+    QTest::newRow("complete") << ScriptedSerialIF::Hex("01 02 03 04 81") << 5 << "1.2"
+                              << "3.4" << true << 1;
+    QTest::newRow("state without flag") << ScriptedSerialIF::Hex("01 00 01 01 7F") << 5 << "1.0"
+                                        << "1.1" << false << 127;
+    QTest::newRow("longer record") << ScriptedSerialIF::Hex("01 02 03 04 00 EE") << 5 << "1.2"
+                                   << "3.4" << false << 0;
+    QTest::newRow("no status byte") << ScriptedSerialIF::Hex("01 02 03 04") << 4 << "1.2"
+                                    << "3.4" << false << 5;
+    QTest::newRow("odd byte is not a status") << ScriptedSerialIF::Hex("01 02 81") << 2 << "1.2"
+                                              << "8.8" << false << 5;
+    QTest::newRow("single byte") << ScriptedSerialIF::Hex("81") << 0 << "9.9"
+                                 << "8.8" << false << 5;
+    QTest::newRow("nothing") << QByteArray() << 0 << "9.9"
+                             << "8.8" << false << 5;
 }
 
 void TestModuleType::streamIn()
@@ -303,10 +315,9 @@ void TestModuleType::configurationHeader_data()
 
     QTest::newRow("example") << "module_type_example.xml" << ScriptedSerialIF::Hex("01 00 01 01 00 00 00 10 00 0C");
     // Ascending ids, the FPGA's own interface and device (not its firmware's), 0xFF for none.
-    QTest::newRow("ordered, no interface")
-        << "module_type_duplicates.xml"
-        << ScriptedSerialIF::Hex("02  00 02 01 02  01 01 00 00 02  03 03 00 01 02"
-                                 "    01 01 FF 09  07 00 20 00 03");
+    QTest::newRow("ordered, no interface") << "module_type_duplicates.xml"
+                                           << ScriptedSerialIF::Hex("02  00 02 01 02  01 01 00 00 02  03 03 00 01 02"
+                                                                    "    01 01 FF 09  07 00 20 00 03");
     QTest::newRow("no definition") << "module_type_no_version.xml" << ScriptedSerialIF::Hex("00");
 }
 
@@ -364,7 +375,7 @@ void TestModuleType::configBlocksReadAndWritten()
     QCOMPARE(log, (QStringList{"in 0.1", "in 0.3", "in 1.7"}));
 
     log.clear();
-    QVERIFY(module.PutConfigDataToModule(rig.protocol));   // write failures are not reported
+    QVERIFY(module.PutConfigDataToModule(rig.protocol));  // write failures are not reported
     QCOMPARE(log, (QStringList{"out 0.1", "out 0.3", "out 1.7"}));
 
     log.clear();
@@ -446,7 +457,7 @@ void TestModuleType::detachedBlockIsNeverReached()
     QVERIFY(module.PutConfigDataToModule(rig.protocol, 0, 1));
     QCOMPARE(log, (QStringList{"in 1.7", "out 1.7"}));
 
-    module.RemoveConfigBlock(nullptr);   // harmless
+    module.RemoveConfigBlock(nullptr);  // harmless
     module.DetachConfigBlocks();
     log.clear();
     QVERIFY(module.GetConfigDataFromModule(rig.protocol));

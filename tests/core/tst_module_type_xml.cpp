@@ -31,7 +31,7 @@ std::list<std::unique_ptr<T>> Owned(std::list<T*>& raw)
     return owned;
 }
 
-} // namespace
+}  // namespace
 
 class TestModuleTypeXML : public QObject
 {
@@ -55,9 +55,9 @@ private slots:
 void TestModuleTypeXML::numberForms_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("value");     // what getValue stores
+    QTest::addColumn<int>("value");  // what getValue stores
     QTest::addColumn<int>("deviceID");  // cut to 8 bits by the reader
-    QTest::addColumn<int>("start");     // cut to 16 bits by the reader
+    QTest::addColumn<int>("start");  // cut to 16 bits by the reader
 
     QTest::newRow("lower-case hex") << "0x1F" << 31 << 31 << 31;
     QTest::newRow("upper-case X is not hex") << "0X1F" << 0 << 0 << 0;
@@ -80,8 +80,9 @@ void TestModuleTypeXML::numberForms()
     QFETCH(int, start);
 
     QDomDocument doc;
-    QDomElement fpga = FirstElement(doc, QStringLiteral("<r><FPGA deviceID='%1'><ParamBlock start='%1'/></FPGA></r>").arg(text),
-                                    QStringLiteral("FPGA"));
+    QDomElement fpga =
+            FirstElement(doc, QStringLiteral("<r><FPGA deviceID='%1'><ParamBlock start='%1'/></FPGA></r>").arg(text),
+                         QStringLiteral("FPGA"));
     int read = 12345;
     QVERIFY(CCommonXML().getValue(fpga, QStringLiteral("deviceID"), read));
     QCOMPARE(read, value);
@@ -126,20 +127,21 @@ void TestModuleTypeXML::firmwareDefaults_data()
 
     QTest::newRow("elements absent") << "" << -1 << 0 << 0 << 0 << 0;
     QTest::newRow("elements without attributes")
-        << "<Firmware/><FirmwareRevision/><LookupTableRegister/>" << -1 << 0x66 << 0x77 << 0x55 << 0x55;
+            << "<Firmware/><FirmwareRevision/><LookupTableRegister/>" << -1 << 0x66 << 0x77 << 0x55 << 0x55;
     QTest::newRow("all given")
-        << "<Firmware interfaceID='JTAG' deviceID='3' start='0x1000'/><FirmwareRevision start='0x2'/>"
-           "<LookupTableRegister start='64'/>"
-        << 3 << 3 << 0x1000 << 2 << 64;
+            << "<Firmware interfaceID='JTAG' deviceID='3' start='0x1000'/><FirmwareRevision start='0x2'/>"
+               "<LookupTableRegister start='64'/>"
+            << 3 << 3 << 0x1000 << 2 << 64;
     QTest::newRow("first element counts, at any depth")
-        << "<w><Firmware deviceID='4'/></w><Firmware deviceID='5'/>" << -1 << 4 << 0x77 << 0 << 0;
+            << "<w><Firmware deviceID='4'/></w><Firmware deviceID='5'/>" << -1 << 4 << 0x77 << 0 << 0;
 }
 
 void TestModuleTypeXML::firmwareDefaults()
 {
     QFETCH(QString, children);
     QDomDocument doc;
-    CModuleTypeFPGAXML reader(FirstElement(doc, QStringLiteral("<r><FPGA>%1</FPGA></r>").arg(children), QStringLiteral("FPGA")));
+    CModuleTypeFPGAXML reader(
+            FirstElement(doc, QStringLiteral("<r><FPGA>%1</FPGA></r>").arg(children), QStringLiteral("FPGA")));
     QTEST(reader.GetFirmwareInterfaceID(), "fwInterface");
     QTEST(int(reader.GetFirmwareDeviceID()), "fwDevice");
     QTEST(reader.GetFirmwareStart(), "fwStart");
@@ -162,7 +164,8 @@ void TestModuleTypeXML::fpgaInterfaceNames()
 {
     QFETCH(QString, attribute);
     QDomDocument doc;
-    CModuleTypeFPGAXML reader(FirstElement(doc, QStringLiteral("<r><FPGA %1/></r>").arg(attribute), QStringLiteral("FPGA")));
+    CModuleTypeFPGAXML reader(
+            FirstElement(doc, QStringLiteral("<r><FPGA %1/></r>").arg(attribute), QStringLiteral("FPGA")));
     QTEST(reader.GetFPGAInterfaceID(), "interface");
 }
 
@@ -204,10 +207,14 @@ void TestModuleTypeXML::refusedFiles_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("received");
 
-    QTest::newRow("two ModuleType elements") << "module_type_two_elements.xml" << "unknown";
-    QTest::newRow("version 0.10") << "module_type_version_0_10.xml" << "0.10";
-    QTest::newRow("version with trailing space") << "module_type_version_space.xml" << "0.1 ";
-    QTest::newRow("no version") << "module_type_no_version.xml" << "unknown";
+    QTest::newRow("two ModuleType elements") << "module_type_two_elements.xml"
+                                             << "unknown";
+    QTest::newRow("version 0.10") << "module_type_version_0_10.xml"
+                                  << "0.10";
+    QTest::newRow("version with trailing space") << "module_type_version_space.xml"
+                                                 << "0.1 ";
+    QTest::newRow("no version") << "module_type_no_version.xml"
+                                << "unknown";
 }
 
 void TestModuleTypeXML::refusedFiles()

@@ -17,7 +17,7 @@ void WriteSet(const QTemporaryDir& base, const QString& dir, const QString& modu
     file.write(QStringLiteral("<Assemblies><Module %1/></Assemblies>").arg(moduleAttributes).toUtf8());
 }
 
-} // namespace
+}  // namespace
 
 class TestModuleTypes : public QObject
 {
@@ -55,14 +55,14 @@ void TestModuleTypes::registersTypesByFileContent()
     plain.close();
 
     CModuleTypes types(base.path());
-    QVERIFY(!types.IsModuleTypeIDInList(2));   // nothing before the scan
+    QVERIFY(!types.IsModuleTypeIDInList(2));  // nothing before the scan
     types.FindTypes();
 
     QCOMPARE(types.GetPath(2), base.path() + QStringLiteral("/types/d/"));
     QCOMPARE(types.GetPath(0), base.path() + QStringLiteral("/types/untyped/"));
     QVERIFY(types.IsModuleTypeIDInList(0));
-    QVERIFY(!types.IsModuleTypeIDInList(1));   // only a version 0.2 set and a plain file
-    QVERIFY(!types.IsModuleTypeIDInList(3));   // hidden directories are not listed
+    QVERIFY(!types.IsModuleTypeIDInList(1));  // only a version 0.2 set and a plain file
+    QVERIFY(!types.IsModuleTypeIDInList(3));  // hidden directories are not listed
 }
 
 void TestModuleTypes::lastDirectoryInCaseInsensitiveOrderWins()

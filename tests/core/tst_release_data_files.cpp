@@ -41,7 +41,13 @@ struct Asm
     QMap<int, AsmFpga> fpgas;
 };
 
-enum ImageKind { kSafeBoot = 1, kApplication = 2, kFpgaImage = 3, kLookupTable = 4 };
+enum ImageKind
+{
+    kSafeBoot = 1,
+    kApplication = 2,
+    kFpgaImage = 3,
+    kLookupTable = 4
+};
 
 QString Load(const QString& path, QDomDocument& doc)
 {
@@ -133,8 +139,8 @@ QString ReadAssemblies(const QString& path, QString& typeName, QList<Asm>& out)
                 qint64 tid = -1;
                 if (!ParseNumber(te.attribute(QStringLiteral("id")), tid) || fpga.tables.contains(int(tid)))
                     return QStringLiteral("%1: assembly %2 has a table without a unique id").arg(path).arg(a.id);
-                fpga.tables.insert(int(tid), {te.attribute(QStringLiteral("version")),
-                                              te.attribute(QStringLiteral("filename"))});
+                fpga.tables.insert(int(tid),
+                                   {te.attribute(QStringLiteral("version")), te.attribute(QStringLiteral("filename"))});
             }
             a.fpgas.insert(int(fid), fpga);
         }
@@ -156,16 +162,18 @@ void AddSetRows()
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<QStringList>("tables");
 
-    QTest::newRow("kov3g") << "kov3g" << "KOV-3G" << 1 << QByteArray::fromHex("01 00010100 0000000004")
-                           << QStringList{"0:0"};
-    QTest::newRow("kov3d") << "kov3d" << "KOV-3D" << 3
-                           << QByteArray::fromHex("02 00010100 0000000003 01000101") << QStringList{"0:0", "0:1"};
-    QTest::newRow("tolk") << "tolk" << "TOLK" << 2 << QByteArray::fromHex("01 00010100 0000000004")
-                          << QStringList{};
-    QTest::newRow("blank") << "blank" << "Unknown" << 0 << QByteArray::fromHex("00") << QStringList{};
+    QTest::newRow("kov3g") << "kov3g"
+                           << "KOV-3G" << 1 << QByteArray::fromHex("01 00010100 0000000004") << QStringList{"0:0"};
+    QTest::newRow("kov3d") << "kov3d"
+                           << "KOV-3D" << 3 << QByteArray::fromHex("02 00010100 0000000003 01000101")
+                           << QStringList{"0:0", "0:1"};
+    QTest::newRow("tolk") << "tolk"
+                          << "TOLK" << 2 << QByteArray::fromHex("01 00010100 0000000004") << QStringList{};
+    QTest::newRow("blank") << "blank"
+                           << "Unknown" << 0 << QByteArray::fromHex("00") << QStringList{};
 }
 
-} // namespace
+}  // namespace
 
 class TestReleaseDataFiles : public QObject
 {
@@ -197,8 +205,8 @@ void TestReleaseDataFiles::everyTypeHasOneSet()
     for (const QString& entry : types.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QString typeName;
         QList<Asm> assemblies;
-        const QString error = ReadAssemblies(types.filePath(entry) + QStringLiteral("/assembly.xml"), typeName,
-                                             assemblies);
+        const QString error =
+                ReadAssemblies(types.filePath(entry) + QStringLiteral("/assembly.xml"), typeName, assemblies);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(!setOfType.contains(typeName), qPrintable(entry + " repeats type " + typeName));
         setOfType.insert(typeName, entry);
@@ -273,7 +281,14 @@ void TestReleaseDataFiles::imagesMatchTheirEntries()
     const QString error = ReadAssemblies(SetDir(set) + QStringLiteral("/assembly.xml"), readType, assemblies);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
-    struct Entry { QString file; int kind; int fpga; int table; QString version; };
+    struct Entry
+    {
+        QString file;
+        int kind;
+        int fpga;
+        int table;
+        QString version;
+    };
     QList<Entry> entries;
     for (const Asm& a : assemblies) {
         entries << Entry{a.safeBootFile, kSafeBoot, 0, 0, a.safeBootVersion}
@@ -342,7 +357,7 @@ void TestReleaseDataFiles::definitionsGiveTheConfigurationHeader()
             const QString text = e.attribute(QLatin1String(name));
             if (!ParseNumber(text, value) || value < 0 || value > limit) {
                 QTest::qFail(qPrintable(QStringLiteral("%1: %2 %3=\"%4\"")
-                                            .arg(a.definition, e.tagName(), QLatin1String(name), text)),
+                                                .arg(a.definition, e.tagName(), QLatin1String(name), text)),
                              __FILE__, __LINE__);
                 return -1;
             }

@@ -37,13 +37,16 @@ void TestReleaseDataLoad::everySetLoads_data()
     QTest::addColumn<QString>("board");
     QTest::addColumn<int>("type");
     QTest::addColumn<QByteArray>("header");
-    QTest::addColumn<int>("tables");   // lookup tables of FPGA 0
+    QTest::addColumn<int>("tables");  // lookup tables of FPGA 0
 
-    QTest::newRow("kov3g") << "kov3g" << "KOV3G" << 1 << ScriptedSerialIF::Hex("01 00 01 01 00 00 00 00 00 04") << 1;
-    QTest::newRow("kov3d") << "kov3d" << "KOV3D" << 3
-                           << ScriptedSerialIF::Hex("02 00 01 01 00 00 00 00 00 03 01 00 01 01") << 2;
-    QTest::newRow("tolk") << "tolk" << "TOLK" << 2 << ScriptedSerialIF::Hex("01 00 01 01 00 00 00 00 00 04") << 0;
-    QTest::newRow("blank") << "blank" << "BLANK" << 0 << ScriptedSerialIF::Hex("00") << 0;
+    QTest::newRow("kov3g") << "kov3g"
+                           << "KOV3G" << 1 << ScriptedSerialIF::Hex("01 00 01 01 00 00 00 00 00 04") << 1;
+    QTest::newRow("kov3d") << "kov3d"
+                           << "KOV3D" << 3 << ScriptedSerialIF::Hex("02 00 01 01 00 00 00 00 00 03 01 00 01 01") << 2;
+    QTest::newRow("tolk") << "tolk"
+                          << "TOLK" << 2 << ScriptedSerialIF::Hex("01 00 01 01 00 00 00 00 00 04") << 0;
+    QTest::newRow("blank") << "blank"
+                           << "BLANK" << 0 << ScriptedSerialIF::Hex("00") << 0;
 }
 
 void TestReleaseDataLoad::everySetLoads()
@@ -95,8 +98,8 @@ void TestReleaseDataLoad::everySetLoads()
 
         // A module that holds exactly this assembly's firmware passes the release check.
         module.mReleaseVersion = assembly.GetReleaseVersion();
-        module.mBoardAssemblyNumber = assembly.GetBoardAssemblyNumber().isEmpty() ? board + "-100"
-                                                                                   : assembly.GetBoardAssemblyNumber();
+        module.mBoardAssemblyNumber =
+                assembly.GetBoardAssemblyNumber().isEmpty() ? board + "-100" : assembly.GetBoardAssemblyNumber();
         module.mSafeBoot.mVersion = assembly.GetSafeBootVersion();
         module.mCNCApp.mVersion = assembly.GetCNCAppVersion();
         std::vector<unsigned char> fpgaIds;

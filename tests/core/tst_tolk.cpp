@@ -3,8 +3,7 @@
 #include "config_block_fixture.h"
 #include "tolk.h"
 
-namespace
-{
+namespace {
 // The ten settings in the order of the block's members.
 typedef QList<int> Settings;
 
@@ -31,7 +30,7 @@ Settings Read(const CTolk& tolk)
             tolk.GetOutputScaling(),     tolk.GetOutputSDFormat(),  tolk.GetHDMIAudio(),
             tolk.GetAnalogAudio()};
 }
-}
+}  // namespace
 
 class TestTolk : public QObject
 {
@@ -111,11 +110,11 @@ void TestTolk::load_data()
     QTest::newRow("empty group: factory defaults") << QStringList() << kDefaults << "00 00 00 00";
     QTest::newRow("missing keys keep defaults") << QStringList{"_outputFormat=9", "_outputFrameRate=15"}
                                                 << Settings{0, 0, 0, 9, 0, 15, 0, 0, 0, 0} << "00 00 00 9F";
-    QTest::newRow("SD format 3 packs as anamorphic") << QStringList{"_outputSDFormat=3"}
-                                                     << Settings{0, 0, 0, 0, 0, 0, 0, 3, 0, 0} << "04 00 00 00";
+    QTest::newRow("SD format 3 packs as anamorphic")
+            << QStringList{"_outputSDFormat=3"} << Settings{0, 0, 0, 0, 0, 0, 0, 3, 0, 0} << "04 00 00 00";
     QTest::newRow("out of range stored, masked when packed")
-        << QStringList{"_outputFrameRate=20", "_outputVideoMode=-1"}
-        << Settings{0, 0, 0, 0, -1, 20, 0, 0, 0, 0} << "00 03 00 04";
+            << QStringList{"_outputFrameRate=20", "_outputVideoMode=-1"} << Settings{0, 0, 0, 0, -1, 20, 0, 0, 0, 0}
+            << "00 03 00 04";
 }
 
 void TestTolk::load()
@@ -146,8 +145,9 @@ void TestTolk::saveLoadRoundTrip()
 
     QCOMPARE(file.Groups(), QStringList{"TOLK"});
     QStringList expected{"_outputVideoFormat", "_outputVideoDeepColor", "_outputVideoColorRange",
-                         "_outputFormat", "_outputVideoMode", "_outputFrameRate", "_outputScaling",
-                         "_outputSDFormat", "_outputHDMIAudioChannels", "_outputAnalogAudio"};
+                         "_outputFormat",      "_outputVideoMode",      "_outputFrameRate",
+                         "_outputScaling",     "_outputSDFormat",       "_outputHDMIAudioChannels",
+                         "_outputAnalogAudio"};
     expected.sort();
     QCOMPARE(file.SortedKeys(), expected);
     QVERIFY2(file.Text().contains("_outputFrameRate=6\n"), qPrintable(file.Text()));

@@ -45,14 +45,14 @@ private slots:
         QProcess program;
         QVERIFY(StartProgram(program, mPorts, mDir.filePath("home")));
 
-        bool ok = mLog.WaitFor(program, "status: Found 2 Brenlo converter devices")
-                  && mLog.WaitFor(program, "status: Connected to module");
+        bool ok = mLog.WaitFor(program, "status: Found 2 Brenlo converter devices") &&
+                  mLog.WaitFor(program, "status: Connected to module");
         // Pulled out: the list shrinks to the other converter and the program connects to it.
-        ok = ok && Control("kov3g unplug") && mLog.WaitFor(program, "status: Found 1 Brenlo converter devices")
-             && mLog.WaitFor(program, "status: Connected to module");
+        ok = ok && Control("kov3g unplug") && mLog.WaitFor(program, "status: Found 1 Brenlo converter devices") &&
+             mLog.WaitFor(program, "status: Connected to module");
         // Put back: both again.
-        ok = ok && Control("kov3g plug") && mLog.WaitFor(program, "status: Found 2 Brenlo converter devices")
-             && mLog.WaitFor(program, "status: Connected to module");
+        ok = ok && Control("kov3g plug") && mLog.WaitFor(program, "status: Found 2 Brenlo converter devices") &&
+             mLog.WaitFor(program, "status: Connected to module");
         const bool refreshed = mLog.Seen().contains("Refresh");
 
         StopProcess(program);

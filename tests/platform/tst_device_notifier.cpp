@@ -12,8 +12,7 @@
 #include "linux_if.h"
 #include "test_env.h"
 
-namespace
-{
+namespace {
 const unsigned long kArrived = 0xE0000101UL;
 const unsigned long kRemoved = 0xE0000010UL;
 
@@ -56,7 +55,7 @@ bool MakeFifo(const QString& path)
 {
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }
-}
+}  // namespace
 
 class TestDeviceNotifier : public QObject
 {
@@ -107,13 +106,13 @@ void TestDeviceNotifier::linksAppearingAndVanishing()
     QVERIFY(MakeFifo(QDir(mDir->path()).filePath("control")));
     QVERIFY(QDir(mDir->path()).mkdir("sub"));
     QVERIFY(MakeLink(mDir->path(), "kov3g-1"));
-    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QList<unsigned long>({ kArrived }), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QList<unsigned long>({kArrived}), 10000);
 
     QVERIFY(MakeLink(mDir->path(), "tolk-1"));
-    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QList<unsigned long>({ kArrived, kArrived }), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QList<unsigned long>({kArrived, kArrived}), 10000);
 
     QVERIFY(QFile::remove(QDir(mDir->path()).filePath("kov3g-1")));
-    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QList<unsigned long>({ kArrived, kArrived, kRemoved }), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QList<unsigned long>({kArrived, kArrived, kRemoved}), 10000);
 
     // A converter coming back under the same link (after a reset) arrives again, and leaves once.
     QVERIFY(MakeLink(mDir->path(), "kov3g-1"));
@@ -134,27 +133,27 @@ void TestDeviceNotifier::linkReplacedBetweenLoopTurns()
     Recorder rec;
     BrenloConverter notifier(&Recorder::Callback, &rec);
     QVERIFY(notifier.Install());
-    QCOMPARE(rec.messages, QList<unsigned long>({ kArrived }));
+    QCOMPARE(rec.messages, QList<unsigned long>({kArrived}));
 
     QVERIFY(QFile::remove(QDir(mDir->path()).filePath("kov3g")));
     QVERIFY(MakeLink(mDir->path(), "kov3g", "/dev/zero"));
-    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QList<unsigned long>({ kArrived, kRemoved, kArrived }), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QList<unsigned long>({kArrived, kRemoved, kArrived}), 10000);
 }
 
 void TestDeviceNotifier::linksPresentAtInstallation()
 {
     QVERIFY(MakeLink(mDir->path(), "a"));
-    QVERIFY(MakeLink(mDir->path(), "b", "/nonexistent/pts"));   // a rebooting module's dangling link
+    QVERIFY(MakeLink(mDir->path(), "b", "/nonexistent/pts"));  // a rebooting module's dangling link
 
     Recorder rec;
     BrenloConverter notifier(&Recorder::Callback, &rec);
     QVERIFY(notifier.Install());
     // Reported during the call itself, before any event loop runs.
-    QCOMPARE(rec.messages, QList<unsigned long>({ kArrived, kArrived }));
+    QCOMPARE(rec.messages, QList<unsigned long>({kArrived, kArrived}));
 
     // Those converters have interest taken too: pulling one out is reported.
     QVERIFY(QFile::remove(QDir(mDir->path()).filePath("b")));
-    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QList<unsigned long>({ kArrived, kArrived, kRemoved }), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QList<unsigned long>({kArrived, kArrived, kRemoved}), 10000);
 }
 
 void TestDeviceNotifier::uninstallStopsMessages()
@@ -181,24 +180,24 @@ void TestDeviceNotifier::uninstallStopsMessages()
     QTRY_COMPARE_WITH_TIMEOUT(witnessRec.messages.size(), 2, 10000);
     rec.uninstallOnFirst = &notifier;
     QVERIFY(!notifier.Install());
-    QCOMPARE(rec.messages, QList<unsigned long>({ kArrived }));
+    QCOMPARE(rec.messages, QList<unsigned long>({kArrived}));
     QVERIFY(!notifier.IsInstalled());
 
-    QVERIFY(notifier.Install());   // both links reported again; this time keep listening
+    QVERIFY(notifier.Install());  // both links reported again; this time keep listening
     QCOMPARE(rec.messages.size(), 3);
     rec.uninstallOnFirst = &notifier;
     QVERIFY(QFile::remove(QDir(mDir->path()).filePath("kov3d-1")));
     QVERIFY(QFile::remove(QDir(mDir->path()).filePath("kov3d-2")));
     QTRY_COMPARE_WITH_TIMEOUT(witnessRec.messages.size(), 4, 10000);
     QCoreApplication::processEvents();
-    QCOMPARE(rec.messages, QList<unsigned long>({ kArrived, kArrived, kArrived, kRemoved }));
+    QCOMPARE(rec.messages, QList<unsigned long>({kArrived, kArrived, kArrived, kRemoved}));
 }
 
 void TestDeviceNotifier::installFailures_data()
 {
-    QTest::addColumn<bool>("useBase");          // the base class has no matching of its own
+    QTest::addColumn<bool>("useBase");  // the base class has no matching of its own
     QTest::addColumn<QString>("subsystem");
-    QTest::addColumn<QString>("portDirectory"); // "@" stands for the test's private directory
+    QTest::addColumn<QString>("portDirectory");  // "@" stands for the test's private directory
     QTest::addColumn<bool>("installed");
 
     QTest::newRow("base without matching") << true << QString() << QString() << false;
@@ -237,15 +236,42 @@ void TestDeviceNotifier::usbIdsMatch_data()
     QTest::addColumn<QString>("haveProduct");
     QTest::addColumn<bool>("matches");
 
-    QTest::newRow("no wish: any USB device") << "" << "" << "1d6b" << "0002" << true;
-    QTest::newRow("exact") << "0403" << "6001" << "0403" << "6001" << true;
-    QTest::newRow("0x prefix, short form") << "0x0403" << "0x6001" << "403" << "6001" << true;
-    QTest::newRow("case") << "ABCD" << "00EF" << "abcd" << "00ef" << true;
-    QTest::newRow("vendor only") << "0403" << "" << "0403" << "1234" << true;
-    QTest::newRow("other vendor") << "0403" << "6001" << "0404" << "6001" << false;
-    QTest::newRow("other product") << "0403" << "6001" << "0403" << "6015" << false;
-    QTest::newRow("device without ids") << "0403" << "6001" << "" << "" << false;
-    QTest::newRow("unreadable wish") << "zz" << "" << "0403" << "6001" << false;
+    QTest::newRow("no wish: any USB device") << ""
+                                             << ""
+                                             << "1d6b"
+                                             << "0002" << true;
+    QTest::newRow("exact") << "0403"
+                           << "6001"
+                           << "0403"
+                           << "6001" << true;
+    QTest::newRow("0x prefix, short form") << "0x0403"
+                                           << "0x6001"
+                                           << "403"
+                                           << "6001" << true;
+    QTest::newRow("case") << "ABCD"
+                          << "00EF"
+                          << "abcd"
+                          << "00ef" << true;
+    QTest::newRow("vendor only") << "0403"
+                                 << ""
+                                 << "0403"
+                                 << "1234" << true;
+    QTest::newRow("other vendor") << "0403"
+                                  << "6001"
+                                  << "0404"
+                                  << "6001" << false;
+    QTest::newRow("other product") << "0403"
+                                   << "6001"
+                                   << "0403"
+                                   << "6015" << false;
+    QTest::newRow("device without ids") << "0403"
+                                        << "6001"
+                                        << ""
+                                        << "" << false;
+    QTest::newRow("unreadable wish") << "zz"
+                                     << ""
+                                     << "0403"
+                                     << "6001" << false;
 }
 
 void TestDeviceNotifier::usbIdsMatch()
@@ -268,7 +294,7 @@ void TestDeviceNotifier::portDirectoryEntries()
     QVERIFY(dir.mkdir("sub"));
     QFile hidden(dir.filePath(".lock"));
     QVERIFY(hidden.open(QIODevice::WriteOnly));
-    QCOMPARE(DeviceNotifier::PortDirectoryEntries(dir.path()), QStringList({ "blank-1", "tolk-1" }));
+    QCOMPARE(DeviceNotifier::PortDirectoryEntries(dir.path()), QStringList({"blank-1", "tolk-1"}));
     QCOMPARE(DeviceNotifier::PortDirectoryEntries(QString()), QStringList());
 }
 
@@ -295,7 +321,7 @@ void TestDeviceNotifier::systemTtysOnlyOnUsb()
 void TestDeviceNotifier::servicesCallbackFilters_data()
 {
     QTest::addColumn<qulonglong>("message");
-    QTest::addColumn<int>("state");   // -1: nothing reaches the window
+    QTest::addColumn<int>("state");  // -1: nothing reaches the window
 
     QTest::newRow("terminated") << qulonglong(0xE0000010) << int(SystemDeviceRemoved);
     QTest::newRow("arrived") << qulonglong(0xE0000101) << int(SystemDeviceAdded);
@@ -317,7 +343,7 @@ void TestDeviceNotifier::servicesCallbackFilters()
     if (state < 0) {
         QCOMPARE(window.states.size(), 0);
     } else {
-        QCOMPARE(window.states, QList<SystemDeviceChangeState>({ SystemDeviceChangeState(state) }));
+        QCOMPARE(window.states, QList<SystemDeviceChangeState>({SystemDeviceChangeState(state)}));
         QCOMPARE(window.clients.first(), static_cast<void*>(&window));
     }
 }
@@ -337,12 +363,11 @@ void TestDeviceNotifier::servicesObjectHearsPortDirectory()
     {
         LinuxIF services(&WindowRecorder::Callback, &window, nullptr);
         // The converter already attached is reported while the services object is built.
-        QCOMPARE(window.states, QList<SystemDeviceChangeState>({ SystemDeviceAdded }));
+        QCOMPARE(window.states, QList<SystemDeviceChangeState>({SystemDeviceAdded}));
 
         QVERIFY(QFile::remove(QDir(mDir->path()).filePath("kov3g-1")));
         QTRY_COMPARE_WITH_TIMEOUT(window.states,
-                                  QList<SystemDeviceChangeState>({ SystemDeviceAdded, SystemDeviceRemoved }),
-                                  10000);
+                                  QList<SystemDeviceChangeState>({SystemDeviceAdded, SystemDeviceRemoved}), 10000);
     }
 
     // Once the services object is gone its notifier must be too: a later arrival reaches nobody.
@@ -367,10 +392,10 @@ void TestDeviceNotifier::simulatorUnplugAndPlug()
 
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(sim, { "--dir", mDir->path(), "--module", "kov3g", "--module", "tolk" });
+    process.start(sim, {"--dir", mDir->path(), "--module", "kov3g", "--module", "tolk"});
     QVERIFY(process.waitForStarted());
     // Its control pipe is no converter; its two links are.
-    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QList<unsigned long>({ kArrived, kArrived }), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.messages, QList<unsigned long>({kArrived, kArrived}), 15000);
 
     auto control = [this](const QByteArray& line) {
         QFile fifo(QDir(mDir->path()).filePath(".control"));
@@ -386,9 +411,8 @@ void TestDeviceNotifier::simulatorUnplugAndPlug()
     // The simulator takes its links with it when it ends.
     process.terminate();
     QVERIFY(process.waitForFinished(15000));
-    QTRY_COMPARE_WITH_TIMEOUT(rec.messages,
-                              QList<unsigned long>({ kArrived, kArrived, kRemoved, kArrived, kRemoved, kRemoved }),
-                              15000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+            rec.messages, QList<unsigned long>({kArrived, kArrived, kRemoved, kArrived, kRemoved, kRemoved}), 15000);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceNotifier)

@@ -15,14 +15,13 @@
 #include "module_types.h"
 #include "test_env.h"
 
-namespace
-{
+namespace {
 class NullErrorReport : public CErrorReportIF
 {
 public:
     void PostUserMessage(QString) override {}
 };
-} // namespace
+}  // namespace
 
 // The engine on a real terminal: the simulator program behind a pseudo-terminal, reached
 // through the port directory exactly as the program finds it.
@@ -53,8 +52,8 @@ void TestEngineOverPty::initTestCase()
     // The link appears once the simulator has made its terminal.
     QElapsedTimer clock;
     clock.start();
-    while (QDir(mDir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty()
-           && clock.elapsed() < 10000)
+    while (QDir(mDir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty() &&
+           clock.elapsed() < 10000)
         QTest::qWait(50);
     QVERIFY(!QDir(mDir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
     qputenv("CALVANE_PORT_DIR", mDir.path().toLocal8Bit());
@@ -63,8 +62,7 @@ void TestEngineOverPty::initTestCase()
 
 void TestEngineOverPty::cleanupTestCase()
 {
-    if (mSim.state() != QProcess::NotRunning)
-    {
+    if (mSim.state() != QProcess::NotRunning) {
         mSim.terminate();
         if (!mSim.waitForFinished(5000))
             mSim.kill();
@@ -91,8 +89,7 @@ void TestEngineOverPty::connectReadChangeReadBack()
         if (block)
             engine->RemoveConfigBlock(*block);
         block.reset();
-        if (engine->GetModuleType().mModuleTypeID == kModuleTypeKov3G)
-        {
+        if (engine->GetModuleType().mModuleTypeID == kModuleTypeKov3G) {
             block.reset(new CKov(*engine, 0, 0));
             engine->AddConfigBlock(*block);
         }

@@ -27,7 +27,7 @@ public:
     QStringList calls;
 };
 
-} // namespace
+}  // namespace
 
 class TestLinuxIF : public QObject
 {

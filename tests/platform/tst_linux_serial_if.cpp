@@ -36,7 +36,10 @@ public:
     }
     bool Ok() const { return master >= 0 && !slave.isEmpty(); }
 
-    void Write(const QByteArray& bytes) const { QVERIFY(::write(master, bytes.constData(), bytes.size()) == bytes.size()); }
+    void Write(const QByteArray& bytes) const
+    {
+        QVERIFY(::write(master, bytes.constData(), bytes.size()) == bytes.size());
+    }
 
     // What the host sent, gathered for up to about a second.
     QByteArray Read(int count) const
@@ -81,7 +84,7 @@ void MakeCooked(const PtyPeer& peer)
     peer.SetAttributes(t);
 }
 
-} // namespace
+}  // namespace
 
 class TestLinuxSerialIF : public QObject
 {
@@ -138,11 +141,16 @@ void TestLinuxSerialIF::naturalOrder_data()
 {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
-    QTest::newRow("digit runs as numbers") << "/dev/ttyS2" << "/dev/ttyS10";
-    QTest::newRow("prefix first") << "/dev/ttyACM0" << "/dev/ttyUSB0";
-    QTest::newRow("shorter first") << "/dev/ttyS" << "/dev/ttyS0";
-    QTest::newRow("numbers beyond int") << "/dev/x99999999999999999998" << "/dev/x99999999999999999999";
-    QTest::newRow("leading zeros") << "/dev/ttyS007" << "/dev/ttyS10";
+    QTest::newRow("digit runs as numbers") << "/dev/ttyS2"
+                                           << "/dev/ttyS10";
+    QTest::newRow("prefix first") << "/dev/ttyACM0"
+                                  << "/dev/ttyUSB0";
+    QTest::newRow("shorter first") << "/dev/ttyS"
+                                   << "/dev/ttyS0";
+    QTest::newRow("numbers beyond int") << "/dev/x99999999999999999998"
+                                        << "/dev/x99999999999999999999";
+    QTest::newRow("leading zeros") << "/dev/ttyS007"
+                                   << "/dev/ttyS10";
 }
 
 void TestLinuxSerialIF::naturalOrder()
@@ -343,7 +351,7 @@ void TestLinuxSerialIF::openAfterHolderWasKilled()
     if (child == 0) {
         LinuxSerialIF killed;
         killed.QuerySerialPorts();
-        ::_exit(killed.OpenSerialPort(0) ? 0 : 1);   // no close
+        ::_exit(killed.OpenSerialPort(0) ? 0 : 1);  // no close
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);

@@ -49,7 +49,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         while (got.size() < answerSize && clock.elapsed() < timeoutMs) {
-            pollfd p = { mFd, POLLIN, 0 };
+            pollfd p = {mFd, POLLIN, 0};
             if (::poll(&p, 1, 50) <= 0 || !(p.revents & POLLIN))
                 continue;
             char buf[512];
@@ -76,7 +76,7 @@ bool WriteControl(const QString& dir, const QByteArray& line)
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 class TestSimProgram : public QObject
 {
@@ -106,13 +106,12 @@ void TestSimProgram::initTestCase()
     if (!QFileInfo(Program()).isExecutable())
         QSKIP("the simulator program is not built");
     mSim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mSim.start(Program(), { QStringLiteral("--dir"), mDir.path(),
-                            QStringLiteral("--module"), QStringLiteral("kov3g,reboot=300"),
-                            QStringLiteral("--module"), QStringLiteral("kov3g"),
-                            QStringLiteral("--module"), QStringLiteral("tolk,link=studio"),
-                            QStringLiteral("--trace"), mDir.filePath(QStringLiteral("trace.log")) });
+    mSim.start(Program(), {QStringLiteral("--dir"), mDir.path(), QStringLiteral("--module"),
+                           QStringLiteral("kov3g,reboot=300"), QStringLiteral("--module"), QStringLiteral("kov3g"),
+                           QStringLiteral("--module"), QStringLiteral("tolk,link=studio"), QStringLiteral("--trace"),
+                           mDir.filePath(QStringLiteral("trace.log"))});
     QVERIFY2(mSim.waitForStarted(5000), qPrintable(mSim.errorString()));
-    for (const char* name : { "kov3g", "kov3g-2", "studio" })
+    for (const char* name : {"kov3g", "kov3g-2", "studio"})
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(Link(QLatin1String(name))).isSymLink(), 10000);
     QVERIFY(QFileInfo::exists(Link(QStringLiteral(".control"))));
 }
@@ -147,9 +146,13 @@ void TestSimProgram::controlChannelChangesTheScenario()
     Line tolk(Link(QStringLiteral("studio")));
     QVERIFY(tolk.Ok());
     const QByteArray peek15 = X("9e000a01000000000f01");
-    QCOMPARE(tolk.Ask(peek15, 6).toHex(' '), X("de00060001" "80").toHex(' '));
+    QCOMPARE(tolk.Ask(peek15, 6).toHex(' '), X("de00060001"
+                                               "80")
+                                                     .toHex(' '));
     QVERIFY(WriteControl(mDir.path(), "studio scenario input=none\n"));
-    QTRY_COMPARE(tolk.Ask(peek15, 6).toHex(' '), X("de00060001" "00").toHex(' '));
+    QTRY_COMPARE(tolk.Ask(peek15, 6).toHex(' '), X("de00060001"
+                                                   "00")
+                                                         .toHex(' '));
 
     QVERIFY(WriteControl(mDir.path(), "studio fault status 0x83 0xFB\n"));
     QTRY_COMPARE(tolk.Ask(X("830003"), 4).toHex(' '), X("c30004fb").toHex(' '));
@@ -169,7 +172,11 @@ void TestSimProgram::resetComesBackUnderTheSameLink()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(link).isSymLink(), 5000);
     Line again(link);
     QVERIFY(again.Ok());
-    QCOMPARE(again.Ask(X("810003"), 9).toHex(' '), X("c1000900" "0100" "0100" "01").toHex(' '));
+    QCOMPARE(again.Ask(X("810003"), 9).toHex(' '), X("c1000900"
+                                                     "0100"
+                                                     "0100"
+                                                     "01")
+                                                           .toHex(' '));
 }
 
 void TestSimProgram::killedHostReleasesExclusiveUse()
@@ -206,24 +213,25 @@ void TestSimProgram::terminateRemovesTheLinks()
     QVERIFY(mSim.waitForFinished(5000));
     QCOMPARE(mSim.exitStatus(), QProcess::NormalExit);
     QCOMPARE(mSim.exitCode(), 0);
-    QVERIFY(QDir(mDir.path()).entryList({ QStringLiteral("kov3g*"), QStringLiteral("studio"),
-                                          QStringLiteral(".control") },
-                                        QDir::AllEntries | QDir::System | QDir::Hidden).isEmpty());
+    QVERIFY(QDir(mDir.path())
+                    .entryList({QStringLiteral("kov3g*"), QStringLiteral("studio"), QStringLiteral(".control")},
+                               QDir::AllEntries | QDir::System | QDir::Hidden)
+                    .isEmpty());
 }
 
 void TestSimProgram::helpAndBadArguments()
 {
     QProcess help;
-    help.start(Program(), { QStringLiteral("--help") });
+    help.start(Program(), {QStringLiteral("--help")});
     QVERIFY(help.waitForFinished(5000));
     QCOMPARE(help.exitCode(), 0);
     const QString text = QString::fromUtf8(help.readAllStandardOutput());
-    for (const char* word : { ".control", "scenario", "unplug-after", "--baud", "state=PATH", "nyd=N" })
+    for (const char* word : {".control", "scenario", "unplug-after", "--baud", "state=PATH", "nyd=N"})
         QVERIFY2(text.contains(QLatin1String(word)), word);
 
     QProcess bad;
-    bad.start(Program(), { QStringLiteral("--dir"), mDir.path(), QStringLiteral("--module"),
-                           QStringLiteral("kov3g,block=0") });
+    bad.start(Program(),
+              {QStringLiteral("--dir"), mDir.path(), QStringLiteral("--module"), QStringLiteral("kov3g,block=0")});
     QVERIFY(bad.waitForFinished(5000));
     QCOMPARE(bad.exitCode(), 2);
     QVERIFY(!QFileInfo(Link(QStringLiteral("kov3g"))).isSymLink());

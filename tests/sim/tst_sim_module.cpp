@@ -12,8 +12,7 @@ QByteArray X(const char* hex)
 }
 
 // A firmware image as the release data carries it: our 16-byte header, then the payload.
-QByteArray Image(quint8 kind, quint8 type, quint8 fpga, quint8 table, quint8 major, quint8 minor,
-                 int payload)
+QByteArray Image(quint8 kind, quint8 type, quint8 fpga, quint8 table, quint8 major, quint8 minor, int payload)
 {
     QByteArray b("BRNL");
     b.append(char(kind)).append(char(type)).append(char(fpga)).append(char(table));
@@ -61,7 +60,7 @@ QByteArray Peek(SimModule& m, int address, int count)
     return r.mid(5);
 }
 
-} // namespace
+}  // namespace
 
 class TestSimModule : public QObject
 {
@@ -102,30 +101,38 @@ void TestSimModule::identityReads_data()
     QTest::addColumn<QByteArray>("answer");
 
     QTest::newRow("protocol version") << "kov3g" << X("800003") << X("c000050001");
-    QTest::newRow("module info, factory") << "kov3g" << X("810003") << X("c1000900" "0100" "0100" "01");
+    QTest::newRow("module info, factory") << "kov3g" << X("810003")
+                                          << X("c1000900"
+                                               "0100"
+                                               "0100"
+                                               "01");
     QTest::newRow("type kov3g") << "kov3g" << X("830003") << X("c300050001");
     QTest::newRow("type tolk") << "tolk" << X("830003") << X("c300050002");
     QTest::newRow("type kov3d") << "kov3d" << X("830003") << X("c300050003");
     QTest::newRow("release") << "kov3g" << X("950003") << X("d50006000100");
-    QTest::newRow("serial, repeated model") << "kov3g" << X("9b0003")
-                                            << X("db000c00") + QByteArray("3G000001");
+    QTest::newRow("serial, repeated model") << "kov3g" << X("9b0003") << X("db000c00") + QByteArray("3G000001");
     QTest::newRow("name") << "kov3d" << X("970003") << X("d7000c00") + QByteArray("KOV-3D") + X("0000");
     QTest::newRow("board, factory") << "kov3d" << X("990003") << X("d9000d00") + QByteArray("KOV3D-100");
     // The board assembly field is 9 bytes wide: longer numbers are cut.
-    QTest::newRow("board") << "kov3g,board=BA-100" << X("990003")
-                           << X("d9000d00") + QByteArray("BA-100") + X("000000");
-    QTest::newRow("board cut") << "kov3g,board=BA-KOV3G-200" << X("990003")
-                               << X("d9000d00") + QByteArray("BA-KOV3G-");
+    QTest::newRow("board") << "kov3g,board=BA-100" << X("990003") << X("d9000d00") + QByteArray("BA-100") + X("000000");
+    QTest::newRow("board cut") << "kov3g,board=BA-KOV3G-200" << X("990003") << X("d9000d00") + QByteArray("BA-KOV3G-");
     QTest::newRow("fpga 1 revision") << "kov3d" << X("84000701010030") << X("c40006000100");
     QTest::newRow("lut 1 revision") << "kov3d" << X("a2000a0100010003 0001") << X("e20006000100");
     QTest::newRow("fpga of no such device") << "kov3g" << X("84000701070030") << X("c40004fd");
-    QTest::newRow("blank module info") << "blank" << X("810003") << X("c1000900" "0100" "ffff" "00");
+    QTest::newRow("blank module info") << "blank" << X("810003")
+                                       << X("c1000900"
+                                            "0100"
+                                            "ffff"
+                                            "00");
     QTest::newRow("blank type") << "blank" << X("830003") << X("c3000500ff");
     QTest::newRow("blank serial") << "blank" << X("9b0003") << X("db000c00ffffffffffffffff");
     QTest::newRow("blank board") << "blank" << X("990003") << X("d9000d00ffffffffffffffffff");
     QTest::newRow("blank release") << "blank" << X("950003") << X("d5000600ffff");
-    QTest::newRow("options") << "kov3g,release=1.1,safeboot=0.9,app=2.3,modstate=5,type=9"
-                             << X("810003") << X("c1000900" "0009" "0203" "05");
+    QTest::newRow("options") << "kov3g,release=1.1,safeboot=0.9,app=2.3,modstate=5,type=9" << X("810003")
+                             << X("c1000900"
+                                  "0009"
+                                  "0203"
+                                  "05");
     QTest::newRow("protocol option") << "tolk,protocol=2" << X("800003") << X("c000050002");
 }
 
@@ -146,12 +153,12 @@ void TestSimModule::identityWrites_data()
     QTest::addColumn<QByteArray>("read");
     QTest::addColumn<QByteArray>("answer");
 
-    QTest::newRow("serial AB") << X("9c000b") + QByteArray("AB") + QByteArray(6, '\0') << X("dc000400")
-                               << X("9b0003") << X("db000c00") + QByteArray("AB") + QByteArray(6, '\0');
-    QTest::newRow("name") << X("98000b") + QByteArray("Studio 4") << X("d8000400")
-                          << X("970003") << X("d7000c00") + QByteArray("Studio 4");
-    QTest::newRow("board") << X("9a000c") + QByteArray("BA-3G-200") << X("da000400")
-                           << X("990003") << X("d9000d00") + QByteArray("BA-3G-200");
+    QTest::newRow("serial AB") << X("9c000b") + QByteArray("AB") + QByteArray(6, '\0') << X("dc000400") << X("9b0003")
+                               << X("db000c00") + QByteArray("AB") + QByteArray(6, '\0');
+    QTest::newRow("name") << X("98000b") + QByteArray("Studio 4") << X("d8000400") << X("970003")
+                          << X("d7000c00") + QByteArray("Studio 4");
+    QTest::newRow("board") << X("9a000c") + QByteArray("BA-3G-200") << X("da000400") << X("990003")
+                           << X("d9000d00") + QByteArray("BA-3G-200");
     QTest::newRow("type") << X("9f000401") << X("df000400") << X("830003") << X("c300050001");
     QTest::newRow("release") << X("9600050102") << X("d6000400") << X("950003") << X("d50006000102");
 }
@@ -214,7 +221,7 @@ void TestSimModule::moduleInfoThenBlockTransfer()
 void TestSimModule::configurationAccess()
 {
     SimModule m(QStringLiteral("kov3g,block=3"));
-    QCOMPARE(m.ConfigBlock(0, 0), X("00000000"));   // factory defaults pack to zeros
+    QCOMPARE(m.ConfigBlock(0, 0), X("00000000"));  // factory defaults pack to zeros
 
     // A whole block in two data frames of the module's block size.
     QCOMPARE(m.Receive(X("8b000700000004")), X("cb0006000003"));
@@ -225,12 +232,15 @@ void TestSimModule::configurationAccess()
     // The bulk receive hands out at most the block size, and less when less remains.
     QCOMPARE(m.Receive(X("8c000700000004")), X("cc0006000003"));
     QCOMPARE(m.Receive(X("8900050003")), X("c90009000003010203"));
-    QCOMPARE(m.Receive(X("8900050003")), X("c90007000001" "20"));
+    QCOMPARE(m.Receive(X("8900050003")), X("c90007000001"
+                                           "20"));
     QCOMPARE(m.Receive(X("8a0003")), X("ca000400"));
 
     // Parameter access at an offset; a read past the end returns what there is.
     QCOMPARE(m.Receive(X("8d000a000000030001ff")), X("cd000400"));
-    QCOMPARE(m.Receive(X("8e00090000000200 04")), X("ce000800" "0002" "03ff"));
+    QCOMPARE(m.Receive(X("8e00090000000200 04")), X("ce000800"
+                                                    "0002"
+                                                    "03ff"));
     QCOMPARE(m.Receive(X("8d000a000000040001ff")), X("cd0004fd"));
 
     // Unknown blocks, and transfer frames with no transfer running.
@@ -296,8 +306,11 @@ void TestSimModule::applicationDownloadTakesEffectAtReset()
 {
     SimModule m(QStringLiteral("kov3g,nyd=3,block=256"));
     const QByteArray image = Image(2, 1, 0, 0, 1, 1, 1000 - 16);
-    QCOMPARE(m.Receive(X("86000503e8")).toHex(' '),
-             X("c6000402" "c6000402" "c6000402" "c60006000100").toHex(' '));
+    QCOMPARE(m.Receive(X("86000503e8")).toHex(' '), X("c6000402"
+                                                      "c6000402"
+                                                      "c6000402"
+                                                      "c60006000100")
+                                                            .toHex(' '));
     QCOMPARE(SendBlocks(m, image, 256), 4);
     QCOMPARE(m.Receive(X("8a0003")), X("ca000400"));
     QCOMPARE(m.ReceivedImages().size(), 1);
@@ -305,19 +318,28 @@ void TestSimModule::applicationDownloadTakesEffectAtReset()
     QCOMPARE(m.ReceivedImages().at(0).bytes, image);
 
     // Still running the old application until it restarts.
-    QCOMPARE(m.Receive(X("810003")), X("c1000900" "0100" "0100" "01"));
+    QCOMPARE(m.Receive(X("810003")), X("c1000900"
+                                       "0100"
+                                       "0100"
+                                       "01"));
     QCOMPARE(m.Receive(X("a00003")), X("e0000400"));
     QVERIFY(m.TakeResetRequest());
     QVERIFY(!m.TakeResetRequest());
     m.Boot();
-    QCOMPARE(m.Receive(X("810003")), X("c1000900" "0100" "0101" "01"));
+    QCOMPARE(m.Receive(X("810003")), X("c1000900"
+                                       "0100"
+                                       "0101"
+                                       "01"));
 }
 
 void TestSimModule::fpgaAndTableDownloads()
 {
     SimModule m(QStringLiteral("kov3d,block=512"));
     const QByteArray fpga1 = Image(3, 3, 1, 0, 1, 2, 3000);
-    QCOMPARE(m.Receive(X("87000d0301" "00000000") + Be32(quint32(fpga1.size()))), X("c70006000200"));
+    QCOMPARE(m.Receive(X("87000d0301"
+                         "00000000") +
+                       Be32(quint32(fpga1.size()))),
+             X("c70006000200"));
     QCOMPARE(SendBlocks(m, fpga1, 512), 6);
     QCOMPARE(m.Receive(X("8a0003")), X("ca000400"));
     // An FPGA image counts at once: the host reads the revision right after the download.
@@ -325,7 +347,10 @@ void TestSimModule::fpgaAndTableDownloads()
     QCOMPARE(m.FpgaRevision(0), SimVersion(1, 0));
 
     const QByteArray lut = Image(4, 3, 0, 1, 1, 1, 700);
-    const QByteArray setup = X("a10012" "0100" "02") + Be32(0x30000) + Be32(quint32(lut.size())) + Be32(0x40);
+    const QByteArray setup = X("a10012"
+                               "0100"
+                               "02") +
+                             Be32(0x30000) + Be32(quint32(lut.size())) + Be32(0x40);
     QCOMPARE(m.Receive(setup), X("e10006000200"));
     QCOMPARE(SendBlocks(m, lut, 512), 2);
     QCOMPARE(m.Receive(X("8a0003")), X("ca000400"));
@@ -345,18 +370,27 @@ void TestSimModule::refusedDownloads_data()
     QTest::addColumn<QByteArray>("closing");
 
     const QByteArray fpgaImage = Image(3, 1, 0, 0, 9, 9, 300);
-    QTest::newRow("fpga image to the application") << X("860005") + Be16(fpgaImage.size())
-                                                   << fpgaImage << int(fpgaImage.size()) << X("ca0004fa");
+    QTest::newRow("fpga image to the application")
+            << X("860005") + Be16(fpgaImage.size()) << fpgaImage << int(fpgaImage.size()) << X("ca0004fa");
     QByteArray noMagic = fpgaImage;
     noMagic[0] = 'X';
-    QTest::newRow("no header") << X("87000d0200" "00000000") + Be32(quint32(noMagic.size()))
+    QTest::newRow("no header") << X("87000d0200"
+                                    "00000000") +
+                                          Be32(quint32(noMagic.size()))
                                << noMagic << int(noMagic.size()) << X("ca0004fa");
     const QByteArray otherType = Image(3, 2, 0, 0, 9, 9, 300);
-    QTest::newRow("another module type") << X("87000d0200" "00000000") + Be32(quint32(otherType.size()))
+    QTest::newRow("another module type") << X("87000d0200"
+                                              "00000000") +
+                                                    Be32(quint32(otherType.size()))
                                          << otherType << int(otherType.size()) << X("ca0004fa");
-    QTest::newRow("closed early") << X("87000d0200" "00000000") + Be32(quint32(fpgaImage.size()))
+    QTest::newRow("closed early") << X("87000d0200"
+                                       "00000000") +
+                                             Be32(quint32(fpgaImage.size()))
                                   << fpgaImage << 200 << X("ca0004f9");
-    QTest::newRow("empty image") << X("87000d0200" "00000000" "00000000") << QByteArray() << 0 << X("ca0004fa");
+    QTest::newRow("empty image") << X("87000d0200"
+                                      "00000000"
+                                      "00000000")
+                                 << QByteArray() << 0 << X("ca0004fa");
 }
 
 void TestSimModule::refusedDownloads()
@@ -420,7 +454,7 @@ void TestSimModule::unplugAfterBlocks()
     QVERIFY(m.TakeUnplugRequest());
     QVERIFY(m.ActiveFaults().isEmpty());
     m.Boot();
-    QCOMPARE(m.ConfigBlock(0, 0), X("00000000"));   // the half-sent block never counted
+    QCOMPARE(m.ConfigBlock(0, 0), X("00000000"));  // the half-sent block never counted
 }
 
 void TestSimModule::registers_data()
@@ -432,33 +466,106 @@ void TestSimModule::registers_data()
     QTest::addColumn<QByteArray>("expected");
 
     // Kov-3G bytes 8-12. 1080i59.94: standard 0, scan 2, rate 2; link A present, LED green.
-    QTest::newRow("kov3g default") << "kov3g" << "" << QByteArray() << 8
-                                   << X("c0" "20" "82" "1a" "90");
-    QTest::newRow("kov3g 720p50") << "kov3g" << "input=720p50" << QByteArray() << 10 << X("98");
-    QTest::newRow("kov3g no video") << "kov3g" << "input=none" << QByteArray() << 8 << X("00" "20" "00");
-    QTest::newRow("kov3g dual link") << "kov3g" << "linkb=same led=red" << QByteArray() << 8 << X("dc" "60");
-    QTest::newRow("kov3g mismatch") << "kov3g" << "linkb=mismatch led=amber" << QByteArray() << 8 << X("ec" "20");
-    QTest::newRow("kov3g 2xHD 2K") << "kov3g" << "3gb=2xhd input=2K1080psf24" << QByteArray() << 10
-                                   << X("e6" "1a" "50");
-    QTest::newRow("kov3g psf setting, DVI 36 bit, cut off")
-        << "kov3g" << "" << X("03" "00" "32" "2c") << 9 << X("30" "c2" "20" "83");
-    QTest::newRow("kov3g output off") << "kov3g" << "output=off" << QByteArray() << 10 << X("02");
+    QTest::newRow("kov3g default") << "kov3g"
+                                   << "" << QByteArray() << 8
+                                   << X("c0"
+                                        "20"
+                                        "82"
+                                        "1a"
+                                        "90");
+    QTest::newRow("kov3g 720p50") << "kov3g"
+                                  << "input=720p50" << QByteArray() << 10 << X("98");
+    QTest::newRow("kov3g no video") << "kov3g"
+                                    << "input=none" << QByteArray() << 8
+                                    << X("00"
+                                         "20"
+                                         "00");
+    QTest::newRow("kov3g dual link") << "kov3g"
+                                     << "linkb=same led=red" << QByteArray() << 8
+                                     << X("dc"
+                                          "60");
+    QTest::newRow("kov3g mismatch") << "kov3g"
+                                    << "linkb=mismatch led=amber" << QByteArray() << 8
+                                    << X("ec"
+                                         "20");
+    QTest::newRow("kov3g 2xHD 2K") << "kov3g"
+                                   << "3gb=2xhd input=2K1080psf24" << QByteArray() << 10
+                                   << X("e6"
+                                        "1a"
+                                        "50");
+    QTest::newRow("kov3g psf setting, DVI 36 bit, cut off") << "kov3g"
+                                                            << ""
+                                                            << X("03"
+                                                                 "00"
+                                                                 "32"
+                                                                 "2c")
+                                                            << 9
+                                                            << X("30"
+                                                                 "c2"
+                                                                 "20"
+                                                                 "83");
+    QTest::newRow("kov3g output off") << "kov3g"
+                                      << "output=off" << QByteArray() << 10 << X("02");
     // Kov-3D bytes 6-13: two locked 1080i29.97 inputs, remote on, side by side.
-    QTest::newRow("kov3d default") << "kov3d" << "" << QByteArray() << 6
-                                   << X("c0" "05" "c0" "05" "80" "02" "57" "64");
-    QTest::newRow("kov3d sf24 and flips") << "kov3d" << "in1=1080sf24 in2=none remote=off psfasp=on"
-                                          << X("38") << 6 << X("c8" "24" "3f" "35" "80" "01" "55");
-    QTest::newRow("kov3d 525 and forced select") << "kov3d" << "in2=525i29.97 select=0 3d=fp"
-                                                 << X("000000") << 8 << X("d0" "05" "80" "02" "d4");
-    QTest::newRow("kov3d led and no signal") << "kov3d" << "signal2=2 led=amber" << QByteArray() << 8
-                                             << X("80" "05" "80" "02" "55" "e4");
+    QTest::newRow("kov3d default") << "kov3d"
+                                   << "" << QByteArray() << 6
+                                   << X("c0"
+                                        "05"
+                                        "c0"
+                                        "05"
+                                        "80"
+                                        "02"
+                                        "57"
+                                        "64");
+    QTest::newRow("kov3d sf24 and flips") << "kov3d"
+                                          << "in1=1080sf24 in2=none remote=off psfasp=on" << X("38") << 6
+                                          << X("c8"
+                                               "24"
+                                               "3f"
+                                               "35"
+                                               "80"
+                                               "01"
+                                               "55");
+    QTest::newRow("kov3d 525 and forced select") << "kov3d"
+                                                 << "in2=525i29.97 select=0 3d=fp" << X("000000") << 8
+                                                 << X("d0"
+                                                      "05"
+                                                      "80"
+                                                      "02"
+                                                      "d4");
+    QTest::newRow("kov3d led and no signal") << "kov3d"
+                                             << "signal2=2 led=amber" << QByteArray() << 8
+                                             << X("80"
+                                                  "05"
+                                                  "80"
+                                                  "02"
+                                                  "55"
+                                                  "e4");
     // Tolk bytes 13, 15, 20, 27, 45-47.
-    QTest::newRow("tolk 2K1080p24") << "tolk" << "input=2K1080p24" << QByteArray() << 13
-                                    << X("46" "00" "c0");
-    QTest::newRow("tolk psf") << "tolk" << "input=1080psf23.98" << QByteArray() << 45 << X("55" "12" "31");
-    QTest::newRow("tolk output follows 720p50") << "tolk" << "input=720p50" << QByteArray() << 27 << X("18");
-    QTest::newRow("tolk settings win") << "tolk" << "" << X("04" "a6" "21" "9f") << 45 << X("a6" "21" "9f");
-    QTest::newRow("tolk no video") << "tolk" << "input=none" << QByteArray() << 13 << X("00 00 00 00 00 00 00 00");
+    QTest::newRow("tolk 2K1080p24") << "tolk"
+                                    << "input=2K1080p24" << QByteArray() << 13
+                                    << X("46"
+                                         "00"
+                                         "c0");
+    QTest::newRow("tolk psf") << "tolk"
+                              << "input=1080psf23.98" << QByteArray() << 45
+                              << X("55"
+                                   "12"
+                                   "31");
+    QTest::newRow("tolk output follows 720p50") << "tolk"
+                                                << "input=720p50" << QByteArray() << 27 << X("18");
+    QTest::newRow("tolk settings win") << "tolk"
+                                       << ""
+                                       << X("04"
+                                            "a6"
+                                            "21"
+                                            "9f")
+                                       << 45
+                                       << X("a6"
+                                            "21"
+                                            "9f");
+    QTest::newRow("tolk no video") << "tolk"
+                                   << "input=none" << QByteArray() << 13 << X("00 00 00 00 00 00 00 00");
 }
 
 void TestSimModule::registers()
@@ -480,15 +587,20 @@ void TestSimModule::registers()
 void TestSimModule::pokedRegistersKeepTheirValue()
 {
     SimModule m(QStringLiteral("kov3d"));
-    QCOMPARE(m.Receive(X("9d000b01000000000b01" "00")), X("dd000400"));
+    QCOMPARE(m.Receive(X("9d000b01000000000b01"
+                         "00")),
+             X("dd000400"));
     QCOMPARE(Peek(m, 11, 1), X("00"));
     QVERIFY(m.Control(QStringLiteral("reg 13 0xC0")));
     QCOMPARE(Peek(m, 13, 1), X("c0"));
     QVERIFY(m.Control(QStringLiteral("reg clear")));
-    QCOMPARE(Peek(m, 11, 3), X("02" "57" "64"));
+    QCOMPARE(Peek(m, 11, 3), X("02"
+                               "57"
+                               "64"));
     // Other devices are plain memory; an interface above 3 is refused.
     QCOMPARE(m.Receive(X("9d000c0002000001000211 22")), X("dd000400"));
-    QCOMPARE(m.Receive(X("9e000a0002 00000100 02")), X("de00070002" "1122"));
+    QCOMPARE(m.Receive(X("9e000a0002 00000100 02")), X("de00070002"
+                                                       "1122"));
     QCOMPARE(m.Receive(X("9e000a04000000000001")), X("de0004fd"));
 }
 
@@ -519,7 +631,9 @@ void TestSimModule::controlAtRunTime()
     SimModule m(QStringLiteral("kov3d"));
     QString error;
     QVERIFY2(m.Control(QStringLiteral("set nyd=2 block=16 serial=Z9"), &error), qPrintable(error));
-    QCOMPARE(m.Receive(X("8600050020")), X("c6000402" "c6000402" "c60006000010"));
+    QCOMPARE(m.Receive(X("8600050020")), X("c6000402"
+                                           "c6000402"
+                                           "c60006000010"));
     QCOMPARE(m.Receive(X("9b0003")), X("db000c00") + QByteArray("Z9") + QByteArray(6, '\0'));
     QVERIFY(m.Control(QStringLiteral("remote off")));
     QCOMPARE(Peek(m, 11, 1), X("00"));
@@ -527,11 +641,11 @@ void TestSimModule::controlAtRunTime()
     QCOMPARE(Peek(m, 11, 1), X("02"));
 
     QVERIFY(!m.Control(QStringLiteral("set link=other"), &error));
-    QVERIFY(!m.Control(QStringLiteral("scenario linkb=same"), &error));   // a Kov-3G word
+    QVERIFY(!m.Control(QStringLiteral("scenario linkb=same"), &error));  // a Kov-3G word
     QVERIFY(!m.Control(QStringLiteral("reg 64 1"), &error));
     QVERIFY(!m.Control(QStringLiteral("dance"), &error));
     SimModule blank(QStringLiteral("blank"));
-    QVERIFY(!blank.Control(QStringLiteral("scenario input=none"), &error));   // no registers
+    QVERIFY(!blank.Control(QStringLiteral("scenario input=none"), &error));  // no registers
 }
 
 QTEST_APPLESS_MAIN(TestSimModule)

@@ -16,7 +16,7 @@ QString ResourceDir()
 
 struct Entry
 {
-    QString set;            // kov3g, kov3d, tolk, blank
+    QString set;  // kov3g, kov3d, tolk, blank
     quint8 command = 0;
     int fpga = 0;
     int table = 0;
@@ -72,7 +72,7 @@ QList<Entry> ReadAssembly(const QString& set, const QString& path)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 class TestSimReleaseImages : public QObject
 {
@@ -96,11 +96,11 @@ void TestSimReleaseImages::imagesAccepted_data()
     if (!QDir(root + QStringLiteral("/types")).exists())
         QSKIP("no release data below the resource directory");
     int rows = 0;
-    for (const char* set : { "kov3g", "kov3d", "tolk", "blank" }) {
+    for (const char* set : {"kov3g", "kov3d", "tolk", "blank"}) {
         const QString s = QLatin1String(set);
         for (const Entry& e : ReadAssembly(s, QStringLiteral("%1/types/%2/assembly.xml").arg(root, s))) {
             QTest::addRow("%s %s", set, qPrintable(e.file))
-                << e.set << int(e.command) << e.fpga << e.table << e.version.ToString() << e.file;
+                    << e.set << int(e.command) << e.fpga << e.table << e.version.ToString() << e.file;
             ++rows;
         }
     }
@@ -130,12 +130,13 @@ void TestSimReleaseImages::imagesAccepted()
     else if (command == 0x87)
         setup += Be(13, 2) + QByteArray::fromHex("0200") + Be(0, 4) + Be(quint32(bytes.size()), 4);
     else
-        setup += Be(18, 2) + QByteArray::fromHex("010002") + Be(0x10000, 4) + Be(quint32(bytes.size()), 4) + Be(0x40, 4);
+        setup +=
+                Be(18, 2) + QByteArray::fromHex("010002") + Be(0x10000, 4) + Be(quint32(bytes.size()), 4) + Be(0x40, 4);
     QCOMPARE(m.Receive(setup).mid(3, 1), QByteArray(1, '\0'));
     for (int at = 0; at < bytes.size(); at += block) {
         const QByteArray chunk = bytes.mid(at, block);
-        QCOMPARE(m.Receive(QByteArray(1, char(0x88)) + Be(quint32(chunk.size() + 5), 2)
-                           + Be(quint32(chunk.size()), 2) + chunk),
+        QCOMPARE(m.Receive(QByteArray(1, char(0x88)) + Be(quint32(chunk.size() + 5), 2) + Be(quint32(chunk.size()), 2) +
+                           chunk),
                  QByteArray::fromHex("c8000400"));
     }
     QCOMPARE(m.Receive(QByteArray::fromHex("8a0003")).toHex(' '), QByteArray("ca 00 04 00"));
@@ -144,8 +145,10 @@ void TestSimReleaseImages::imagesAccepted()
     QCOMPARE(got.version.ToString(), version);
     QCOMPARE(int(got.fpgaId), fpga);
     QCOMPARE(int(got.tableId), table);
-    QCOMPARE(int(got.moduleType), set == QLatin1String("kov3g") ? 1 : set == QLatin1String("tolk") ? 2
-                                  : set == QLatin1String("kov3d") ? 3 : 0);
+    QCOMPARE(int(got.moduleType), set == QLatin1String("kov3g")   ? 1
+                                  : set == QLatin1String("tolk")  ? 2
+                                  : set == QLatin1String("kov3d") ? 3
+                                                                  : 0);
 }
 
 QTEST_APPLESS_MAIN(TestSimReleaseImages)

@@ -32,7 +32,7 @@ QByteArray Exchange(SimSerialIF& s, const QByteArray& command, int answerSize)
     return Read(s, answerSize);
 }
 
-} // namespace
+}  // namespace
 
 class TestSimSerialIF : public QObject
 {
@@ -53,7 +53,7 @@ void TestSimSerialIF::portsInOrderOfAdding()
     QCOMPARE(s.AddModule(QStringLiteral("kov3g")), 0);
     QCOMPARE(s.AddModule(QStringLiteral("tolk")), 1);
     QCOMPARE(s.AddModule(QStringLiteral("kov3g")), 2);
-    QCOMPARE(s.GetSerialPortCount(), 0);     // nothing until the first query
+    QCOMPARE(s.GetSerialPortCount(), 0);  // nothing until the first query
     s.QuerySerialPorts();
     QCOMPARE(s.GetSerialPortCount(), 3);
     QCOMPARE(s.ModuleOfPort(1), 1);
@@ -64,7 +64,7 @@ void TestSimSerialIF::portsInOrderOfAdding()
     QCOMPARE(Exchange(s, X("830003"), 5), X("c300050002"));
     QVERIFY(!s.OpenSerialPort(3));
     QVERIFY(!s.OpenSerialPort(-1));
-    QVERIFY(s.IsOpen());                     // a refused index leaves the open port alone
+    QVERIFY(s.IsOpen());  // a refused index leaves the open port alone
     QCOMPARE(s.CloseSerialPort(), 0);
     QVERIFY(s.CloseSerialPort() < 0);
 }
@@ -76,7 +76,7 @@ void TestSimSerialIF::readsAndSilence()
     s.QuerySerialPorts();
     int n = -2;
     Read(s, 4, &n);
-    QCOMPARE(n, 0);                          // closed: nothing
+    QCOMPARE(n, 0);  // closed: nothing
     QVERIFY(s.OpenSerialPort(0));
 
     // The host reads a header, then the payload.
@@ -84,7 +84,7 @@ void TestSimSerialIF::readsAndSilence()
     QCOMPARE(Read(s, 4), X("db000c00"));
     QCOMPARE(Read(s, 8), QByteArray("3D000001"));
     Read(s, 4, &n);
-    QCOMPARE(n, 0);                          // silence is answered at once
+    QCOMPARE(n, 0);  // silence is answered at once
 
     // Stale input is discarded by a flush.
     Send(s, X("800003"));
@@ -109,17 +109,20 @@ void TestSimSerialIF::resetAwayForTheRebootDelay()
     QVERIFY(s.OpenSerialPort(0));
 
     // A header-only application image 1.1, then the reset that starts it.
-    const QByteArray image = QByteArray("BRNL") + X("02010000" "0101" "00000000" "0000");
+    const QByteArray image = QByteArray("BRNL") + X("02010000"
+                                                    "0101"
+                                                    "00000000"
+                                                    "0000");
     QCOMPARE(Exchange(s, X("8600050010"), 6), X("c60006000100"));
     QCOMPARE(Exchange(s, X("8800150010") + image, 4), X("c8000400"));
     QCOMPARE(Exchange(s, X("8a0003"), 4), X("ca000400"));
-    QCOMPARE(Exchange(s, X("a00003"), 4), X("e0000400"));   // answered before it goes
+    QCOMPARE(Exchange(s, X("a00003"), 4), X("e0000400"));  // answered before it goes
 
     QCOMPARE(detached.count(), 1);
     QVERIFY(!s.IsAttached(0));
     int n = 0;
     Read(s, 4, &n);
-    QVERIFY(n < 0);                          // the open port went dead
+    QVERIFY(n < 0);  // the open port went dead
     s.QuerySerialPorts();
     QCOMPARE(s.GetSerialPortCount(), 0);
 
@@ -128,7 +131,10 @@ void TestSimSerialIF::resetAwayForTheRebootDelay()
     QCOMPARE(s.Module(0).Application(), SimVersion(1, 1));
     s.QuerySerialPorts();
     QVERIFY(s.OpenSerialPort(0));
-    QCOMPARE(Exchange(s, X("810003"), 9), X("c1000900" "0100" "0101" "01"));
+    QCOMPARE(Exchange(s, X("810003"), 9), X("c1000900"
+                                            "0100"
+                                            "0101"
+                                            "01"));
 }
 
 void TestSimSerialIF::unplugPlugAndRemove()
@@ -151,7 +157,7 @@ void TestSimSerialIF::unplugPlugAndRemove()
     int n = 0;
     Read(s, 4, &n);
     QVERIFY(n < 0);
-    s.Plug(1);                               // removed for good
+    s.Plug(1);  // removed for good
     s.QuerySerialPorts();
     QCOMPARE(s.GetSerialPortCount(), 1);
 }

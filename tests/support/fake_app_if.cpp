@@ -4,9 +4,13 @@
 #include "module_type_xml.h"
 #include "test_env.h"
 
-FakeAppIF::FakeAppIF() : mResourcePath{ResourceDir()} {}
+FakeAppIF::FakeAppIF()
+    : mResourcePath{ResourceDir()}
+{}
 
-FakeAppIF::FakeAppIF(const QString& resourcePath) : mResourcePath{resourcePath} {}
+FakeAppIF::FakeAppIF(const QString& resourcePath)
+    : mResourcePath{resourcePath}
+{}
 
 void FakeAppIF::ChangeModuleType()
 {

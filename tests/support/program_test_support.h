@@ -37,13 +37,13 @@ inline bool StartSimulator(QProcess& sim, const QString& ports, const QStringLis
     if (!sim.waitForStarted(5000))
         return false;
     return QTest::qWaitFor(
-        [&] {
-            for (const QString& module : modules)
-                if (!QFileInfo::exists(ports + "/" + module.section(',', 0, 0)))
-                    return false;
-            return true;
-        },
-        10000);
+            [&] {
+                for (const QString& module : modules)
+                    if (!QFileInfo::exists(ports + "/" + module.section(',', 0, 0)))
+                        return false;
+                return true;
+            },
+            10000);
 }
 
 // Starts the window program in user mode on the converters in ports only, with its preferences
@@ -70,15 +70,15 @@ public:
     {
         const QString wanted = line + "\n";
         return QTest::qWaitFor(
-            [&] {
-                mSeen += QString::fromLocal8Bit(program.readAllStandardError());
-                const int at = mSeen.indexOf(wanted, mCursor);
-                if (at < 0)
-                    return false;
-                mCursor = at + wanted.size();
-                return true;
-            },
-            timeoutMs);
+                [&] {
+                    mSeen += QString::fromLocal8Bit(program.readAllStandardError());
+                    const int at = mSeen.indexOf(wanted, mCursor);
+                    if (at < 0)
+                        return false;
+                    mCursor = at + wanted.size();
+                    return true;
+                },
+                timeoutMs);
     }
     const QString& Seen() const { return mSeen; }
 

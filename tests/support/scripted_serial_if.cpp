@@ -44,11 +44,11 @@ QString ScriptedSerialIF::Report() const
         const Exchange& ex = mScript.at(mCurrent);
         return QStringLiteral("script not finished: exchange %1 of %2 still expects host bytes %3 "
                               "(received %4 of them); all host bytes sent: %5")
-            .arg(mCurrent + 1)
-            .arg(mScript.size())
-            .arg(ToHex(ex.host))
-            .arg(mMatched)
-            .arg(ToHex(mSent));
+                .arg(mCurrent + 1)
+                .arg(mScript.size())
+                .arg(ToHex(ex.host))
+                .arg(mMatched)
+                .arg(ToHex(mSent));
     }
     return QString();
 }
@@ -100,19 +100,19 @@ int ScriptedSerialIF::StreamOut(const unsigned char* buffer, unsigned int count)
     for (int i = 0; i < bytes.size(); ++i) {
         if (mCurrent >= mScript.size()) {
             Fail(QStringLiteral("host sent %1 byte(s) after the script ended: %2")
-                     .arg(bytes.size() - i)
-                     .arg(ToHex(bytes.mid(i))));
+                         .arg(bytes.size() - i)
+                         .arg(ToHex(bytes.mid(i))));
             return static_cast<int>(count);
         }
         const Exchange& ex = mScript.at(mCurrent);
         if (bytes.at(i) != ex.host.at(mMatched)) {
             const int start = callStart + i - mMatched;
             Fail(QStringLiteral("exchange %1 of %2: host byte %3 differs\n   expected: %4\n   sent:     %5")
-                     .arg(mCurrent + 1)
-                     .arg(mScript.size())
-                     .arg(mMatched)
-                     .arg(ToHex(ex.host))
-                     .arg(ToHex(mSent.mid(start))));
+                         .arg(mCurrent + 1)
+                         .arg(mScript.size())
+                         .arg(mMatched)
+                         .arg(ToHex(ex.host))
+                         .arg(ToHex(mSent.mid(start))));
             return static_cast<int>(count);
         }
         if (++mMatched == ex.host.size()) {

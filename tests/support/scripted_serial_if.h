@@ -96,8 +96,8 @@ private:
     void SkipEmptyExchanges();
 
     QList<Exchange> mScript;
-    int mCurrent = 0;       // exchange whose host bytes are being received
-    int mMatched = 0;       // host bytes of the current exchange received so far
+    int mCurrent = 0;  // exchange whose host bytes are being received
+    int mMatched = 0;  // host bytes of the current exchange received so far
     QByteArray mPending;
     QByteArray mSent;
     QString mError;

@@ -10,8 +10,17 @@ inline QString TestEnv(const char* name)
     return QString::fromLocal8Bit(qgetenv(name));
 }
 
-inline QString ResourceDir() { return TestEnv("CALVANE_RESOURCE_DIR"); }
-inline QString BinDir() { return TestEnv("CALVANE_BIN_DIR"); }
-inline QString FixturesDir() { return TestEnv("CALVANE_FIXTURES"); }
+inline QString ResourceDir()
+{
+    return TestEnv("CALVANE_RESOURCE_DIR");
+}
+inline QString BinDir()
+{
+    return TestEnv("CALVANE_BIN_DIR");
+}
+inline QString FixturesDir()
+{
+    return TestEnv("CALVANE_FIXTURES");
+}
 
 #endif

@@ -11,8 +11,7 @@
 
 BrenloConverter::BrenloConverter(Callback callback, void* clientData)
     : DeviceNotifier(callback, clientData)
-{
-}
+{}
 
 DeviceMatching* BrenloConverter::CreateMatchingDictionary()
 {

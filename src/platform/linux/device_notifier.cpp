@@ -11,8 +11,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 // Diagnostics go to the standard output and nowhere else; flushed so that they interleave
 // sensibly with the debug log when both go to one terminal.
 void Print(const char* text)
@@ -69,10 +68,10 @@ QString EntryIdentity(const QString& path)
     char target[512];
     const ssize_t length = ::readlink(name.constData(), target, sizeof target);
     return QStringLiteral("%1:%2.%3:%4")
-        .arg(info.st_ino)
-        .arg(info.st_ctim.tv_sec)
-        .arg(info.st_ctim.tv_nsec)
-        .arg(length > 0 ? QString::fromLocal8Bit(target, int(length)) : QString());
+            .arg(info.st_ino)
+            .arg(info.st_ctim.tv_sec)
+            .arg(info.st_ctim.tv_nsec)
+            .arg(length > 0 ? QString::fromLocal8Bit(target, int(length)) : QString());
 }
 
 // The port directory's device entries by path, each with its identity.
@@ -97,7 +96,7 @@ QStringList ChangedEntries(const QMap<QString, QString>& before, const QMap<QStr
     }
     return changed;
 }
-}
+}  // namespace
 
 bool DeviceNotifier::DeviceIterator::Next(MatchedDevice& device)
 {
@@ -108,9 +107,9 @@ bool DeviceNotifier::DeviceIterator::Next(MatchedDevice& device)
 }
 
 DeviceNotifier::DeviceNotifier(Callback callback, void* clientData)
-    : mClientData(clientData), mCallback(callback)
-{
-}
+    : mClientData(clientData),
+      mCallback(callback)
+{}
 
 DeviceNotifier::~DeviceNotifier()
 {
@@ -132,13 +131,9 @@ DeviceMatching* DeviceNotifier::CreateMatchingDictionary(const QString& subsyste
     return matching;
 }
 
-void DeviceNotifier::DeviceAdded(DeviceIterator&)
-{
-}
+void DeviceNotifier::DeviceAdded(DeviceIterator&) {}
 
-void DeviceNotifier::DeviceChanged(unsigned int, unsigned int, void*)
-{
-}
+void DeviceNotifier::DeviceChanged(unsigned int, unsigned int, void*) {}
 
 void DeviceNotifier::DeviceAddedCallback(DeviceNotifier* notifier, DeviceIterator& iterator)
 {
@@ -146,8 +141,8 @@ void DeviceNotifier::DeviceAddedCallback(DeviceNotifier* notifier, DeviceIterato
         notifier->DeviceAdded(iterator);
 }
 
-void DeviceNotifier::DeviceChangedCallback(DeviceNotifier* notifier, unsigned int service,
-                                           unsigned int messageType, void* messageArgument)
+void DeviceNotifier::DeviceChangedCallback(DeviceNotifier* notifier, unsigned int service, unsigned int messageType,
+                                           void* messageArgument)
 {
     if (notifier)
         notifier->DeviceChanged(service, messageType, messageArgument);
@@ -211,10 +206,8 @@ bool DeviceNotifier::StartUdev()
     // Without udevd libudev hands out a monitor that never speaks, which is what we want there.
     mMonitor = udev_monitor_new_from_netlink(mUdev, "udev");
     const QByteArray subsystem = mMatching->subsystem.toLatin1();
-    if (!mMonitor
-        || udev_monitor_filter_add_match_subsystem_devtype(mMonitor, subsystem.constData(), nullptr) < 0
-        || udev_monitor_enable_receiving(mMonitor) < 0
-        || udev_monitor_get_fd(mMonitor) < 0) {
+    if (!mMonitor || udev_monitor_filter_add_match_subsystem_devtype(mMonitor, subsystem.constData(), nullptr) < 0 ||
+        udev_monitor_enable_receiving(mMonitor) < 0 || udev_monitor_get_fd(mMonitor) < 0) {
         Print("DeviceNotifier::Install error: failed to create notification port\n");
         if (mMonitor)
             udev_monitor_unref(mMonitor);
@@ -225,8 +218,7 @@ bool DeviceNotifier::StartUdev()
     }
     // Created here, so it is served by the installing thread's event loop.
     mMonitorNotifier = new QSocketNotifier(udev_monitor_get_fd(mMonitor), QSocketNotifier::Read);
-    QObject::connect(mMonitorNotifier, &QSocketNotifier::activated, mMonitorNotifier,
-                     [this]() { UdevEventReady(); });
+    QObject::connect(mMonitorNotifier, &QSocketNotifier::activated, mMonitorNotifier, [this]() { UdevEventReady(); });
     return true;
 }
 
@@ -259,7 +251,8 @@ QList<MatchedDevice> DeviceNotifier::EnumerateUdev() const
     udev_enumerate_add_match_subsystem(enumerate, subsystem.constData());
     udev_enumerate_scan_devices(enumerate);
     udev_list_entry* entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate)) {
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate))
+    {
         udev_device* device = udev_device_new_from_syspath(mUdev, udev_list_entry_get_name(entry));
         if (!device)
             continue;
@@ -279,13 +272,13 @@ bool DeviceNotifier::UdevDeviceMatches(udev_device* device, MatchedDevice* match
     if (!subsystem || !node || mMatching->subsystem != QLatin1String(subsystem))
         return false;
 
-    const bool wantsUsb = mMatching->usbParent || !mMatching->usbVendorId.isEmpty()
-                          || !mMatching->usbProductId.isEmpty();
+    const bool wantsUsb =
+            mMatching->usbParent || !mMatching->usbVendorId.isEmpty() || !mMatching->usbProductId.isEmpty();
     if (wantsUsb) {
         // Owned by the child device; not to be released here.
         udev_device* usb = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
-        if (!usb || !UsbIdsMatch(mMatching->usbVendorId, mMatching->usbProductId,
-                                 SysAttr(usb, "idVendor"), SysAttr(usb, "idProduct")))
+        if (!usb || !UsbIdsMatch(mMatching->usbVendorId, mMatching->usbProductId, SysAttr(usb, "idVendor"),
+                                 SysAttr(usb, "idProduct")))
             return false;
         matched->hasLocation = UsbLocationId(usb, &matched->locationId);
     }
@@ -313,7 +306,7 @@ void DeviceNotifier::UdevEventReady()
 
     ++mDispatchDepth;
     if (arrived)
-        DeliverArrivals({ matched });
+        DeliverArrivals({matched});
     else if (action == "remove")
         DeviceRemoved(key);
     --mDispatchDepth;
@@ -414,8 +407,8 @@ void DeviceNotifier::ReleaseSources()
     mUdev = nullptr;
 }
 
-bool DeviceNotifier::UsbIdsMatch(const QString& wantVendor, const QString& wantProduct,
-                                 const QString& haveVendor, const QString& haveProduct)
+bool DeviceNotifier::UsbIdsMatch(const QString& wantVendor, const QString& wantProduct, const QString& haveVendor,
+                                 const QString& haveProduct)
 {
     auto matches = [](const QString& want, const QString& have) {
         if (want.trimmed().isEmpty())
@@ -433,8 +426,7 @@ QStringList DeviceNotifier::PortDirectoryEntries(const QString& directory)
     if (directory.isEmpty())
         return entries;
     const QDir dir(directory);
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
-                                            QDir::Name);
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         // The simulator's control channel is a pipe in the same directory; it is no device.
         // A dangling link still counts: it is a port that cannot be opened, as a vanished

@@ -19,21 +19,21 @@ class QSocketNotifier;
 // port directory (links to pseudo-terminals, as the simulator makes them) as a device.
 struct DeviceMatching
 {
-    QString subsystem;          // udev subsystem of the nodes ("tty"); empty: no udev watching
-    bool usbParent = false;     // only nodes whose parent is a USB device
-    QString usbVendorId;        // hex, with or without 0x; empty: any vendor
-    QString usbProductId;       // hex; empty: any product
-    QString portDirectory;      // empty: no directory watching
+    QString subsystem;  // udev subsystem of the nodes ("tty"); empty: no udev watching
+    bool usbParent = false;  // only nodes whose parent is a USB device
+    QString usbVendorId;  // hex, with or without 0x; empty: any vendor
+    QString usbProductId;  // hex; empty: any product
+    QString portDirectory;  // empty: no directory watching
 };
 
 // A device found by the watch, handed to DeviceAdded through an iterator.
 struct MatchedDevice
 {
-    QString key;                // sysfs path, or the entry's path in the port directory
-    QString name;               // the node's name ("ttyUSB0") or the entry's name
-    QString node;               // device node or entry path, for diagnostics
+    QString key;  // sysfs path, or the entry's path in the port directory
+    QString name;  // the node's name ("ttyUSB0") or the entry's name
+    QString node;  // device node or entry path, for diagnostics
     bool hasLocation = false;
-    quint32 locationId = 0;     // USB bus in the top byte, then one nibble per hub port
+    quint32 locationId = 0;  // USB bus in the top byte, then one nibble per hub port
 };
 
 // Watches the device sources a matching describes and forwards what it hears to one client
@@ -51,8 +51,11 @@ public:
     class DeviceIterator
     {
     public:
-        explicit DeviceIterator(QList<MatchedDevice> devices) : mDevices(std::move(devices)) {}
+        explicit DeviceIterator(QList<MatchedDevice> devices)
+            : mDevices(std::move(devices))
+        {}
         bool Next(MatchedDevice& device);
+
     private:
         QList<MatchedDevice> mDevices;
         int mPosition = 0;
@@ -76,12 +79,12 @@ public:
     bool IsInstalled() const;
 
     static void DeviceAddedCallback(DeviceNotifier* notifier, DeviceIterator& iterator);
-    static void DeviceChangedCallback(DeviceNotifier* notifier, unsigned int service,
-                                      unsigned int messageType, void* messageArgument);
+    static void DeviceChangedCallback(DeviceNotifier* notifier, unsigned int service, unsigned int messageType,
+                                      void* messageArgument);
 
     // Whether a device's USB ids satisfy the wanted ones (hex texts; an empty wish matches all).
-    static bool UsbIdsMatch(const QString& wantVendor, const QString& wantProduct,
-                            const QString& haveVendor, const QString& haveProduct);
+    static bool UsbIdsMatch(const QString& wantVendor, const QString& wantProduct, const QString& haveVendor,
+                            const QString& haveProduct);
     // The port directory's device entries, sorted: no directories, pipes, sockets or hidden names.
     static QStringList PortDirectoryEntries(const QString& directory);
 
@@ -104,16 +107,16 @@ private:
     void DeliverArrivals(const QList<MatchedDevice>& devices);
     void ReleaseSources();
 
-    udev* mUdev = nullptr;                          // the registry connection
-    udev_monitor* mMonitor = nullptr;               // the notification port
-    QSocketNotifier* mMonitorNotifier = nullptr;    // its source on the installing thread's loop
+    udev* mUdev = nullptr;  // the registry connection
+    udev_monitor* mMonitor = nullptr;  // the notification port
+    QSocketNotifier* mMonitorNotifier = nullptr;  // its source on the installing thread's loop
     QFileSystemWatcher* mDirectoryWatcher = nullptr;
-    std::unique_ptr<DeviceMatching> mMatching;      // kept while installed
-    QMap<QString, QString> mDirectoryEntries;       // entry paths as last seen, with identities
-    QList<unsigned int> mInterestList;              // handles to release at uninstallation
+    std::unique_ptr<DeviceMatching> mMatching;  // kept while installed
+    QMap<QString, QString> mDirectoryEntries;  // entry paths as last seen, with identities
+    QList<unsigned int> mInterestList;  // handles to release at uninstallation
     QMap<QString, unsigned int> mInterestByKey;
     unsigned int mNextInterest = 1;
-    int mDispatchDepth = 0;                         // > 0 while a source's signal is handled
+    int mDispatchDepth = 0;  // > 0 while a source's signal is handled
 };
 
 #endif

@@ -13,7 +13,7 @@ namespace {
 const unsigned long kServiceIsTerminated = 0xE0000010UL;
 const unsigned long kConverterArrived = 0xE0000101UL;
 
-} // namespace
+}  // namespace
 
 LinuxIF::LinuxIF(DeviceChangeCallback callback, void* callbackClient, CAppClientIF* client)
     : mClient(client),
@@ -42,9 +42,10 @@ QString LinuxIF::DefaultResourcePath()
     const QString fromEnvironment = QString::fromLocal8Bit(qgetenv("CALVANE_RESOURCE_DIR"));
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString programDir = QCoreApplication::instance() != nullptr
-        ? QCoreApplication::applicationDirPath()
-        : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+    const QString programDir =
+            QCoreApplication::instance() != nullptr
+                    ? QCoreApplication::applicationDirPath()
+                    : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
     return QDir::cleanPath(programDir + QStringLiteral("/../share/brenlo-calvane"));
 }
 
@@ -60,9 +61,7 @@ void LinuxIF::NewConnection()
         mClient->NewConnection();
 }
 
-void LinuxIF::DisConnection()
-{
-}
+void LinuxIF::DisConnection() {}
 
 bool LinuxIF::IsManufacturingMode() const
 {

@@ -51,14 +51,13 @@ bool HoldsAllButParity(int fd, const struct termios& wanted)
     struct termios now;
     if (::tcgetattr(fd, &now) == -1)
         return false;
-    return now.c_iflag == wanted.c_iflag && now.c_oflag == wanted.c_oflag
-        && now.c_lflag == wanted.c_lflag
-        && (now.c_cflag & ~tcflag_t(PARENB)) == (wanted.c_cflag & ~tcflag_t(PARENB))
-        && now.c_cc[VMIN] == wanted.c_cc[VMIN] && now.c_cc[VTIME] == wanted.c_cc[VTIME]
-        && ::cfgetispeed(&now) == ::cfgetispeed(&wanted) && ::cfgetospeed(&now) == ::cfgetospeed(&wanted);
+    return now.c_iflag == wanted.c_iflag && now.c_oflag == wanted.c_oflag && now.c_lflag == wanted.c_lflag &&
+           (now.c_cflag & ~tcflag_t(PARENB)) == (wanted.c_cflag & ~tcflag_t(PARENB)) &&
+           now.c_cc[VMIN] == wanted.c_cc[VMIN] && now.c_cc[VTIME] == wanted.c_cc[VTIME] &&
+           ::cfgetispeed(&now) == ::cfgetispeed(&wanted) && ::cfgetospeed(&now) == ::cfgetospeed(&wanted);
 }
 
-} // namespace
+}  // namespace
 
 LinuxSerialIF::LinuxSerialIF()
     : mFd(-1),
@@ -235,7 +234,8 @@ bool LinuxSerialIF::OpenSerialPort(int index)
     if (::tcsetattr(mFd, TCSANOW, &options) == -1) {
         const int error = errno;
         if (!HoldsAllButParity(mFd, options)) {
-            qWarning("Error setting tty attributes %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)), error);
+            qWarning("Error setting tty attributes %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)),
+                     error);
             return FailOpen();
         }
     }
