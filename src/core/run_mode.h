@@ -12,6 +12,7 @@ enum
 
 // The run mode selected by the command line: only the first two characters of the first
 // argument count ("-u", "-e", "-m", "-d"); anything else, or no argument, is user mode.
+// Qt's own options (-display, -platform, -style, ...) and their values are not that argument.
 int RunModeFromArguments(int argc, const char* const* argv);
 
 #endif

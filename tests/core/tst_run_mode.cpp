@@ -30,6 +30,15 @@ void TestRunMode::fromArguments_data()
     QTest::newRow("dash alone") << QStringList{"-"} << int(kRunModeUser);
     QTest::newRow("empty") << QStringList{""} << int(kRunModeUser);
     QTest::newRow("upper case") << QStringList{"-D"} << int(kRunModeUser);
+    QTest::newRow("-display is Qt's") << QStringList{"-display", ":1"} << int(kRunModeUser);
+    QTest::newRow("-display :1 -m") << QStringList{"-display", ":1", "-m"} << int(kRunModeManufacturing);
+    QTest::newRow("--display=:1 -d") << QStringList{"--display=:1", "-d"} << int(kRunModeDeveloper);
+    QTest::newRow("-platform value -e") << QStringList{"-platform", "offscreen", "-e"} << int(kRunModeUserAlternate);
+    QTest::newRow("-style=fusion -m") << QStringList{"-style=fusion", "-m"} << int(kRunModeManufacturing);
+    QTest::newRow("-dograb takes no value") << QStringList{"-dograb", "-m"} << int(kRunModeManufacturing);
+    QTest::newRow("-reverse -d") << QStringList{"-reverse", "-d"} << int(kRunModeDeveloper);
+    QTest::newRow("value missing at the end") << QStringList{"-display"} << int(kRunModeUser);
+    QTest::newRow("-displayx is no Qt option") << QStringList{"-displayx"} << int(kRunModeDeveloper);
 }
 
 void TestRunMode::fromArguments()
