@@ -4,7 +4,7 @@ BUILD ?= build
 LAUNCHER := $(shell command -v ccache 2>/dev/null)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build test run clean
+.PHONY: all deps configure build test run package clean
 
 all: build
 
@@ -21,6 +21,10 @@ build: configure
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j2
+
+# Debian packages of the program and of the simulator, in $(BUILD)/packages.
+package: build
+	cmake --build $(BUILD) --target package
 
 run: build
 	@tools/run-demo.sh $(BUILD) $(ARGS)
