@@ -59,11 +59,15 @@ QString MainWindow::GetSdiInFormatKov3d(int input, bool forOutput) const
     }
 
     static const char* const kFractional[16] = {
-            "1080i29.97",  "1080i25", "1080i29.97", "1080i25", "1080p29.97", "1080p25",     "1080p23.98", "720p59.94",
-            "1080sf23.98", "720p50",  "720p30",     "720p25",  "720p24",     "1080p59.94a", "1080p50a",   "No Video"};
-    static const char* const kWhole[16] = {"1080i30", "1080i25",  "1080i30",  "1080i25", "1080p30", "1080p25",
-                                           "1080p24", "720p60",   "1080sf24", "720p50",  "720p30",  "720p25",
-                                           "720p24",  "1080p60a", "1080p50a", "No Video"};
+            QT_TR_NOOP("1080i29.97"),  QT_TR_NOOP("1080i25"),     QT_TR_NOOP("1080i29.97"), QT_TR_NOOP("1080i25"),
+            QT_TR_NOOP("1080p29.97"),  QT_TR_NOOP("1080p25"),     QT_TR_NOOP("1080p23.98"), QT_TR_NOOP("720p59.94"),
+            QT_TR_NOOP("1080sf23.98"), QT_TR_NOOP("720p50"),      QT_TR_NOOP("720p30"),     QT_TR_NOOP("720p25"),
+            QT_TR_NOOP("720p24"),      QT_TR_NOOP("1080p59.94a"), QT_TR_NOOP("1080p50a"),   QT_TR_NOOP("No Video")};
+    static const char* const kWhole[16] = {
+            QT_TR_NOOP("1080i30"),  QT_TR_NOOP("1080i25"),  QT_TR_NOOP("1080i30"),  QT_TR_NOOP("1080i25"),
+            QT_TR_NOOP("1080p30"),  QT_TR_NOOP("1080p25"),  QT_TR_NOOP("1080p24"),  QT_TR_NOOP("720p60"),
+            QT_TR_NOOP("1080sf24"), QT_TR_NOOP("720p50"),   QT_TR_NOOP("720p30"),   QT_TR_NOOP("720p25"),
+            QT_TR_NOOP("720p24"),   QT_TR_NOOP("1080p60a"), QT_TR_NOOP("1080p50a"), QT_TR_NOOP("No Video")};
     return tr(fractional ? kFractional[code] : kWhole[code]);
 }
 

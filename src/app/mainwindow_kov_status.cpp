@@ -55,7 +55,9 @@ void MainWindow::LoadRegistersKov()
 
 QString MainWindow::GetVideoInFormatKov(bool& is2K) const
 {
-    static const char* const kStandards[8] = {"1080", "720", "525", "625", "1080", "1556", "2K1080", "2K1080"};
+    static const char* const kStandards[8] = {QT_TR_NOOP("1080"),   QT_TR_NOOP("720"),   QT_TR_NOOP("525"),
+                                              QT_TR_NOOP("625"),    QT_TR_NOOP("1080"),  QT_TR_NOOP("1556"),
+                                              QT_TR_NOOP("2K1080"), QT_TR_NOOP("2K1080")};
     const int standard = ReadRegister(kKovOutputFormat, 0x70, 4);
     const int scan = ReadRegister(kKovInput, 0x30, 4);
     QString scanText = tr("p");
@@ -70,7 +72,9 @@ QString MainWindow::GetVideoInFormatKov(bool& is2K) const
 
 QString MainWindow::GetVideoOutFormatKov() const
 {
-    static const char* const kStandards[8] = {"1080i", "720p", "525i", "625i", "1080p", "1556", "2K1080p", "2K1080i"};
+    static const char* const kStandards[8] = {QT_TR_NOOP("1080i"),   QT_TR_NOOP("720p"),   QT_TR_NOOP("525i"),
+                                              QT_TR_NOOP("625i"),    QT_TR_NOOP("1080p"),  QT_TR_NOOP("1556"),
+                                              QT_TR_NOOP("2K1080p"), QT_TR_NOOP("2K1080i")};
     const int standard = ReadRegister(kKovOutputFormat, 0x70, 4);
     return QStringLiteral("%1%2").arg(tr(kStandards[standard]),
                                       KovFrameRateName(ReadRegister(kKovOutputFormat, 0x0F, 0)));
@@ -174,7 +178,8 @@ void MainWindow::UpdateStatusKovUi()
     SetStatusColor(ui.mOutput2kCenterCutStatusLabel, true, false);
 
     const int analogPair = ReadRegister(kKovModes, 0x03, 0);
-    static const char* const kPairs[4] = {"Ch 1+2", "Ch 3+4", "Ch 5+6", "Ch 7+8"};
+    static const char* const kPairs[4] = {QT_TR_NOOP("Ch 1+2"), QT_TR_NOOP("Ch 3+4"), QT_TR_NOOP("Ch 5+6"),
+                                          QT_TR_NOOP("Ch 7+8")};
     ui.mOutputAnalogAudioStatusLabel->setText(tr(kPairs[analogPair]));
     SetStatusColor(ui.mOutputAnalogAudioStatusLabel, true, false);
 

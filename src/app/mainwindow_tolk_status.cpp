@@ -171,7 +171,8 @@ void MainWindow::UpdateStatusTolkUi()
 
     // 8. Analog audio, from the setting (a value loaded from a file may be wider than the field).
     const int pair = tolk->GetAnalogAudio() & 3;
-    static const char* const kPairs[4] = {"Channel 1+2", "Channel 3+4", "Channel 5+6", "Channel 7+8"};
+    static const char* const kPairs[4] = {QT_TR_NOOP("Channel 1+2"), QT_TR_NOOP("Channel 3+4"),
+                                          QT_TR_NOOP("Channel 5+6"), QT_TR_NOOP("Channel 7+8")};
     ui.mVideoAnalogChannelStatusLabel->setText(tr(kPairs[pair]));
     ui.mImageAudioLeftStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * pair + 1));
     ui.mImageAudioRightStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * pair + 2));

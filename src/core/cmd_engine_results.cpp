@@ -37,7 +37,8 @@ const char* CCmdEngine::GetResultText(int code)
 QString CCmdEngine::GetResultString(int code)
 {
     const char* text = GetResultText(code);
-    return QCoreApplication::translate("MainWindow", text ? text : "Unknown error code");
+    return QCoreApplication::translate("MainWindow",
+                                       text ? text : QT_TRANSLATE_NOOP("MainWindow", "Unknown error code"));
 }
 
 int CCmdEngine::MapIdentityResult(int comm)

@@ -1,0 +1,1955 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>CAssembliesXML</name>
+    <message>
+        <source>0.1</source>
+        <translation>0.1</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unknown</translation>
+    </message>
+</context>
+<context>
+    <name>CAssembly</name>
+    <message>
+        <source> (</source>
+        <translation> (</translation>
+    </message>
+    <message>
+        <source>)</source>
+        <translation>)</translation>
+    </message>
+</context>
+<context>
+    <name>CModuleTypeXML</name>
+    <message>
+        <source>0.1</source>
+        <translation>0.1</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unknown</translation>
+    </message>
+</context>
+<context>
+    <name>DiscoverThread</name>
+    <message>
+        <source>Looking for devices</source>
+        <translation>Suche Geräte</translation>
+    </message>
+    <message>
+        <source>untitled</source>
+        <translation>unbenannt</translation>
+    </message>
+    <message>
+        <source>No Brenlo Converter Devices found</source>
+        <translation>Keine Brenlo-Konverter gefunden</translation>
+    </message>
+</context>
+<context>
+    <name>Kov3dUi</name>
+    <message>
+        <source>Calvane</source>
+        <translation>Calvane</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Eingang</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Ausgang</translation>
+    </message>
+    <message>
+        <source>SDI Select:</source>
+        <translation>SDI-Wahl:</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>SDI 1</source>
+        <translation>SDI 1</translation>
+    </message>
+    <message>
+        <source>SDI 2 </source>
+        <translation>SDI 2 </translation>
+    </message>
+    <message>
+        <source>3D SDI 1+2</source>
+        <translation>3D SDI 1+2</translation>
+    </message>
+    <message>
+        <source>Left Flip:</source>
+        <translation>Links spiegeln:</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Vertikal</translation>
+    </message>
+    <message>
+        <source>Horiz/Vert</source>
+        <translation>Horiz/Vert</translation>
+    </message>
+    <message>
+        <source>Right Flip:</source>
+        <translation>Rechts spiegeln:</translation>
+    </message>
+    <message>
+        <source>3D Mode:</source>
+        <translation>3D-Modus:</translation>
+    </message>
+    <message>
+        <source>Auto </source>
+        <translation>Auto </translation>
+    </message>
+    <message>
+        <source>Side by Side</source>
+        <translation>Nebeneinander</translation>
+    </message>
+    <message>
+        <source>Top Bottom</source>
+        <translation>Übereinander</translation>
+    </message>
+    <message>
+        <source>Frame Packed</source>
+        <translation>Frame Packed</translation>
+    </message>
+    <message>
+        <source>Protocol:</source>
+        <translation>Protokoll:</translation>
+    </message>
+    <message>
+        <source>HDMI</source>
+        <translation>HDMI</translation>
+    </message>
+    <message>
+        <source>DVI</source>
+        <translation>DVI</translation>
+    </message>
+    <message>
+        <source>Color Space:</source>
+        <translation>Farbraum:</translation>
+    </message>
+    <message>
+        <source>RGB 8Bit</source>
+        <translation>RGB 8Bit</translation>
+    </message>
+    <message>
+        <source>RGB 10Bit</source>
+        <translation>RGB 10Bit</translation>
+    </message>
+    <message>
+        <source>YCbCr 10Bit</source>
+        <translation>YCbCr 10Bit</translation>
+    </message>
+    <message>
+        <source>RGB Range:</source>
+        <translation>RGB-Bereich:</translation>
+    </message>
+    <message>
+        <source>SMPTE</source>
+        <translation>SMPTE</translation>
+    </message>
+    <message>
+        <source>Full Range</source>
+        <translation>Voll</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>HDMI Audio:</source>
+        <translation>HDMI-Audio:</translation>
+    </message>
+    <message>
+        <source>2 Channel</source>
+        <translation>2 Kanäle</translation>
+    </message>
+    <message>
+        <source>8 Channel</source>
+        <translation>8 Kanäle</translation>
+    </message>
+    <message>
+        <source>Analog Audio:</source>
+        <translation>Analog-Audio:</translation>
+    </message>
+    <message>
+        <source>Channel 1+2</source>
+        <translation>Kanal 1+2</translation>
+    </message>
+    <message>
+        <source>Channel 3+4</source>
+        <translation>Kanal 3+4</translation>
+    </message>
+    <message>
+        <source>Channel 5+6</source>
+        <translation>Kanal 5+6</translation>
+    </message>
+    <message>
+        <source>Channel 7+8</source>
+        <translation>Kanal 7+8</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Installed:</source>
+        <translation>Installiert:</translation>
+    </message>
+    <message>
+        <source>1.0</source>
+        <translation>1.0</translation>
+    </message>
+    <message>
+        <source>Desired:</source>
+        <translation>Gewünscht:</translation>
+    </message>
+    <message>
+        <source>Progress:</source>
+        <translation>Fortschritt:</translation>
+    </message>
+    <message>
+        <source>Update message</source>
+        <translation>Update-Meldung</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Module name</source>
+        <translation>Modulname</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Typ:</translation>
+    </message>
+    <message>
+        <source>Module type</source>
+        <translation>Modultyp</translation>
+    </message>
+    <message>
+        <source>Assembly:</source>
+        <translation>Baugruppe:</translation>
+    </message>
+    <message>
+        <source>Board assembly</source>
+        <translation>Baugruppe</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>Seriennr.:</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Set Name</source>
+        <translation>Name setzen</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Setzen</translation>
+    </message>
+    <message>
+        <source>Recall</source>
+        <translation>Abrufen</translation>
+    </message>
+    <message>
+        <source>Unknown Device</source>
+        <translation>Unbekanntes Gerät</translation>
+    </message>
+    <message>
+        <source>SDI In 1</source>
+        <translation>SDI Ein 1</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>SDI In 2</source>
+        <translation>SDI Ein 2</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>SDI Out</source>
+        <translation>SDI Aus</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>Model Kov-3D</source>
+        <translation>Modell Kov-3D</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>No Flip</source>
+        <translation>Ungespiegelt</translation>
+    </message>
+    <message>
+        <source>1080i29.97</source>
+        <translation>1080i29.97</translation>
+    </message>
+    <message>
+        <source>SDI 3D</source>
+        <translation>SDI 3D</translation>
+    </message>
+    <message>
+        <source>-SS</source>
+        <translation>-SS</translation>
+    </message>
+    <message>
+        <source>3D</source>
+        <translation>3D</translation>
+    </message>
+    <message>
+        <source>2 Ch Audio</source>
+        <translation>2 K. Audio</translation>
+    </message>
+    <message>
+        <source>Channel 2</source>
+        <translation>Kanal 2</translation>
+    </message>
+    <message>
+        <source>Channel 1</source>
+        <translation>Kanal 1</translation>
+    </message>
+</context>
+<context>
+    <name>KovUi</name>
+    <message>
+        <source>Calvane</source>
+        <translation>Calvane</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Eingang</translation>
+    </message>
+    <message>
+        <source>Color Space:</source>
+        <translation>Farbraum:</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>YCbCr</source>
+        <translation>YCbCr</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>XYZ</source>
+        <translation>XYZ</translation>
+    </message>
+    <message>
+        <source>Bit Depth:</source>
+        <translation>Bittiefe:</translation>
+    </message>
+    <message>
+        <source>10 Bit</source>
+        <translation>10 Bit</translation>
+    </message>
+    <message>
+        <source>RGB Range:</source>
+        <translation>RGB-Bereich:</translation>
+    </message>
+    <message>
+        <source>SMPTE</source>
+        <translation>SMPTE</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>Voll</translation>
+    </message>
+    <message>
+        <source>Video Format:</source>
+        <translation>Videoformat:</translation>
+    </message>
+    <message>
+        <source>Progressive</source>
+        <translation>Progressiv</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Interlaced</translation>
+    </message>
+    <message>
+        <source>PsF</source>
+        <translation>PsF</translation>
+    </message>
+    <message>
+        <source>3G-B Mode:</source>
+        <translation>3G-B-Modus:</translation>
+    </message>
+    <message>
+        <source>Dual Link</source>
+        <translation>Dual Link</translation>
+    </message>
+    <message>
+        <source>2xHD</source>
+        <translation>2xHD</translation>
+    </message>
+    <message>
+        <source>---</source>
+        <translation>---</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Ausgang</translation>
+    </message>
+    <message>
+        <source>422 YCbCr</source>
+        <translation>422 YCbCr</translation>
+    </message>
+    <message>
+        <source>444 RGB</source>
+        <translation>444 RGB</translation>
+    </message>
+    <message>
+        <source>444 YCbCr</source>
+        <translation>444 YCbCr</translation>
+    </message>
+    <message>
+        <source>24 Bit</source>
+        <translation>24 Bit</translation>
+    </message>
+    <message>
+        <source>20/30 Bit</source>
+        <translation>20/30 Bit</translation>
+    </message>
+    <message>
+        <source>36 Bit</source>
+        <translation>36 Bit</translation>
+    </message>
+    <message>
+        <source>HDMI/DVI:</source>
+        <translation>HDMI/DVI:</translation>
+    </message>
+    <message>
+        <source>HDMI</source>
+        <translation>HDMI</translation>
+    </message>
+    <message>
+        <source>DVI</source>
+        <translation>DVI</translation>
+    </message>
+    <message>
+        <source>2xHD Channel:</source>
+        <translation>2xHD-Kanal:</translation>
+    </message>
+    <message>
+        <source>Channel 1</source>
+        <translation>Kanal 1</translation>
+    </message>
+    <message>
+        <source>Channel 2</source>
+        <translation>Kanal 2</translation>
+    </message>
+    <message>
+        <source>2K Center Cut:</source>
+        <translation>2K-Mittelschnitt:</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>Analog Audio:</source>
+        <translation>Analog-Audio:</translation>
+    </message>
+    <message>
+        <source>Ch 1+2</source>
+        <translation>K. 1+2</translation>
+    </message>
+    <message>
+        <source>Ch 3+4</source>
+        <translation>K. 3+4</translation>
+    </message>
+    <message>
+        <source>Ch 5+6</source>
+        <translation>K. 5+6</translation>
+    </message>
+    <message>
+        <source>Ch 7+8</source>
+        <translation>K. 7+8</translation>
+    </message>
+    <message>
+        <source>HDMI Audio:</source>
+        <translation>HDMI-Audio:</translation>
+    </message>
+    <message>
+        <source>2 Channel</source>
+        <translation>2 Kanäle</translation>
+    </message>
+    <message>
+        <source>8 Channel</source>
+        <translation>8 Kanäle</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Installed:</source>
+        <translation>Installiert:</translation>
+    </message>
+    <message>
+        <source>0.0</source>
+        <translation>0.0</translation>
+    </message>
+    <message>
+        <source>Desired:</source>
+        <translation>Gewünscht:</translation>
+    </message>
+    <message>
+        <source>Progress:</source>
+        <translation>Fortschritt:</translation>
+    </message>
+    <message>
+        <source>Update message</source>
+        <translation>Update-Meldung</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Module name</source>
+        <translation>Modulname</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Typ:</translation>
+    </message>
+    <message>
+        <source>Module type</source>
+        <translation>Modultyp</translation>
+    </message>
+    <message>
+        <source>Assembly:</source>
+        <translation>Baugruppe:</translation>
+    </message>
+    <message>
+        <source>Board assembly</source>
+        <translation>Baugruppe</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>Seriennr.:</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Set Name</source>
+        <translation>Name setzen</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Setzen</translation>
+    </message>
+    <message>
+        <source>Recall</source>
+        <translation>Abrufen</translation>
+    </message>
+    <message>
+        <source>Unknown Device</source>
+        <translation>Unbekanntes Gerät</translation>
+    </message>
+    <message>
+        <source>SDI-INPUT</source>
+        <translation>SDI-EINGANG</translation>
+    </message>
+    <message>
+        <source>LINK A</source>
+        <translation>LINK A</translation>
+    </message>
+    <message>
+        <source>SDI INPUT</source>
+        <translation>SDI-EINGANG</translation>
+    </message>
+    <message>
+        <source>LINK B</source>
+        <translation>LINK B</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>Model Kov-3G</source>
+        <translation>Modell Kov-3G</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>Link Enabled</source>
+        <translation>Link aktiv</translation>
+    </message>
+    <message>
+        <source>1080i59.94</source>
+        <translation>1080i59.94</translation>
+    </message>
+    <message>
+        <source>Link Disabled</source>
+        <translation>Link inaktiv</translation>
+    </message>
+    <message>
+        <source>No Video</source>
+        <translation>Kein Video</translation>
+    </message>
+    <message>
+        <source>Crop-Off</source>
+        <translation>Crop aus</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>10 Bit</source>
+        <translation>10 Bit</translation>
+    </message>
+    <message>
+        <source>12 Bit</source>
+        <translation>12 Bit</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>No Device</source>
+        <translation>Kein Gerät</translation>
+    </message>
+    <message>
+        <source>60</source>
+        <translation>60</translation>
+    </message>
+    <message>
+        <source>59.94</source>
+        <translation>59.94</translation>
+    </message>
+    <message>
+        <source>30</source>
+        <translation>30</translation>
+    </message>
+    <message>
+        <source>29.97</source>
+        <translation>29.97</translation>
+    </message>
+    <message>
+        <source>25</source>
+        <translation>25</translation>
+    </message>
+    <message>
+        <source>24</source>
+        <translation>24</translation>
+    </message>
+    <message>
+        <source>23.98</source>
+        <translation>23.98</translation>
+    </message>
+    <message>
+        <source>50</source>
+        <translation>50</translation>
+    </message>
+    <message>
+        <source>15</source>
+        <translation>15</translation>
+    </message>
+    <message>
+        <source>14.98</source>
+        <translation>14.98</translation>
+    </message>
+    <message>
+        <source>720p</source>
+        <translation>720p</translation>
+    </message>
+    <message>
+        <source>525i</source>
+        <translation>525i</translation>
+    </message>
+    <message>
+        <source>625i</source>
+        <translation>625i</translation>
+    </message>
+    <message>
+        <source>1080p</source>
+        <translation>1080p</translation>
+    </message>
+    <message>
+        <source>2K1556psf</source>
+        <translation>2K1556psf</translation>
+    </message>
+    <message>
+        <source>1080psf</source>
+        <translation>1080psf</translation>
+    </message>
+    <message>
+        <source>1080i</source>
+        <translation>1080i</translation>
+    </message>
+    <message>
+        <source>422 YCbCr</source>
+        <translation>422 YCbCr</translation>
+    </message>
+    <message>
+        <source>444 RGB</source>
+        <translation>444 RGB</translation>
+    </message>
+    <message>
+        <source>444 YCbCr</source>
+        <translation>444 YCbCr</translation>
+    </message>
+    <message>
+        <source>Anamorphic</source>
+        <translation>Anamorph</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>DVI</source>
+        <translation>DVI</translation>
+    </message>
+    <message>
+        <source>HDMI</source>
+        <translation>HDMI</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>Voll</translation>
+    </message>
+    <message>
+        <source>SMPTE</source>
+        <translation>SMPTE</translation>
+    </message>
+    <message>
+        <source>8 Channels</source>
+        <translation>8 Kanäle</translation>
+    </message>
+    <message>
+        <source>2 Channels</source>
+        <translation>2 Kanäle</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Skaliert</translation>
+    </message>
+    <message>
+        <source>1:1</source>
+        <translation>1:1</translation>
+    </message>
+    <message>
+        <source>24/23.98</source>
+        <translation>24/23.98</translation>
+    </message>
+    <message>
+        <source>30/29.97</source>
+        <translation>30/29.97</translation>
+    </message>
+    <message>
+        <source>48/47.95</source>
+        <translation>48/47.95</translation>
+    </message>
+    <message>
+        <source>60/59.94</source>
+        <translation>60/59.94</translation>
+    </message>
+    <message>
+        <source>VESA</source>
+        <translation>VESA</translation>
+    </message>
+    <message>
+        <source>Native</source>
+        <translation>Nativ</translation>
+    </message>
+    <message>
+        <source>480i</source>
+        <translation>480i</translation>
+    </message>
+    <message>
+        <source>480p</source>
+        <translation>480p</translation>
+    </message>
+    <message>
+        <source>576i</source>
+        <translation>576i</translation>
+    </message>
+    <message>
+        <source>576p</source>
+        <translation>576p</translation>
+    </message>
+    <message>
+        <source>WUXGA</source>
+        <translation>WUXGA</translation>
+    </message>
+    <message>
+        <source>No Video</source>
+        <translation>Kein Video</translation>
+    </message>
+    <message>
+        <source>525i29.97</source>
+        <translation>525i29.97</translation>
+    </message>
+    <message>
+        <source>625i25</source>
+        <translation>625i25</translation>
+    </message>
+    <message>
+        <source>Horizontal</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>Flip Horiz</source>
+        <translation>Spieg. H</translation>
+    </message>
+    <message>
+        <source>Vertical</source>
+        <translation>Vertikal</translation>
+    </message>
+    <message>
+        <source>Flip Vert</source>
+        <translation>Spieg. V</translation>
+    </message>
+    <message>
+        <source>Horiz/Vert</source>
+        <translation>Horiz/Vert</translation>
+    </message>
+    <message>
+        <source>Flip H/V</source>
+        <translation>Spieg. H/V</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>No Flip</source>
+        <translation>Ungespiegelt</translation>
+    </message>
+    <message>
+        <source>RGB 8Bit</source>
+        <translation>RGB 8Bit</translation>
+    </message>
+    <message>
+        <source>RGB 10Bit</source>
+        <translation>RGB 10Bit</translation>
+    </message>
+    <message>
+        <source>YCbCr 10Bit</source>
+        <translation>YCbCr 10Bit</translation>
+    </message>
+    <message>
+        <source>FULL</source>
+        <translation>VOLL</translation>
+    </message>
+    <message>
+        <source>8 Ch</source>
+        <translation>8 K.</translation>
+    </message>
+    <message>
+        <source>2 Ch</source>
+        <translation>2 K.</translation>
+    </message>
+    <message>
+        <source>Save Device Settings to File</source>
+        <translation>Geräteeinstellungen in Datei sichern</translation>
+    </message>
+    <message>
+        <source>Select Setup File</source>
+        <translation>Einstellungsdatei wählen</translation>
+    </message>
+    <message>
+        <source>Brenlo Calvane</source>
+        <translation>Brenlo Calvane</translation>
+    </message>
+    <message>
+        <source>Cannot open file %1:
+%2.</source>
+        <translation>Die Datei %1 kann nicht geöffnet werden:
+%2.</translation>
+    </message>
+    <message>
+        <source>The settings could not be written</source>
+        <translation>Die Einstellungen konnten nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>The settings could not be formatted</source>
+        <translation>Die Einstellungen konnten nicht aufbereitet werden</translation>
+    </message>
+    <message>
+        <source>Manufacturing - FPGA Update</source>
+        <translation>Fertigung - FPGA-Update</translation>
+    </message>
+    <message>
+        <source>Manufacturing - Set Info</source>
+        <translation>Fertigung - Info setzen</translation>
+    </message>
+    <message>
+        <source>Manufacturing - Power Cycle</source>
+        <translation>Fertigung - Aus- und einschalten</translation>
+    </message>
+    <message>
+        <source>Manufacturing - First Birthday Update</source>
+        <translation>Fertigung - Erst-Update</translation>
+    </message>
+    <message>
+        <source>Unknown Device</source>
+        <translation>Unbekanntes Gerät</translation>
+    </message>
+    <message>
+        <source>Kov-3G</source>
+        <translation>Kov-3G</translation>
+    </message>
+    <message>
+        <source>KOV-3G</source>
+        <translation>KOV-3G</translation>
+    </message>
+    <message>
+        <source>TOLK</source>
+        <translation>TOLK</translation>
+    </message>
+    <message>
+        <source>Kov-3D</source>
+        <translation>Kov-3D</translation>
+    </message>
+    <message>
+        <source>KOV-3D</source>
+        <translation>KOV-3D</translation>
+    </message>
+    <message>
+        <source>No release assembly is available for the selected module type.</source>
+        <translation>Für den gewählten Modultyp gibt es keine Release-Baugruppe.</translation>
+    </message>
+    <message>
+        <source>p</source>
+        <translation>p</translation>
+    </message>
+    <message>
+        <source>i</source>
+        <translation>i</translation>
+    </message>
+    <message>
+        <source>psf</source>
+        <translation>psf</translation>
+    </message>
+    <message>
+        <source>---</source>
+        <translation>---</translation>
+    </message>
+    <message>
+        <source>DualLink</source>
+        <translation>DualLink</translation>
+    </message>
+    <message>
+        <source>2xHD</source>
+        <translation>2xHD</translation>
+    </message>
+    <message>
+        <source>YCbCr</source>
+        <translation>YCbCr</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>XYZ</source>
+        <translation>XYZ</translation>
+    </message>
+    <message>
+        <source>Progressive</source>
+        <translation>Progressiv</translation>
+    </message>
+    <message>
+        <source>Interlaced</source>
+        <translation>Interlaced</translation>
+    </message>
+    <message>
+        <source>PsF</source>
+        <translation>PsF</translation>
+    </message>
+    <message>
+        <source>24 Bit</source>
+        <translation>24 Bit</translation>
+    </message>
+    <message>
+        <source>20/30 Bit</source>
+        <translation>20/30 Bit</translation>
+    </message>
+    <message>
+        <source>36 Bit</source>
+        <translation>36 Bit</translation>
+    </message>
+    <message>
+        <source>Channel 2</source>
+        <translation>Kanal 2</translation>
+    </message>
+    <message>
+        <source>Channel 1</source>
+        <translation>Kanal 1</translation>
+    </message>
+    <message>
+        <source>8 Channel</source>
+        <translation>8 Kanäle</translation>
+    </message>
+    <message>
+        <source>2 Channel</source>
+        <translation>2 Kanäle</translation>
+    </message>
+    <message>
+        <source>Connected to module</source>
+        <translation>Mit Modul verbunden</translation>
+    </message>
+    <message>
+        <source>Connected to module: (</source>
+        <translation>Mit Modul verbunden: (</translation>
+    </message>
+    <message>
+        <source>Connection to module failed: (</source>
+        <translation>Verbindung zum Modul gescheitert: (</translation>
+    </message>
+    <message>
+        <source>Unknown connection error</source>
+        <translation>Unbekannter Verbindungsfehler</translation>
+    </message>
+    <message>
+        <source>Cannot discover while currently connected!</source>
+        <translation>Suche nicht möglich, solange verbunden!</translation>
+    </message>
+    <message>
+        <source>Changing Module data disabled during firmware update.</source>
+        <translation>Moduldaten sind während des Firmware-Updates gesperrt.</translation>
+    </message>
+    <message>
+        <source>QMessageBox::question()</source>
+        <translation>QMessageBox::question()</translation>
+    </message>
+    <message>
+        <source>Not Connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+    <message>
+        <source>A Release Version must be selected!</source>
+        <translation>Es muss eine Release-Version gewählt sein!</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Are you sure you want to update Converter firmware?&lt;p&gt;This may take up to %1 minutes to complete. Do not unplug Converter during this operation.</source>
+        <translation>&lt;p&gt;Soll die Firmware des Konverters wirklich aktualisiert werden?&lt;p&gt;Das kann bis zu %1 Minuten dauern. Den Konverter währenddessen nicht abziehen.</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Your converter appears to be up to date. Update anyway?&lt;p&gt;This may take up to %1 minutes to complete. Do not unplug Converter during this operation.</source>
+        <translation>&lt;p&gt;Der Konverter scheint aktuell zu sein. Trotzdem aktualisieren?&lt;p&gt;Das kann bis zu %1 Minuten dauern. Den Konverter währenddessen nicht abziehen.</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Öffnen...</translation>
+    </message>
+    <message>
+        <source>Open a device settings file</source>
+        <translation>Eine Geräteeinstellungsdatei öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>S&amp;peichern</translation>
+    </message>
+    <message>
+        <source>Save device settings to file</source>
+        <translation>Geräteeinstellungen in Datei sichern</translation>
+    </message>
+    <message>
+        <source>&amp;Revert to Factory Settings</source>
+        <translation>&amp;Werkseinstellungen wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Refresh device list</source>
+        <translation>Geräteliste aktualisieren</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>&amp;Ausschneiden</translation>
+    </message>
+    <message>
+        <source>Cut the current selection&apos;s contents to the clipboard</source>
+        <translation>Die Auswahl ausschneiden und in die Zwischenablage legen</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Copy the current selection&apos;s contents to the clipboard</source>
+        <translation>Die Auswahl in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Einfügen</translation>
+    </message>
+    <message>
+        <source>Paste the clipboard&apos;s contents into the current selection</source>
+        <translation>Den Inhalt der Zwischenablage einfügen</translation>
+    </message>
+    <message>
+        <source>&amp;User</source>
+        <translation>&amp;Benutzer</translation>
+    </message>
+    <message>
+        <source>Put application into User mode</source>
+        <translation>Programm in den Benutzermodus schalten</translation>
+    </message>
+    <message>
+        <source>&amp;Manufacturing</source>
+        <translation>&amp;Fertigung</translation>
+    </message>
+    <message>
+        <source>Put application into Manufacturing mode</source>
+        <translation>Programm in den Fertigungsmodus schalten</translation>
+    </message>
+    <message>
+        <source>&amp;Developer</source>
+        <translation>&amp;Entwickler</translation>
+    </message>
+    <message>
+        <source>Put application into Developer mode</source>
+        <translation>Programm in den Entwicklermodus schalten</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;Über</translation>
+    </message>
+    <message>
+        <source>Show the application&apos;s About box</source>
+        <translation>Informationen über das Programm zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Mode</source>
+        <translation>&amp;Modus</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Brenlo Calvane 2.0&lt;/b&gt; &lt;p&gt;This application updates and controls Brenlo converter productucts. Requires a USB connection.</source>
+        <translation>&lt;p&gt;&lt;b&gt;Brenlo Calvane 2.0&lt;/b&gt; &lt;p&gt;Dieses Programm aktualisiert und steuert Brenlo-Konverter. Es braucht eine USB-Verbindung.</translation>
+    </message>
+    <message>
+        <source>Firmware update in progress - please wait.</source>
+        <translation>Firmware-Update läuft - bitte warten.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Unknown device</source>
+        <translation>Unbekanntes Gerät</translation>
+    </message>
+    <message>
+        <source>Protocol mismatch</source>
+        <translation>Protokoll passt nicht</translation>
+    </message>
+    <message>
+        <source>Bad read of Module Type ID</source>
+        <translation>Modultyp-ID nicht lesbar</translation>
+    </message>
+    <message>
+        <source>No Module Type</source>
+        <translation>Kein Modultyp</translation>
+    </message>
+    <message>
+        <source>Bad Module Type</source>
+        <translation>Falscher Modultyp</translation>
+    </message>
+    <message>
+        <source>No module information</source>
+        <translation>Keine Modulinformation</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Bad FPGA version</source>
+        <translation>Falsche FPGA-Version</translation>
+    </message>
+    <message>
+        <source>Data config disabled</source>
+        <translation>Datenkonfiguration gesperrt</translation>
+    </message>
+    <message>
+        <source>Type Support Not Installed</source>
+        <translation>Typ nicht installiert</translation>
+    </message>
+    <message>
+        <source>Wrong module</source>
+        <translation>Falsches Modul</translation>
+    </message>
+    <message>
+        <source>Channel 1+2</source>
+        <translation>Kanal 1+2</translation>
+    </message>
+    <message>
+        <source>Channel 3+4</source>
+        <translation>Kanal 3+4</translation>
+    </message>
+    <message>
+        <source>Channel 5+6</source>
+        <translation>Kanal 5+6</translation>
+    </message>
+    <message>
+        <source>Channel 7+8</source>
+        <translation>Kanal 7+8</translation>
+    </message>
+    <message>
+        <source>1080i29.97</source>
+        <translation>1080i29.97</translation>
+    </message>
+    <message>
+        <source>1080i25</source>
+        <translation>1080i25</translation>
+    </message>
+    <message>
+        <source>1080p29.97</source>
+        <translation>1080p29.97</translation>
+    </message>
+    <message>
+        <source>1080p25</source>
+        <translation>1080p25</translation>
+    </message>
+    <message>
+        <source>1080p23.98</source>
+        <translation>1080p23.98</translation>
+    </message>
+    <message>
+        <source>720p59.94</source>
+        <translation>720p59.94</translation>
+    </message>
+    <message>
+        <source>1080sf23.98</source>
+        <translation>1080sf23.98</translation>
+    </message>
+    <message>
+        <source>720p50</source>
+        <translation>720p50</translation>
+    </message>
+    <message>
+        <source>720p30</source>
+        <translation>720p30</translation>
+    </message>
+    <message>
+        <source>720p25</source>
+        <translation>720p25</translation>
+    </message>
+    <message>
+        <source>720p24</source>
+        <translation>720p24</translation>
+    </message>
+    <message>
+        <source>1080p59.94a</source>
+        <translation>1080p59.94a</translation>
+    </message>
+    <message>
+        <source>1080p50a</source>
+        <translation>1080p50a</translation>
+    </message>
+    <message>
+        <source>1080i30</source>
+        <translation>1080i30</translation>
+    </message>
+    <message>
+        <source>1080p30</source>
+        <translation>1080p30</translation>
+    </message>
+    <message>
+        <source>1080p24</source>
+        <translation>1080p24</translation>
+    </message>
+    <message>
+        <source>720p60</source>
+        <translation>720p60</translation>
+    </message>
+    <message>
+        <source>1080sf24</source>
+        <translation>1080sf24</translation>
+    </message>
+    <message>
+        <source>1080p60a</source>
+        <translation>1080p60a</translation>
+    </message>
+    <message>
+        <source>1080</source>
+        <translation>1080</translation>
+    </message>
+    <message>
+        <source>720</source>
+        <translation>720</translation>
+    </message>
+    <message>
+        <source>525</source>
+        <translation>525</translation>
+    </message>
+    <message>
+        <source>625</source>
+        <translation>625</translation>
+    </message>
+    <message>
+        <source>1556</source>
+        <translation>1556</translation>
+    </message>
+    <message>
+        <source>2K1080</source>
+        <translation>2K1080</translation>
+    </message>
+    <message>
+        <source>2K1080p</source>
+        <translation>2K1080p</translation>
+    </message>
+    <message>
+        <source>2K1080i</source>
+        <translation>2K1080i</translation>
+    </message>
+    <message>
+        <source>Ch 1+2</source>
+        <translation>K. 1+2</translation>
+    </message>
+    <message>
+        <source>Ch 3+4</source>
+        <translation>K. 3+4</translation>
+    </message>
+    <message>
+        <source>Ch 5+6</source>
+        <translation>K. 5+6</translation>
+    </message>
+    <message>
+        <source>Ch 7+8</source>
+        <translation>K. 7+8</translation>
+    </message>
+    <message>
+        <source>Unknown error code</source>
+        <translation>Unbekannter Fehlercode</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowUi</name>
+    <message>
+        <source>Brenlo Calvane</source>
+        <translation>Brenlo Calvane</translation>
+    </message>
+    <message>
+        <source>Global status information goes here.</source>
+        <translation>Hier steht die globale Statusinformation.</translation>
+    </message>
+    <message>
+        <source>Values:</source>
+        <translation>Werte:</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>00</source>
+        <translation>00</translation>
+    </message>
+    <message>
+        <source>Registers:</source>
+        <translation>Register:</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Auto Update</source>
+        <translation>Auto-Update</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>Update All</source>
+        <translation>Alle lesen</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>Calvane control disabled by dipswitch 1</source>
+        <translation>Steuerung durch DIP-Schalter 1 gesperrt</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Pending</source>
+        <translation>Ausstehend</translation>
+    </message>
+</context>
+<context>
+    <name>ReconnectThread</name>
+    <message>
+        <source>Connection in progress - Module reconnect FAILED!!</source>
+        <translation>Verbindung läuft - Wiederverbinden GESCHEITERT!!</translation>
+    </message>
+    <message>
+        <source>Reconnecting...</source>
+        <translation>Verbinde wieder...</translation>
+    </message>
+    <message>
+        <source>Module update FAILED!</source>
+        <translation>Modul-Update GESCHEITERT!</translation>
+    </message>
+    <message>
+        <source>Rebooting the module...</source>
+        <translation>Modul startet neu...</translation>
+    </message>
+    <message>
+        <source>Connected to the module.</source>
+        <translation>Mit dem Modul verbunden.</translation>
+    </message>
+</context>
+<context>
+    <name>SetConfigHeaderThread</name>
+    <message>
+        <source>Configuring the module...</source>
+        <translation>Modul wird konfiguriert...</translation>
+    </message>
+    <message>
+        <source>Module configure FAILED!</source>
+        <translation>Modulkonfiguration GESCHEITERT!</translation>
+    </message>
+    <message>
+        <source>Module configure succeeded</source>
+        <translation>Modulkonfiguration erfolgreich</translation>
+    </message>
+</context>
+<context>
+    <name>TolkUi</name>
+    <message>
+        <source>Calvane</source>
+        <translation>Calvane</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Color Space:</source>
+        <translation>Farbraum:</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>422 YCbCr</source>
+        <translation>422 YCbCr</translation>
+    </message>
+    <message>
+        <source>444 RGB</source>
+        <translation>444 RGB</translation>
+    </message>
+    <message>
+        <source>444 YCbCr</source>
+        <translation>444 YCbCr</translation>
+    </message>
+    <message>
+        <source>Deep Color:</source>
+        <translation>Deep Color:</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Ein</translation>
+    </message>
+    <message>
+        <source>RGB Range:</source>
+        <translation>RGB-Bereich:</translation>
+    </message>
+    <message>
+        <source>SMPTE</source>
+        <translation>SMPTE</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>Voll</translation>
+    </message>
+    <message>
+        <source>Scaling:</source>
+        <translation>Skalierung:</translation>
+    </message>
+    <message>
+        <source>1:1</source>
+        <translation>1:1</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Skaliert</translation>
+    </message>
+    <message>
+        <source>SD Format:</source>
+        <translation>SD-Format:</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Anamorphic</source>
+        <translation>Anamorph</translation>
+    </message>
+    <message>
+        <source>Standard:</source>
+        <translation>Norm:</translation>
+    </message>
+    <message>
+        <source>1080p</source>
+        <translation>1080p</translation>
+    </message>
+    <message>
+        <source>Frame Rate:</source>
+        <translation>Bildrate:</translation>
+    </message>
+    <message>
+        <source>60/59.94</source>
+        <translation>60/59.94</translation>
+    </message>
+    <message>
+        <source>HDMI/DVI:</source>
+        <translation>HDMI/DVI:</translation>
+    </message>
+    <message>
+        <source>HDMI</source>
+        <translation>HDMI</translation>
+    </message>
+    <message>
+        <source>DVI</source>
+        <translation>DVI</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>HDMI Channel:</source>
+        <translation>HDMI-Kanal:</translation>
+    </message>
+    <message>
+        <source>2 Channel</source>
+        <translation>2 Kanäle</translation>
+    </message>
+    <message>
+        <source>8 Channel</source>
+        <translation>8 Kanäle</translation>
+    </message>
+    <message>
+        <source>2 Channels</source>
+        <translation>2 Kanäle</translation>
+    </message>
+    <message>
+        <source>Analog Channel:</source>
+        <translation>Analogkanal:</translation>
+    </message>
+    <message>
+        <source>Channel 1+2</source>
+        <translation>Kanal 1+2</translation>
+    </message>
+    <message>
+        <source>Channel 3+4</source>
+        <translation>Kanal 3+4</translation>
+    </message>
+    <message>
+        <source>channel 5+6</source>
+        <translation>Kanal 5+6</translation>
+    </message>
+    <message>
+        <source>Channel 7+8</source>
+        <translation>Kanal 7+8</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Installed:</source>
+        <translation>Installiert:</translation>
+    </message>
+    <message>
+        <source>0.0</source>
+        <translation>0.0</translation>
+    </message>
+    <message>
+        <source>Desired:</source>
+        <translation>Gewünscht:</translation>
+    </message>
+    <message>
+        <source>Progress:</source>
+        <translation>Fortschritt:</translation>
+    </message>
+    <message>
+        <source>Update message</source>
+        <translation>Update-Meldung</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Module name</source>
+        <translation>Modulname</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Typ:</translation>
+    </message>
+    <message>
+        <source>Module type</source>
+        <translation>Modultyp</translation>
+    </message>
+    <message>
+        <source>Assembly:</source>
+        <translation>Baugruppe:</translation>
+    </message>
+    <message>
+        <source>Board assembly</source>
+        <translation>Baugruppe</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>Seriennr.:</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Set Name</source>
+        <translation>Name setzen</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Setzen</translation>
+    </message>
+    <message>
+        <source>Recall</source>
+        <translation>Abrufen</translation>
+    </message>
+    <message>
+        <source>Unknown Device</source>
+        <translation>Unbekanntes Gerät</translation>
+    </message>
+    <message>
+        <source>HD-SDI</source>
+        <translation>HD-SDI</translation>
+    </message>
+    <message>
+        <source>INPUT</source>
+        <translation>EINGANG</translation>
+    </message>
+    <message>
+        <source>OUT</source>
+        <translation>AUS</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>Model TOLK</source>
+        <translation>Modell TOLK</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+    <message>
+        <source>1080i59.94</source>
+        <translation>1080i59.94</translation>
+    </message>
+    <message>
+        <source>Channel 2</source>
+        <translation>Kanal 2</translation>
+    </message>
+    <message>
+        <source>Channel 1</source>
+        <translation>Kanal 1</translation>
+    </message>
+    <message>
+        <source>(1920x1080)</source>
+        <translation>(1920x1080)</translation>
+    </message>
+    <message>
+        <source>Deep-Color</source>
+        <translation>Deep-Color</translation>
+    </message>
+    <message>
+        <source>SD-Anamorphic</source>
+        <translation>SD-Anamorph</translation>
+    </message>
+</context>
+<context>
+    <name>UnknownUi</name>
+    <message>
+        <source>Calvane</source>
+        <translation>Calvane</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>0.0</source>
+        <translation>0.0</translation>
+    </message>
+    <message>
+        <source>Installed:</source>
+        <translation>Installiert:</translation>
+    </message>
+    <message>
+        <source>0.1</source>
+        <translation>0.1</translation>
+    </message>
+    <message>
+        <source>Desired:</source>
+        <translation>Gewünscht:</translation>
+    </message>
+    <message>
+        <source>Progress:</source>
+        <translation>Fortschritt:</translation>
+    </message>
+    <message>
+        <source>Update message</source>
+        <translation>Update-Meldung</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>Typ:</translation>
+    </message>
+    <message>
+        <source>Assembly:</source>
+        <translation>Baugruppe:</translation>
+    </message>
+    <message>
+        <source>Serial Number:</source>
+        <translation>Seriennr.:</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Assembly</source>
+        <translation>Baugruppe</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Seriennr.</translation>
+    </message>
+    <message>
+        <source>Set Name</source>
+        <translation>Name setzen</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Setzen</translation>
+    </message>
+    <message>
+        <source>Recall</source>
+        <translation>Abrufen</translation>
+    </message>
+    <message>
+        <source>Unknown Device</source>
+        <translation>Unbekanntes Gerät</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Verbunden</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateCNCAppThread</name>
+    <message>
+        <source>Updating CNC Application...</source>
+        <translation>CNC-Anwendung wird aktualisiert...</translation>
+    </message>
+    <message>
+        <source>Update of CNC Application FAILED!</source>
+        <translation>Update der CNC-Anwendung GESCHEITERT!</translation>
+    </message>
+    <message>
+        <source>Update of CNC Application succeeded!</source>
+        <translation>Update der CNC-Anwendung erfolgreich!</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateCleanupThread</name>
+    <message>
+        <source>Manufacturing - Power Cycle</source>
+        <translation>Fertigung - Aus- und einschalten</translation>
+    </message>
+    <message>
+        <source>Manufacturing - Update Complete</source>
+        <translation>Fertigung - Update fertig</translation>
+    </message>
+    <message>
+        <source>Update Succeeded</source>
+        <translation>Update erfolgreich</translation>
+    </message>
+</context>
+</TS>
