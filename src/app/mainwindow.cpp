@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMetaType>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSessionManager>
 #include <QSettings>
 #include <QTimer>
 #include <QtDebug>
@@ -17,6 +20,7 @@
 #include "cmd_engine.h"
 #include "config_block_if.h"
 #include "module_types.h"
+#include "window_placement.h"
 
 namespace {
 
@@ -24,6 +28,7 @@ const int kWindowWidth = 709;
 const int kWindowHeightUser = 537;
 const int kWindowHeightDeveloper = 622;
 const int kStatusPeriodMs = 1000;
+const QPoint kDefaultPosition(200, 200);
 
 const char* const kOrganisation = "Brenlo";
 const char* const kApplication = "Brenlo Calvane";
@@ -70,6 +75,11 @@ MainWindow::MainWindow(CSerialIF* serialOverride, QWidget* parent)
     mStatusTimer->start(kStatusPeriodMs);
     mUpdateTimer = new QTimer(this);
     InitUpdateChain();
+
+    // A session that ends (log-out, shutdown) may never close the window; what a normal close
+    // saves is saved then too.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { WritePreferences(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::WritePreferences);
 }
 
 MainWindow::~MainWindow()
@@ -197,7 +207,7 @@ void MainWindow::ReadPreferences()
 {
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
 
-    move(settings.value("position", QPoint(200, 200)).toPoint());
+    move(PlacedOnScreens(settings.value("position", kDefaultPosition).toPoint()));
     mCurrentTabIndex = settings.value("currentTabIndex", 0).toInt();
     if (sUserRunMode > 2) {
         for (int i = 0; i < 6; ++i)
@@ -213,6 +223,17 @@ void MainWindow::ReadPreferences()
         mDeviceSerialNumberPref =
                 settings.value("mDeviceSerialNumberPref", QString(CALVANE_SAMPLE_SERIAL_NUMBER)).toString();
     }
+}
+
+QPoint MainWindow::PlacedOnScreens(const QPoint& position) const
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return position;
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    return PlaceOnScreens(position, screens, primary->availableGeometry(), kDefaultPosition);
 }
 
 void MainWindow::WritePreferences()

@@ -178,6 +178,7 @@ private:
     void CreateMenus();
     void ReadPreferences();
     void WritePreferences();
+    QPoint PlacedOnScreens(const QPoint& position) const;
     void InitUi();
     void UpdateUserRunModeUi();
     void ApplyStyleSheets();

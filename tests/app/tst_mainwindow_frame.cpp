@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 
 #include "window_test_support.h"
@@ -280,6 +282,43 @@ private slots:
         window.PostAppStatusMessage("<b>bold</b> news");
         QCOMPARE(StatusText(&window), QString("<b>bold</b> news"));
         QCOMPARE(window.findChild<QLabel*>("mGlobalStatusLabel")->textFormat(), Qt::AutoText);
+    }
+
+    // A position saved with a monitor that has since gone must not open the window out of reach.
+    void savedPositionOnPresentScreens_data()
+    {
+        QTest::addColumn<QPoint>("saved");
+        QTest::addColumn<QPoint>("shown");
+        const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint inside = primary.topLeft() + QPoint(primary.width() / 2, primary.height() / 2);
+        QTest::newRow("on the screen") << inside << inside;
+        QTest::newRow("right of every screen")
+                << QPoint(primary.right() + 3000, 100) << primary.topLeft() + QPoint(200, 200);
+        QTest::newRow("left of every screen") << QPoint(-3000, 50) << primary.topLeft() + QPoint(200, 200);
+    }
+    void savedPositionOnPresentScreens()
+    {
+        QFETCH(QPoint, saved);
+        QFETCH(QPoint, shown);
+        {
+            QSettings store = Store();
+            store.setValue("position", saved);
+        }
+        SimSerialIF sim;
+        TestWindow window(&sim);
+        QCOMPARE(window.pos(), shown);
+    }
+
+    // A session that ends may never close the window: quitting saves what a close saves.
+    void preferencesWrittenWhenTheApplicationQuits()
+    {
+        SimSerialIF sim;
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        window.move(260, 270);
+        QVERIFY(!Store().contains("position"));
+        QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+        QCOMPARE(Store().value("position").toPoint(), QPoint(260, 270));
     }
 
     // Closing under a running firmware update would cut a download short.
