@@ -89,7 +89,7 @@
     </message>
     <message>
         <source>Left Flip:</source>
-        <translation>Links spiegeln:</translation>
+        <translation>Spieg. L:</translation>
     </message>
     <message>
         <source>None</source>
@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>Right Flip:</source>
-        <translation>Rechts spiegeln:</translation>
+        <translation>Spieg. R:</translation>
     </message>
     <message>
         <source>3D Mode:</source>
@@ -345,7 +345,7 @@
     </message>
     <message>
         <source>2 Ch Audio</source>
-        <translation>2 K. Audio</translation>
+        <translation>2 Ch Audio</translation>
     </message>
     <message>
         <source>Channel 2</source>
@@ -612,7 +612,7 @@
     </message>
     <message>
         <source>SDI-INPUT</source>
-        <translation>SDI-EINGANG</translation>
+        <translation>SDI-EIN</translation>
     </message>
     <message>
         <source>LINK A</source>
@@ -620,7 +620,7 @@
     </message>
     <message>
         <source>SDI INPUT</source>
-        <translation>SDI-EINGANG</translation>
+        <translation>SDI-EIN</translation>
     </message>
     <message>
         <source>LINK B</source>
@@ -927,11 +927,11 @@
     </message>
     <message>
         <source>8 Ch</source>
-        <translation>8 K.</translation>
+        <translation>8 Ch</translation>
     </message>
     <message>
         <source>2 Ch</source>
-        <translation>2 K.</translation>
+        <translation>2 Ch</translation>
     </message>
     <message>
         <source>Save Device Settings to File</source>

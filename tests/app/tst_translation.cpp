@@ -1,0 +1,66 @@
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "test_env.h"
+#include "translations.h"
+#include "window_test_support.h"
+
+// The German translation covers every text lupdate finds in the sources, and a German locale
+// turns both the window's texts and Qt's own into German.
+class TestTranslation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { StatusLog::Install(); }
+
+    // A text added to the sources without its German breaks this, not a user's window.
+    void everyTextTranslated()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString ts = dir.filePath("calvane_de.ts");
+        QVERIFY(QFile::copy(TestEnv("CALVANE_SOURCE_DIR") + "/translations/calvane_de.ts", ts));
+        QProcess lupdate;
+        lupdate.start(TestEnv("CALVANE_LUPDATE"),
+                      {"-locations", "none", "-no-obsolete", "@" + TestEnv("CALVANE_TR_SOURCES_FILE"), "-ts", ts});
+        QVERIFY(lupdate.waitForFinished(60000));
+        QCOMPARE(lupdate.exitCode(), 0);
+
+        QFile file(ts);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        static const QRegularExpression unfinished(
+                QStringLiteral("<source>([^<]*)</source>\\s*<translation type=\"unfinished\""));
+        QStringList missing;
+        for (auto it = unfinished.globalMatch(text); it.hasNext();)
+            missing.append(it.next().captured(1));
+        QVERIFY2(missing.isEmpty(), qPrintable("untranslated: " + missing.join(" | ")));
+    }
+
+    void germanWindowAndQtDialogs()
+    {
+        QVERIFY(InstallTranslators(*qApp, QLocale(QLocale::German), TestEnv("CALVANE_QM_DIR")));
+        QCOMPARE(QCoreApplication::translate("MainWindow", "No Device"), QString::fromUtf8("Kein Gerät"));
+        // Texts the definition readers compare must read the same in every language.
+        QCOMPARE(QCoreApplication::translate("CModuleTypeXML", "0.1"), QString("0.1"));
+
+        SimSerialIF sim;
+        {
+            TestWindow window(&sim);
+            QCOMPARE(window.menuBar()->actions().first()->text(), QString("&Datei"));
+        }
+
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+            QSKIP("Qt's German translation is not installed (Debian: qt6-translations-l10n)");
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Abbrechen"));
+    }
+};
+
+QTEST_MAIN(TestTranslation)
+#include "tst_translation.moc"
