@@ -22,9 +22,12 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j2
 
-# Debian packages of the program and of the simulator, in $(BUILD)/packages.
+# Debian packages of the program and of the simulator, in $(BUILD)/packages, checked by lintian
+# (errors fail; warnings are shown).
 package: build
+	rm -rf $(BUILD)/packages
 	cmake --build $(BUILD) --target package
+	lintian --fail-on error $(BUILD)/packages/*.deb
 
 run: build
 	@tools/run-demo.sh $(BUILD) $(ARGS)

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Renders the image collection from its SVG sources. The PNGs are committed, so the
+# Renders the image collection and the window icon from their SVG sources. The PNGs are committed, so the
 # build never needs this; run it after editing a drawing in src/app/images/src.
 # Needs rsvg-convert (Debian: librsvg2-bin).
 set -eu
@@ -28,3 +28,8 @@ for svg in "$src"/*.svg; do
     count=$((count + 1))
 done
 echo "render-images: $count images written to $out"
+
+# The window icon, from the drawing the desktop shows scaled.
+rsvg-convert --width 128 --height 128 --format png --output "$here/src/app/icons/calvane.png" \
+    "$here/packaging/calvane.svg"
+echo "render-images: window icon written to $here/src/app/icons/calvane.png"
