@@ -143,17 +143,8 @@ private slots:
         QVERIFY(QDir().mkpath(home + "/.config"));
         QProcess sim;
         QVERIFY(StartSimulator(sim, ports, {"kov3g"}));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("CALVANE_RESOURCE_DIR");  // found from the program's own location
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("CALVANE_SYSTEM_PORTS", "0");
-        env.insert("CALVANE_PORT_DIR", ports);
-        env.insert("HOME", home);
-        env.insert("XDG_CONFIG_HOME", home + "/.config");
         QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(prefix + "/bin/calvane", {"-u"});
-        QVERIFY(program.waitForStarted(5000));
+        QVERIFY(StartProgram(program, ports, home, prefix + "/bin/calvane"));
         ProgramLog log;
         const bool connected = log.WaitFor(program, "status: Connected to module");
         StopProcess(program);

@@ -47,17 +47,21 @@ inline bool StartSimulator(QProcess& sim, const QString& ports, const QStringLis
 }
 
 // Starts the window program in user mode on the converters in ports only, with its preferences
-// in home (which must hold a .config directory).
-inline bool StartProgram(QProcess& program, const QString& ports, const QString& home)
+// in home (which must hold a .config directory). An installed program, given as executable,
+// finds its release data from its own location.
+inline bool StartProgram(QProcess& program, const QString& ports, const QString& home,
+                         const QString& executable = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!executable.isEmpty())
+        env.remove("CALVANE_RESOURCE_DIR");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("CALVANE_SYSTEM_PORTS", "0");
     env.insert("CALVANE_PORT_DIR", ports);
     env.insert("HOME", home);
     env.insert("XDG_CONFIG_HOME", home + "/.config");
     program.setProcessEnvironment(env);
-    program.start(BinDir() + "/calvane", {"-u"});
+    program.start(executable.isEmpty() ? BinDir() + "/calvane" : executable, {"-u"});
     return program.waitForStarted(5000);
 }
 
