@@ -1510,7 +1510,7 @@
     <name>ReconnectThread</name>
     <message>
         <source>Connection in progress - Module reconnect FAILED!!</source>
-        <translation>Verbindung läuft - Wiederverbinden GESCHEITERT!!</translation>
+        <translation>Verbindet - Wiederverbinden GESCHEITERT!!</translation>
     </message>
     <message>
         <source>Reconnecting...</source>
