@@ -19,8 +19,10 @@ class TestTranslation : public QObject
 private slots:
     void initTestCase() { StatusLog::Install(); }
 
-    // A text added to the sources without its German breaks this, not a user's window.
-    void everyTextTranslated()
+    // A text added to the sources without its German breaks this, not a user's window; so does
+    // a translated text lupdate no longer finds (moved behind a context it cannot read), whose
+    // German lrelease would silently leave out.
+    void everyTextTranslatedAndFound()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -28,19 +30,21 @@ private slots:
         QVERIFY(QFile::copy(TestEnv("CALVANE_SOURCE_DIR") + "/translations/calvane_de.ts", ts));
         QProcess lupdate;
         lupdate.start(TestEnv("CALVANE_LUPDATE"),
-                      {"-locations", "none", "-no-obsolete", "@" + TestEnv("CALVANE_TR_SOURCES_FILE"), "-ts", ts});
+                      {"-locations", "none", "@" + TestEnv("CALVANE_TR_SOURCES_FILE"), "-ts", ts});
         QVERIFY(lupdate.waitForFinished(60000));
         QCOMPARE(lupdate.exitCode(), 0);
 
         QFile file(ts);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        static const QRegularExpression unfinished(
-                QStringLiteral("<source>([^<]*)</source>\\s*<translation type=\"unfinished\""));
-        QStringList missing;
-        for (auto it = unfinished.globalMatch(text); it.hasNext();)
-            missing.append(it.next().captured(1));
-        QVERIFY2(missing.isEmpty(), qPrintable("untranslated: " + missing.join(" | ")));
+        for (const char* kind : {"unfinished", "vanished", "obsolete"}) {
+            const QRegularExpression entry(
+                    QStringLiteral("<source>([^<]*)</source>\\s*<translation type=\"%1\"").arg(kind));
+            QStringList texts;
+            for (auto it = entry.globalMatch(text); it.hasNext();)
+                texts.append(it.next().captured(1));
+            QVERIFY2(texts.isEmpty(), qPrintable(QString("%1: %2").arg(kind, texts.join(" | "))));
+        }
     }
 
     void germanWindowAndQtDialogs()
