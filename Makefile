@@ -4,7 +4,7 @@ BUILD ?= build
 LAUNCHER := $(shell command -v ccache 2>/dev/null)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build test run package clean
+.PHONY: all deps configure build test run package screenshots clean
 
 all: build
 
@@ -28,6 +28,10 @@ package: build
 	rm -rf $(BUILD)/packages
 	cmake --build $(BUILD) --target package
 	lintian --fail-on error $(BUILD)/packages/*.deb
+
+# The README's screenshots (docs/images), from the real program against the simulator under Xvfb.
+screenshots: build
+	tools/make-screenshots.sh $(BUILD) docs/images
 
 run: build
 	@tools/run-demo.sh $(BUILD) $(ARGS)
