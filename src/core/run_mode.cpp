@@ -22,6 +22,7 @@ const QtOption kQtOptions[] = {{"platform", true},
                                {"plugin", true},
                                {"qwindowgeometry", true},
                                {"qwindowicon", true},
+                               {"icon", true},
                                {"qwindowtitle", true},
                                {"session", true},
                                {"display", true},
@@ -40,7 +41,7 @@ const QtOption kQtOptions[] = {{"platform", true},
                                {"testability", false},
                                {"qmljsdebugger", false}};
 
-// How many arguments a Qt option at argv[index] spans: 0 when it is not one of Qt's.
+// How many arguments the Qt option starting with this argument spans: 0 when it is not one of Qt's.
 int QtOptionSpan(const char* argument)
 {
     if (argument[0] != '-')
