@@ -301,6 +301,18 @@ private slots:
 private:
     QList<QComboBox*> Kov3dComboBoxes() const;
     QList<QLabel*> Kov3dStatusLabels() const;
+    struct Kov3dStatusReading;
+    Kov3dStatusReading ReadStatusKov3d() const;
+    void UpdateInputStatusKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r);
+    void UpdateVideoSettingStatusKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r);
+    void UpdateAudioStatusKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r);
+    void UpdateRemoteStatusKov3d();
+    void UpdateInputPictureKov3d(const Kov3dStatusReading& r);
+    void UpdateOutputFormatPictureKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r);
+    void UpdateOutputSourcePictureKov3d(const Kov3dStatusReading& r);
+    void UpdateOutputLabelPlacesKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r);
+    void UpdateHdmiOutPictureKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r);
+    void UpdateLedKov3d();
     // Designed places of the first output icons; the 3D arrangements are drawn relative to them.
     QRect mKov3dHdmiIconRect;
     QRect mKov3dSdiIconRect;
