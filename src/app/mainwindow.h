@@ -38,6 +38,7 @@ class CAssembly;
 class CCmdEngine;
 class CConfigBlockIF;
 class CModuleTypes;
+class CKov;
 class CSerialIF;
 
 // State of a firmware update chain, shared between the interface thread and the update workers.
@@ -270,6 +271,14 @@ private slots:
 private:
     QList<QComboBox*> KovComboBoxes() const;
     QList<QLabel*> KovStatusLabels() const;
+    struct KovStatusReading;
+    KovStatusReading ReadStatusKov() const;
+    void UpdateInputStatusKov(const CKov& kov, const KovStatusReading& r);
+    void UpdateOutputStatusKov(const CKov& kov, const KovStatusReading& r);
+    void UpdateInputPictureKov(const KovStatusReading& r);
+    void UpdateHdmiPictureKov(const CKov& kov, const KovStatusReading& r);
+    void UpdateAudioPictureKov(const KovStatusReading& r);
+    void UpdateLedKov(const KovStatusReading& r);
 
     // ---- Kov-3D pane ----
 public:
