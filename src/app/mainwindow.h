@@ -40,6 +40,7 @@ class CConfigBlockIF;
 class CModuleTypes;
 class CKov;
 class CSerialIF;
+class CTolk;
 
 // State of a firmware update chain, shared between the interface thread and the update workers.
 // Kept in one place so that every step reads and writes the same flags; atomics because the
@@ -353,6 +354,16 @@ private slots:
 private:
     QList<QComboBox*> TolkComboBoxes() const;
     QList<QLabel*> TolkStatusLabels() const;
+    QString GetOutputRateTolk() const;
+    QString GetOutputStandardTolk() const;
+    struct TolkStatusReading;
+    TolkStatusReading ReadStatusTolk(const CTolk& tolk) const;
+    void UpdateSdiPictureTolk(const TolkStatusReading& r);
+    void UpdateVideoStatusTolk(const CTolk& tolk, const TolkStatusReading& r);
+    void UpdateAudioStatusTolk(const CTolk& tolk, const TolkStatusReading& r);
+    void UpdateDviOutPictureTolk(const CTolk& tolk, const TolkStatusReading& r);
+    void UpdateHdmiOutPictureTolk(const CTolk& tolk, const TolkStatusReading& r);
+    void UpdateLedTolk(const TolkStatusReading& r);
 
     // ---- Update chain ----
     // The workers' shared state is mUpdate and the two serial numbers. Device notices that come
