@@ -86,7 +86,7 @@ QByteArray SimModule::Impl::Frame(const QByteArray& f)
         return ModuleError();
     if (statusFault.contains(command))
         return Dress(command, Response(command, statusFault.value(command)));
-    if (command == 0x88 && unplugAfter >= 0) {
+    if (command == kCmdDataBlock && unplugAfter >= 0) {
         if (blocksSinceFault >= unplugAfter) {
             unplugAfter = -1;
             unplugRequest = true;
@@ -126,21 +126,23 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
     };
 
     // A new command in the middle of a transfer ends it; only its own frames continue it.
-    if (transfer != kNone && c != 0x88 && c != 0x89 && c != 0x8A && c != 0x91) {
-        if (transferCommand == 0x85 || transferCommand == 0x86 || transferCommand == 0x87 || transferCommand == 0xA1)
+    if (transfer != kNone && c != kCmdDataBlock && c != kCmdDataRequest && c != kCmdEndTransfer &&
+        c != kCmdAbortTransfer) {
+        if (transferCommand == kCmdLoadSafeBoot || transferCommand == kCmdLoadApplication ||
+            transferCommand == kCmdLoadFpga || transferCommand == kCmdLoadLookupTable)
             images.append(tImage);
         transfer = kNone;
     }
 
     switch (c) {
-    case 0x80:
+    case kCmdProtocolVersion:
         return ok(QByteArray(1, char(protocol)));
-    case 0x81: {
+    case kCmdModuleInfo: {
         QByteArray p = version(safeBoot) + version(application);
         p.append(char(modState & 0x7F));
         return ok(p);
     }
-    case 0x82: {
+    case kCmdWriteConfigHeader: {
         QList<SimFpgaDef> parsed;
         if (!ParseHeader(f.mid(3), &parsed))
             return fail(kFailArgument);
@@ -149,38 +151,39 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
         SaveState();
         return ok();
     }
-    case 0x83:
+    case kCmdReadModuleType:
         return ok(QByteArray(1, char(type)));
-    case 0x84: {
+    case kCmdReadFpgaRevision: {
         const quint8 id = FpgaIdOf(quint8(f[3]), quint8(f[4]));
         if (id == 0xFF)
             return fail(kFailArgument);
         return ok(version(fpgaRev.value(id)));
     }
-    case 0xA2: {
+    case kCmdReadLookupTableRevision: {
         const quint8 id = FpgaIdOf(quint8(f[3]), quint8(f[4]));
         if (id == 0xFF)
             return fail(kFailArgument);
         return ok(version(lutRev.value(quint16((id << 8) | quint8(f[5])))));
     }
-    case 0x85:
-    case 0x86:
-    case 0x87:
-    case 0xA1:
+    case kCmdLoadSafeBoot:
+    case kCmdLoadApplication:
+    case kCmdLoadFpga:
+    case kCmdLoadLookupTable:
         return Download(c, f);
-    case 0x88:
+    case kCmdDataBlock:
         return DataBlock(f);
-    case 0x89:
+    case kCmdDataRequest:
         return DataRequest(f);
-    case 0x8A:
+    case kCmdEndTransfer:
         return Complete();
-    case 0x91:
-        if (transfer == kHostSends && transferCommand != 0x8B && transferCommand != 0x93)
+    case kCmdAbortTransfer:
+        if (transfer == kHostSends && transferCommand != kCmdStartConfigWrite &&
+            transferCommand != kCmdStartDeviceWrite)
             images.append(tImage);
         transfer = kNone;
         return ok();
-    case 0x8B:
-    case 0x8C: {
+    case kCmdStartConfigWrite:
+    case kCmdStartConfigRead: {
         const SimBlockDef* b = FindBlock(quint8(f[3]), quint8(f[4]));
         const quint16 count = Be16(f, 5);
         if (!b || count > b->count)
@@ -190,7 +193,7 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
         tBlock = quint8(f[4]);
         transferExpected = count;
         transferOffset = 0;
-        if (c == 0x8B) {
+        if (c == kCmdStartConfigWrite) {
             transfer = kHostSends;
             transferData.clear();
         } else {
@@ -199,15 +202,15 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
         }
         return ok(Be16Bytes(quint16(blockSize)));
     }
-    case 0x8D:
-    case 0x8E: {
+    case kCmdWriteConfig:
+    case kCmdReadConfig: {
         const SimBlockDef* b = FindBlock(quint8(f[3]), quint8(f[4]));
         const quint16 offset = Be16(f, 5), count = Be16(f, 7);
-        if (c == 0x8D && f.size() != count + 9)
+        if (c == kCmdWriteConfig && f.size() != count + 9)
             return ModuleError();
-        if (!b || offset > b->count || (c == 0x8D && offset + count > b->count))
+        if (!b || offset > b->count || (c == kCmdWriteConfig && offset + count > b->count))
             return fail(kFailArgument);
-        if (c == 0x8D) {
+        if (c == kCmdWriteConfig) {
             WriteStorage(b->start + offset, f.mid(9, count));
             SaveState();
             return ok();
@@ -215,10 +218,10 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
         const quint16 m = quint16(qMin<int>(count, b->count - offset));
         return ok(Be16Bytes(m) + BlockBytes(*b).mid(offset, m));
     }
-    case 0x92:
+    case kCmdRefreshFpga:
         return FindBlock(quint8(f[3]), quint8(f[4])) ? ok() : fail(kFailArgument);
-    case 0x93:
-    case 0x94: {
+    case kCmdStartDeviceWrite:
+    case kCmdStartDeviceRead: {
         const quint32 count = Be32(f, 9);
         if (quint8(f[3]) > 3 || count > kMaxImage)
             return fail(kFailArgument);
@@ -228,7 +231,7 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
         tAddress = Be32(f, 5);
         transferExpected = count;
         transferOffset = 0;
-        if (c == 0x93) {
+        if (c == kCmdStartDeviceWrite) {
             transfer = kHostSends;
             transferData.clear();
         } else {
@@ -237,49 +240,49 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
         }
         return ok(Be16Bytes(quint16(blockSize)));
     }
-    case 0x9D:
-    case 0x9E: {
+    case kCmdWriteDevice:
+    case kCmdReadDevice: {
         const quint8 count = quint8(f[9]);
-        if (c == 0x9D && f.size() != count + 10)
+        if (c == kCmdWriteDevice && f.size() != count + 10)
             return ModuleError();
         if (quint8(f[3]) > 3)
             return fail(kFailArgument);
-        if (c == 0x9D) {
+        if (c == kCmdWriteDevice) {
             WriteDevice(quint8(f[3]), quint8(f[4]), Be32(f, 5), f.mid(10, count));
             return ok();
         }
         return ok(QByteArray(1, char(count)) + ReadDevice(quint8(f[3]), quint8(f[4]), Be32(f, 5), count));
     }
-    case 0x95:
+    case kCmdReadRelease:
         return ok(version(release));
-    case 0x96:
+    case kCmdWriteRelease:
         release = SimVersion(quint8(f[3]), quint8(f[4]));
         SaveState();
         return ok();
-    case 0x97:
+    case kCmdReadName:
         return ok(name);
-    case 0x99:
+    case kCmdReadBoard:
         return ok(board);
-    case 0x9B:
+    case kCmdReadSerial:
         return ok(serial);
-    case 0x98:
+    case kCmdWriteName:
         name = f.mid(3, 8);
         SaveState();
         return ok();
-    case 0x9A:
+    case kCmdWriteBoard:
         board = f.mid(3, 9);
         SaveState();
         return ok();
-    case 0x9C:
+    case kCmdWriteSerial:
         serial = f.mid(3, 8);
         SaveState();
         return ok();
-    case 0x9F:
+    case kCmdWriteType:
         type = quint8(f[3]);
         UpdatePersonality();
         SaveState();
         return ok();
-    case 0xA0:
+    case kCmdReset:
         // The answer goes out before the restart.
         resetRequest = true;
         return ok();
@@ -292,9 +295,9 @@ QByteArray SimModule::Impl::Download(quint8 c, const QByteArray& f)
 {
     SimImage img;
     img.command = c;
-    if (c == 0x85 || c == 0x86) {
+    if (c == kCmdLoadSafeBoot || c == kCmdLoadApplication) {
         img.announcedSize = Be16(f, 3);
-    } else if (c == 0x87) {
+    } else if (c == kCmdLoadFpga) {
         img.interface = quint8(f[3]);
         img.device = quint8(f[4]);
         img.start = Be32(f, 5);
@@ -324,58 +327,58 @@ QByteArray SimModule::Impl::Download(quint8 c, const QByteArray& f)
 QByteArray SimModule::Impl::DataBlock(const QByteArray& f)
 {
     if (transfer != kHostSends)
-        return Response(0x88, kFailSequence);
+        return Response(kCmdDataBlock, kFailSequence);
     const int n = Be16(f, 3);
     if (n != f.size() - 5 || n > blockSize || quint32(transferData.size()) + n > transferExpected)
-        return Response(0x88, kFailArgument);
+        return Response(kCmdDataBlock, kFailArgument);
     transferData += f.mid(5);
-    if (transferCommand != 0x8B && transferCommand != 0x93)
+    if (transferCommand != kCmdStartConfigWrite && transferCommand != kCmdStartDeviceWrite)
         tImage.bytes = transferData;
-    return Response(0x88, kDone);
+    return Response(kCmdDataBlock, kDone);
 }
 
 QByteArray SimModule::Impl::DataRequest(const QByteArray& f)
 {
     if (transfer != kHostReceives)
-        return Response(0x89, kFailSequence);
+        return Response(kCmdDataRequest, kFailSequence);
     const quint32 remaining = quint32(transferData.size()) - transferOffset;
     const quint32 m = qMin<quint32>(qMin<quint32>(Be16(f, 3), quint32(blockSize)), remaining);
     const QByteArray chunk = transferData.mid(int(transferOffset), int(m));
     transferOffset += m;
-    return Response(0x89, kDone, Be16Bytes(quint16(m)) + chunk);
+    return Response(kCmdDataRequest, kDone, Be16Bytes(quint16(m)) + chunk);
 }
 
 QByteArray SimModule::Impl::Complete()
 {
     if (transfer == kNone)
-        return Response(0x8A, kFailSequence);
+        return Response(kCmdEndTransfer, kFailSequence);
     const Transfer was = transfer;
     transfer = kNone;
     if (was == kHostReceives)
-        return Response(0x8A, kDone);
+        return Response(kCmdEndTransfer, kDone);
     const bool whole = quint32(transferData.size()) == transferExpected;
-    if (transferCommand == 0x8B || transferCommand == 0x93) {
+    if (transferCommand == kCmdStartConfigWrite || transferCommand == kCmdStartDeviceWrite) {
         if (!whole)
-            return Response(0x8A, kFailIncomplete);
-        if (transferCommand == 0x8B) {
+            return Response(kCmdEndTransfer, kFailIncomplete);
+        if (transferCommand == kCmdStartConfigWrite) {
             if (const SimBlockDef* b = FindBlock(tFpga, tBlock))
                 WriteStorage(b->start, transferData);
             SaveState();
         } else {
             WriteDevice(tInterface, tDevice, tAddress, transferData);
         }
-        return Response(0x8A, kDone);
+        return Response(kCmdEndTransfer, kDone);
     }
     tImage.bytes = transferData;
     tImage.complete = true;
     if (!whole) {
         tImage.rejectReason = QStringLiteral("incomplete");
         images.append(tImage);
-        return Response(0x8A, kFailIncomplete);
+        return Response(kCmdEndTransfer, kFailIncomplete);
     }
     FinishImage();
     images.append(tImage);
-    return Response(0x8A, tImage.accepted ? kDone : kFailNoImage);
+    return Response(kCmdEndTransfer, tImage.accepted ? kDone : kFailNoImage);
 }
 
 // The version the module reports after a download is the one in the image's own header.
@@ -392,10 +395,10 @@ void SimModule::Impl::FinishImage()
     img.fpgaId = quint8(b[6]);
     img.tableId = quint8(b[7]);
     img.version = SimVersion(quint8(b[8]), quint8(b[9]));
-    const quint8 wanted = img.command == 0x85   ? kSimImageSafeBoot
-                          : img.command == 0x86 ? kSimImageApplication
-                          : img.command == 0x87 ? kSimImageFPGA
-                                                : kSimImageLookupTable;
+    const quint8 wanted = img.command == kCmdLoadSafeBoot      ? kSimImageSafeBoot
+                          : img.command == kCmdLoadApplication ? kSimImageApplication
+                          : img.command == kCmdLoadFpga        ? kSimImageFPGA
+                                                               : kSimImageLookupTable;
     if (img.kind != wanted) {
         img.rejectReason = QStringLiteral("image of kind %1 sent as kind %2").arg(img.kind).arg(wanted);
         return;
