@@ -9,6 +9,25 @@ using namespace SimFrame;
 
 namespace {
 
+QByteArray Ok(quint8 command, const QByteArray& payload = QByteArray())
+{
+    return Response(command, kDone, payload);
+}
+
+QByteArray VersionBytes(const SimVersion& v)
+{
+    QByteArray b;
+    b.append(char(v.major));
+    b.append(char(v.minor));
+    return b;
+}
+
+bool IsDownload(quint8 command)
+{
+    return command == kCmdLoadSafeBoot || command == kCmdLoadApplication || command == kCmdLoadFpga ||
+           command == kCmdLoadLookupTable;
+}
+
 QByteArray Be16Bytes(quint16 v)
 {
     QByteArray b;
@@ -116,55 +135,8 @@ QByteArray SimModule::Impl::Dress(quint8 command, QByteArray r)
 QByteArray SimModule::Impl::Answer(const QByteArray& f)
 {
     const quint8 c = quint8(f[0]);
-    auto ok = [c](const QByteArray& payload = QByteArray()) { return Response(c, kDone, payload); };
-    auto fail = [c](quint8 status) { return Response(c, status); };
-    auto version = [](const SimVersion& v) {
-        QByteArray b;
-        b.append(char(v.major));
-        b.append(char(v.minor));
-        return b;
-    };
-
-    // A new command in the middle of a transfer ends it; only its own frames continue it.
-    if (transfer != kNone && c != kCmdDataBlock && c != kCmdDataRequest && c != kCmdEndTransfer &&
-        c != kCmdAbortTransfer) {
-        if (transferCommand == kCmdLoadSafeBoot || transferCommand == kCmdLoadApplication ||
-            transferCommand == kCmdLoadFpga || transferCommand == kCmdLoadLookupTable)
-            images.append(tImage);
-        transfer = kNone;
-    }
-
+    EndInterruptedTransfer(c);
     switch (c) {
-    case kCmdProtocolVersion:
-        return ok(QByteArray(1, char(protocol)));
-    case kCmdModuleInfo: {
-        QByteArray p = version(safeBoot) + version(application);
-        p.append(char(modState & 0x7F));
-        return ok(p);
-    }
-    case kCmdWriteConfigHeader: {
-        QList<SimFpgaDef> parsed;
-        if (!ParseHeader(f.mid(3), &parsed))
-            return fail(kFailArgument);
-        header = f.mid(3);
-        fpgas = parsed;
-        SaveState();
-        return ok();
-    }
-    case kCmdReadModuleType:
-        return ok(QByteArray(1, char(type)));
-    case kCmdReadFpgaRevision: {
-        const quint8 id = FpgaIdOf(quint8(f[3]), quint8(f[4]));
-        if (id == 0xFF)
-            return fail(kFailArgument);
-        return ok(version(fpgaRev.value(id)));
-    }
-    case kCmdReadLookupTableRevision: {
-        const quint8 id = FpgaIdOf(quint8(f[3]), quint8(f[4]));
-        if (id == 0xFF)
-            return fail(kFailArgument);
-        return ok(version(lutRev.value(quint16((id << 8) | quint8(f[5])))));
-    }
     case kCmdLoadSafeBoot:
     case kCmdLoadApplication:
     case kCmdLoadFpga:
@@ -177,118 +149,196 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
     case kCmdEndTransfer:
         return Complete();
     case kCmdAbortTransfer:
-        if (transfer == kHostSends && transferCommand != kCmdStartConfigWrite &&
-            transferCommand != kCmdStartDeviceWrite)
-            images.append(tImage);
-        transfer = kNone;
-        return ok();
+        return Abort();
     case kCmdStartConfigWrite:
-    case kCmdStartConfigRead: {
-        const SimBlockDef* b = FindBlock(quint8(f[3]), quint8(f[4]));
-        const quint16 count = Be16(f, 5);
-        if (!b || count > b->count)
-            return fail(kFailArgument);
-        transferCommand = c;
-        tFpga = quint8(f[3]);
-        tBlock = quint8(f[4]);
-        transferExpected = count;
-        transferOffset = 0;
-        if (c == kCmdStartConfigWrite) {
-            transfer = kHostSends;
-            transferData.clear();
-        } else {
-            transfer = kHostReceives;
-            transferData = BlockBytes(*b).left(count);
-        }
-        return ok(Be16Bytes(quint16(blockSize)));
-    }
+    case kCmdStartConfigRead:
+        return StartConfigTransfer(f);
     case kCmdWriteConfig:
-    case kCmdReadConfig: {
-        const SimBlockDef* b = FindBlock(quint8(f[3]), quint8(f[4]));
-        const quint16 offset = Be16(f, 5), count = Be16(f, 7);
-        if (c == kCmdWriteConfig && f.size() != count + 9)
-            return ModuleError();
-        if (!b || offset > b->count || (c == kCmdWriteConfig && offset + count > b->count))
-            return fail(kFailArgument);
-        if (c == kCmdWriteConfig) {
-            WriteStorage(b->start + offset, f.mid(9, count));
-            SaveState();
-            return ok();
-        }
-        const quint16 m = quint16(qMin<int>(count, b->count - offset));
-        return ok(Be16Bytes(m) + BlockBytes(*b).mid(offset, m));
-    }
+    case kCmdReadConfig:
+        return ConfigDirect(f);
     case kCmdRefreshFpga:
-        return FindBlock(quint8(f[3]), quint8(f[4])) ? ok() : fail(kFailArgument);
+        return FindBlock(quint8(f[3]), quint8(f[4])) ? Ok(c) : Response(c, kFailArgument);
     case kCmdStartDeviceWrite:
-    case kCmdStartDeviceRead: {
-        const quint32 count = Be32(f, 9);
-        if (quint8(f[3]) > 3 || count > kMaxImage)
-            return fail(kFailArgument);
-        transferCommand = c;
-        tInterface = quint8(f[3]);
-        tDevice = quint8(f[4]);
-        tAddress = Be32(f, 5);
-        transferExpected = count;
-        transferOffset = 0;
-        if (c == kCmdStartDeviceWrite) {
-            transfer = kHostSends;
-            transferData.clear();
-        } else {
-            transfer = kHostReceives;
-            transferData = ReadDevice(tInterface, tDevice, tAddress, count);
-        }
-        return ok(Be16Bytes(quint16(blockSize)));
-    }
+    case kCmdStartDeviceRead:
+        return StartDeviceTransfer(f);
     case kCmdWriteDevice:
-    case kCmdReadDevice: {
-        const quint8 count = quint8(f[9]);
-        if (c == kCmdWriteDevice && f.size() != count + 10)
-            return ModuleError();
-        if (quint8(f[3]) > 3)
-            return fail(kFailArgument);
-        if (c == kCmdWriteDevice) {
-            WriteDevice(quint8(f[3]), quint8(f[4]), Be32(f, 5), f.mid(10, count));
-            return ok();
-        }
-        return ok(QByteArray(1, char(count)) + ReadDevice(quint8(f[3]), quint8(f[4]), Be32(f, 5), count));
+    case kCmdReadDevice:
+        return DeviceDirect(f);
+    default:
+        return AnswerIdentity(f);
+    }
+}
+
+// A new command in the middle of a transfer ends it; only its own frames continue it.
+void SimModule::Impl::EndInterruptedTransfer(quint8 c)
+{
+    if (transfer == kNone || c == kCmdDataBlock || c == kCmdDataRequest || c == kCmdEndTransfer ||
+        c == kCmdAbortTransfer)
+        return;
+    if (IsDownload(transferCommand))
+        images.append(tImage);
+    transfer = kNone;
+}
+
+QByteArray SimModule::Impl::Abort()
+{
+    if (transfer == kHostSends && transferCommand != kCmdStartConfigWrite && transferCommand != kCmdStartDeviceWrite)
+        images.append(tImage);
+    transfer = kNone;
+    return Ok(kCmdAbortTransfer);
+}
+
+// Identity, versions, module type and the configuration header: the module's stored facts.
+QByteArray SimModule::Impl::AnswerIdentity(const QByteArray& f)
+{
+    const quint8 c = quint8(f[0]);
+    switch (c) {
+    case kCmdProtocolVersion:
+        return Ok(c, QByteArray(1, char(protocol)));
+    case kCmdModuleInfo: {
+        QByteArray p = VersionBytes(safeBoot) + VersionBytes(application);
+        p.append(char(modState & 0x7F));
+        return Ok(c, p);
+    }
+    case kCmdWriteConfigHeader: {
+        QList<SimFpgaDef> parsed;
+        if (!ParseHeader(f.mid(3), &parsed))
+            return Response(c, kFailArgument);
+        header = f.mid(3);
+        fpgas = parsed;
+        SaveState();
+        return Ok(c);
+    }
+    case kCmdReadModuleType:
+        return Ok(c, QByteArray(1, char(type)));
+    case kCmdReadFpgaRevision:
+    case kCmdReadLookupTableRevision: {
+        const quint8 id = FpgaIdOf(quint8(f[3]), quint8(f[4]));
+        if (id == 0xFF)
+            return Response(c, kFailArgument);
+        if (c == kCmdReadFpgaRevision)
+            return Ok(c, VersionBytes(fpgaRev.value(id)));
+        return Ok(c, VersionBytes(lutRev.value(quint16((id << 8) | quint8(f[5])))));
     }
     case kCmdReadRelease:
-        return ok(version(release));
-    case kCmdWriteRelease:
-        release = SimVersion(quint8(f[3]), quint8(f[4]));
-        SaveState();
-        return ok();
+        return Ok(c, VersionBytes(release));
     case kCmdReadName:
-        return ok(name);
+        return Ok(c, name);
     case kCmdReadBoard:
-        return ok(board);
+        return Ok(c, board);
     case kCmdReadSerial:
-        return ok(serial);
-    case kCmdWriteName:
-        name = f.mid(3, 8);
-        SaveState();
-        return ok();
-    case kCmdWriteBoard:
-        board = f.mid(3, 9);
-        SaveState();
-        return ok();
-    case kCmdWriteSerial:
-        serial = f.mid(3, 8);
-        SaveState();
-        return ok();
-    case kCmdWriteType:
-        type = quint8(f[3]);
-        UpdatePersonality();
-        SaveState();
-        return ok();
+        return Ok(c, serial);
     case kCmdReset:
         // The answer goes out before the restart.
         resetRequest = true;
-        return ok();
+        return Ok(c);
+    default:
+        return WriteIdentity(f);
+    }
+}
+
+QByteArray SimModule::Impl::WriteIdentity(const QByteArray& f)
+{
+    const quint8 c = quint8(f[0]);
+    switch (c) {
+    case kCmdWriteRelease:
+        release = SimVersion(quint8(f[3]), quint8(f[4]));
+        break;
+    case kCmdWriteName:
+        name = f.mid(3, 8);
+        break;
+    case kCmdWriteBoard:
+        board = f.mid(3, 9);
+        break;
+    case kCmdWriteSerial:
+        serial = f.mid(3, 8);
+        break;
+    case kCmdWriteType:
+        type = quint8(f[3]);
+        UpdatePersonality();
+        break;
     default:
         return ModuleError();
     }
+    SaveState();
+    return Ok(c);
+}
+
+QByteArray SimModule::Impl::StartConfigTransfer(const QByteArray& f)
+{
+    const quint8 c = quint8(f[0]);
+    const SimBlockDef* b = FindBlock(quint8(f[3]), quint8(f[4]));
+    const quint16 count = Be16(f, 5);
+    if (!b || count > b->count)
+        return Response(c, kFailArgument);
+    transferCommand = c;
+    tFpga = quint8(f[3]);
+    tBlock = quint8(f[4]);
+    transferExpected = count;
+    transferOffset = 0;
+    if (c == kCmdStartConfigWrite) {
+        transfer = kHostSends;
+        transferData.clear();
+    } else {
+        transfer = kHostReceives;
+        transferData = BlockBytes(*b).left(count);
+    }
+    return Ok(c, Be16Bytes(quint16(blockSize)));
+}
+
+QByteArray SimModule::Impl::ConfigDirect(const QByteArray& f)
+{
+    const quint8 c = quint8(f[0]);
+    const SimBlockDef* b = FindBlock(quint8(f[3]), quint8(f[4]));
+    const quint16 offset = Be16(f, 5), count = Be16(f, 7);
+    if (c == kCmdWriteConfig && f.size() != count + 9)
+        return ModuleError();
+    if (!b || offset > b->count || (c == kCmdWriteConfig && offset + count > b->count))
+        return Response(c, kFailArgument);
+    if (c == kCmdWriteConfig) {
+        WriteStorage(b->start + offset, f.mid(9, count));
+        SaveState();
+        return Ok(c);
+    }
+    const quint16 m = quint16(qMin<int>(count, b->count - offset));
+    return Ok(c, Be16Bytes(m) + BlockBytes(*b).mid(offset, m));
+}
+
+QByteArray SimModule::Impl::StartDeviceTransfer(const QByteArray& f)
+{
+    const quint8 c = quint8(f[0]);
+    const quint32 count = Be32(f, 9);
+    if (quint8(f[3]) > 3 || count > kMaxImage)
+        return Response(c, kFailArgument);
+    transferCommand = c;
+    tInterface = quint8(f[3]);
+    tDevice = quint8(f[4]);
+    tAddress = Be32(f, 5);
+    transferExpected = count;
+    transferOffset = 0;
+    if (c == kCmdStartDeviceWrite) {
+        transfer = kHostSends;
+        transferData.clear();
+    } else {
+        transfer = kHostReceives;
+        transferData = ReadDevice(tInterface, tDevice, tAddress, count);
+    }
+    return Ok(c, Be16Bytes(quint16(blockSize)));
+}
+
+QByteArray SimModule::Impl::DeviceDirect(const QByteArray& f)
+{
+    const quint8 c = quint8(f[0]);
+    const quint8 count = quint8(f[9]);
+    if (c == kCmdWriteDevice && f.size() != count + 10)
+        return ModuleError();
+    if (quint8(f[3]) > 3)
+        return Response(c, kFailArgument);
+    if (c == kCmdWriteDevice) {
+        WriteDevice(quint8(f[3]), quint8(f[4]), Be32(f, 5), f.mid(10, count));
+        return Ok(c);
+    }
+    return Ok(c, QByteArray(1, char(count)) + ReadDevice(quint8(f[3]), quint8(f[4]), Be32(f, 5), count));
 }
 
 QByteArray SimModule::Impl::Download(quint8 c, const QByteArray& f)
