@@ -136,6 +136,9 @@ public:
     const CAssembly* GetSelectedAssembly() const { return mSelectedAssembly; }
     ModuleTypeID GetSelectedModuleType() const { return mSelectedModuleType; }
     CConfigBlockIF* GetConfigBlock() const { return mConfigBlock; }
+    // The pane value of no selected device: no module type has it, so the unknown-device pane shows
+    // and the next selection of any module switches panes.
+    static const int kNoDevicePane = 4;
     int CurrentPane() const { return mCurrentPane; }
     int UserRunModeUi() const { return mUserRunModeUi; }
 
@@ -410,7 +413,7 @@ private:
     QMutex mUpdateMessageMutex;
     mutable QMutex mSerialNumberMutex;
 
-    int mCurrentPane = 4;
+    int mCurrentPane = kNoDevicePane;
     DiscoverThread mDiscoverThread;
     int mCurrentTabIndex = 0;
     int mUserRunModeUi = 0;
