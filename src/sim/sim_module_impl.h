@@ -111,6 +111,7 @@ struct SimModule::Impl
     QByteArray StartConfigTransfer(const QByteArray& frame);
     QByteArray ConfigDirect(const QByteArray& frame);
     QByteArray StartDeviceTransfer(const QByteArray& frame);
+    QByteArray BeginTransfer(quint8 command, quint32 count, bool hostSends, const QByteArray& toHost);
     QByteArray DeviceDirect(const QByteArray& frame);
     QByteArray Dress(quint8 command, QByteArray response);
     QByteArray Download(quint8 command, const QByteArray& f);

@@ -271,19 +271,10 @@ QByteArray SimModule::Impl::StartConfigTransfer(const QByteArray& f)
     const quint16 count = Be16(f, 5);
     if (!b || count > b->count)
         return Response(c, kFailArgument);
-    transferCommand = c;
     tFpga = quint8(f[3]);
     tBlock = quint8(f[4]);
-    transferExpected = count;
-    transferOffset = 0;
-    if (c == kCmdStartConfigWrite) {
-        transfer = kHostSends;
-        transferData.clear();
-    } else {
-        transfer = kHostReceives;
-        transferData = BlockBytes(*b).left(count);
-    }
-    return Ok(c, Be16Bytes(quint16(blockSize)));
+    const bool hostSends = c == kCmdStartConfigWrite;
+    return BeginTransfer(c, count, hostSends, hostSends ? QByteArray() : BlockBytes(*b).left(count));
 }
 
 QByteArray SimModule::Impl::ConfigDirect(const QByteArray& f)
@@ -310,19 +301,22 @@ QByteArray SimModule::Impl::StartDeviceTransfer(const QByteArray& f)
     const quint32 count = Be32(f, 9);
     if (quint8(f[3]) > 3 || count > kMaxImage)
         return Response(c, kFailArgument);
-    transferCommand = c;
     tInterface = quint8(f[3]);
     tDevice = quint8(f[4]);
     tAddress = Be32(f, 5);
+    const bool hostSends = c == kCmdStartDeviceWrite;
+    return BeginTransfer(c, count, hostSends,
+                         hostSends ? QByteArray() : ReadDevice(tInterface, tDevice, tAddress, count));
+}
+
+// Configuration and device transfers: the host sends its bytes next, or asks for toHost.
+QByteArray SimModule::Impl::BeginTransfer(quint8 c, quint32 count, bool hostSends, const QByteArray& toHost)
+{
+    transferCommand = c;
     transferExpected = count;
     transferOffset = 0;
-    if (c == kCmdStartDeviceWrite) {
-        transfer = kHostSends;
-        transferData.clear();
-    } else {
-        transfer = kHostReceives;
-        transferData = ReadDevice(tInterface, tDevice, tAddress, count);
-    }
+    transfer = hostSends ? kHostSends : kHostReceives;
+    transferData = toHost;
     return Ok(c, Be16Bytes(quint16(blockSize)));
 }
 
@@ -491,11 +485,11 @@ quint8 SimModule::Impl::FpgaIdOf(quint8 iface, quint8 dev) const
 QByteArray SimModule::Impl::ReadDevice(quint8 iface, quint8 dev, quint32 address, quint32 count) const
 {
     QByteArray out(int(count), '\0');
-    const QByteArray regs = iface == 1 && dev == 0 ? RegisterImage() : QByteArray();
+    const QByteArray statusImage = iface == 1 && dev == 0 ? RegisterImage() : QByteArray();
     for (quint32 i = 0; i < count; ++i) {
         const quint64 a = quint64(address) + i;
-        if (a < quint64(regs.size()))
-            out[int(i)] = regs[int(a)];
+        if (a < quint64(statusImage.size()))
+            out[int(i)] = statusImage[int(a)];
         else
             out[int(i)] = char(deviceMemory.value((quint64(iface) << 40) | (quint64(dev) << 32) | (a & 0xFFFFFFFFu)));
     }
