@@ -3,6 +3,10 @@ BUILD ?= build
 # A compiler cache, when the machine has one, makes rebuilds of other checkouts cheap.
 LAUNCHER := $(shell command -v ccache 2>/dev/null)
 export CCACHE_BASEDIR := $(CURDIR)
+# Build and test jobs follow the machine's processors.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Extra CMake cache settings for a new build directory, e.g. CMAKE_OPTIONS=-DCALVANE_WERROR=ON.
+CMAKE_OPTIONS ?=
 
 .PHONY: all deps configure build test run package screenshots clean
 
@@ -12,15 +16,15 @@ deps:
 	@tools/install-deps.sh
 
 $(BUILD)/build.ninja: CMakeLists.txt
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(LAUNCHER),-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER))
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(LAUNCHER),-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)) $(CMAKE_OPTIONS)
 
 configure: deps $(BUILD)/build.ninja
 
 build: configure
-	cmake --build $(BUILD)
+	cmake --build $(BUILD) -j$(JOBS)
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j2
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j$(JOBS)
 
 # Debian packages of the program and of the simulator, in $(BUILD)/packages, checked by lintian
 # (errors fail; warnings are shown).

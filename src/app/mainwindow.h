@@ -38,7 +38,9 @@ class CAssembly;
 class CCmdEngine;
 class CConfigBlockIF;
 class CModuleTypes;
+class CKov;
 class CSerialIF;
+class CTolk;
 
 // State of a firmware update chain, shared between the interface thread and the update workers.
 // Kept in one place so that every step reads and writes the same flags; atomics because the
@@ -134,6 +136,9 @@ public:
     const CAssembly* GetSelectedAssembly() const { return mSelectedAssembly; }
     ModuleTypeID GetSelectedModuleType() const { return mSelectedModuleType; }
     CConfigBlockIF* GetConfigBlock() const { return mConfigBlock; }
+    // The pane value of no selected device: no module type has it, so the unknown-device pane shows
+    // and the next selection of any module switches panes.
+    static const int kNoDevicePane = 4;
     int CurrentPane() const { return mCurrentPane; }
     int UserRunModeUi() const { return mUserRunModeUi; }
 
@@ -271,6 +276,14 @@ private slots:
 private:
     QList<QComboBox*> KovComboBoxes() const;
     QList<QLabel*> KovStatusLabels() const;
+    struct KovStatusReading;
+    KovStatusReading ReadStatusKov() const;
+    void UpdateInputStatusKov(const CKov& kov, const KovStatusReading& r);
+    void UpdateOutputStatusKov(const CKov& kov, const KovStatusReading& r);
+    void UpdateInputPictureKov(const KovStatusReading& r);
+    void UpdateHdmiPictureKov(const CKov& kov, const KovStatusReading& r);
+    void UpdateAudioPictureKov(const KovStatusReading& r);
+    void UpdateLedKov(const KovStatusReading& r);
 
     // ---- Kov-3D pane ----
 public:
@@ -302,6 +315,18 @@ private slots:
 private:
     QList<QComboBox*> Kov3dComboBoxes() const;
     QList<QLabel*> Kov3dStatusLabels() const;
+    struct Kov3dStatusReading;
+    Kov3dStatusReading ReadStatusKov3d() const;
+    void UpdateInputStatusKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r);
+    void UpdateVideoSettingStatusKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r);
+    void UpdateAudioStatusKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r);
+    void UpdateRemoteStatusKov3d();
+    void UpdateInputPictureKov3d(const Kov3dStatusReading& r);
+    void UpdateOutputFormatPictureKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r);
+    void UpdateOutputSourcePictureKov3d(const Kov3dStatusReading& r);
+    void UpdateOutputLabelPlacesKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r);
+    void UpdateHdmiOutPictureKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r);
+    void UpdateLedKov3d();
     // Designed places of the first output icons; the 3D arrangements are drawn relative to them.
     QRect mKov3dHdmiIconRect;
     QRect mKov3dSdiIconRect;
@@ -333,6 +358,16 @@ private slots:
 private:
     QList<QComboBox*> TolkComboBoxes() const;
     QList<QLabel*> TolkStatusLabels() const;
+    QString GetOutputRateTolk() const;
+    QString GetOutputStandardTolk() const;
+    struct TolkStatusReading;
+    TolkStatusReading ReadStatusTolk(const CTolk& tolk) const;
+    void UpdateSdiPictureTolk(const TolkStatusReading& r);
+    void UpdateVideoStatusTolk(const CTolk& tolk, const TolkStatusReading& r);
+    void UpdateAudioStatusTolk(const CTolk& tolk, const TolkStatusReading& r);
+    void UpdateDviOutPictureTolk(const CTolk& tolk, const TolkStatusReading& r);
+    void UpdateHdmiOutPictureTolk(const CTolk& tolk, const TolkStatusReading& r);
+    void UpdateLedTolk(const TolkStatusReading& r);
 
     // ---- Update chain ----
     // The workers' shared state is mUpdate and the two serial numbers. Device notices that come
@@ -379,7 +414,7 @@ private:
     QMutex mUpdateMessageMutex;
     mutable QMutex mSerialNumberMutex;
 
-    int mCurrentPane = 4;
+    int mCurrentPane = kNoDevicePane;
     DiscoverThread mDiscoverThread;
     int mCurrentTabIndex = 0;
     int mUserRunModeUi = 0;

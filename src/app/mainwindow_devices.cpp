@@ -38,7 +38,7 @@ void MainWindow::SelectDevice(int index)
 {
     Disconnect();
     if (index < 0)
-        SelectDeviceUi(4);
+        SelectDeviceUi(kNoDevicePane);
     else
         Connect(mUi.mGlobalDeviceComboBox->itemData(index).toInt());
     UpdateUi();

@@ -141,171 +141,224 @@ void MainWindow::SetVideoOutIconPositionsKov3d(QLabel* first, QLabel* second, QR
     }
 }
 
+// What one status read says, decoded once for every area of the picture.
+struct MainWindow::Kov3dStatusReading
+{
+    bool outputActive = false;
+    int select = 0;
+    CKov3d::Hdmi3dMode format3d = CKov3d::kKov3d3dModeAuto;
+    QString in1, in2, out1, out2;
+    bool present1 = false, present2 = false;
+    CKov3d::InputFlip flip1 = CKov3d::kKov3dFlipNone, flip2 = CKov3d::kKov3dFlipNone;
+    QString protocolText, colorSpaceText, rangeText, audioText;
+    int colorSpace = 0;
+};
+
+MainWindow::Kov3dStatusReading MainWindow::ReadStatusKov3d() const
+{
+    Kov3dStatusReading r;
+    r.outputActive = ReadRegister(kKov3dOutputActive, 0x80, 7) != 0;
+    r.select = ReadRegister(kKov3dHdmi, 0x03, 0);
+    r.format3d = CKov3d::Hdmi3dMode(ReadRegister(kKov3dHdmi, 0xC0, 6));
+
+    const QString noVideo = tr("No Video");
+    r.in1 = GetSdiInFormatKov3d(1, false);
+    r.in2 = GetSdiInFormatKov3d(2, false);
+    r.out1 = GetSdiInFormatKov3d(1, true);
+    r.out2 = GetSdiInFormatKov3d(2, true);
+    r.present1 = r.in1 != noVideo;
+    r.present2 = r.in2 != noVideo;
+    r.flip1 = CKov3d::InputFlip(ReadRegister(kKov3dInput1 + 1, 0x30, 4));
+    r.flip2 = CKov3d::InputFlip(ReadRegister(kKov3dInput2 + 1, 0x30, 4));
+
+    r.protocolText = ReadRegister(kKov3dHdmi, 0x30, 4) == 2 ? tr("DVI") : tr("HDMI");
+    r.colorSpace = ReadRegister(kKov3dHdmi, 0x0C, 2);
+    r.colorSpaceText = tr("RGB 8Bit");
+    if (r.colorSpace == 2)
+        r.colorSpaceText = tr("RGB 10Bit");
+    else if (r.colorSpace == 3)
+        r.colorSpaceText = tr("YCbCr 10Bit");
+    r.rangeText = ReadRegister(kKov3dHdmiMore, 0x0C, 2) == 2 ? tr("FULL") : tr("SMPTE");
+    r.audioText = ReadRegister(kKov3dHdmiMore, 0x30, 4) == 2 ? tr("8 Ch") : tr("2 Ch");
+    return r;
+}
+
 void MainWindow::UpdateStatusKov3dUi()
 {
     const CKov3d* kov3d = dynamic_cast<const CKov3d*>(mConfigBlock);
     if (!kov3d || !mConfigValid || !mEngine || !mEngine->IsConnected())
         return;
+
+    const Kov3dStatusReading reading = ReadStatusKov3d();
+    UpdateInputStatusKov3d(*kov3d, reading);
+    UpdateVideoSettingStatusKov3d(*kov3d, reading);
+    UpdateAudioStatusKov3d(*kov3d, reading);
+    UpdateRemoteStatusKov3d();
+    UpdateInputPictureKov3d(reading);
+    UpdateOutputFormatPictureKov3d(*kov3d, reading);
+    UpdateOutputSourcePictureKov3d(reading);
+    UpdateOutputLabelPlacesKov3d(*kov3d, reading);
+    UpdateHdmiOutPictureKov3d(*kov3d, reading);
+    UpdateLedKov3d();
+}
+
+void MainWindow::UpdateInputStatusKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r)
+{
     Ui_Kov3dUi& ui = mKov3dUi;
-
-    const bool outputActive = ReadRegister(kKov3dOutputActive, 0x80, 7) != 0;
-    const int select = ReadRegister(kKov3dHdmi, 0x03, 0);
-    const auto format3d = CKov3d::Hdmi3dMode(ReadRegister(kKov3dHdmi, 0xC0, 6));
-
-    // 1. Format texts.
-    const QString noVideo = tr("No Video");
-    const QString in1 = GetSdiInFormatKov3d(1, false);
-    const QString in2 = GetSdiInFormatKov3d(2, false);
-    const QString out1 = GetSdiInFormatKov3d(1, true);
-    const QString out2 = GetSdiInFormatKov3d(2, true);
-    const bool present1 = in1 != noVideo;
-    const bool present2 = in2 != noVideo;
-
-    // 2. Input selection.
     QString selectText = QStringLiteral("SDI 1");
-    if (select == CKov3d::kKov3dVideoSelectSDI2)
+    if (r.select == CKov3d::kKov3dVideoSelectSDI2)
         selectText = QStringLiteral("SDI 2");
-    else if (select == CKov3d::kKov3dVideoSelect3DSDI12)
+    else if (r.select == CKov3d::kKov3dVideoSelect3DSDI12)
         selectText = QStringLiteral("3D SDI 1+2");
     ui.mVideoSdiInSelectStatusLabel->setText(selectText);
-    SetStatusColor(ui.mVideoSdiInSelectStatusLabel, true, kov3d->GetHdmiVideoSelect() == 0);
+    SetStatusColor(ui.mVideoSdiInSelectStatusLabel, true, kov3d.GetHdmiVideoSelect() == 0);
 
-    // 3. Input flips.
-    const auto flip1 = CKov3d::InputFlip(ReadRegister(kKov3dInput1 + 1, 0x30, 4));
-    const auto flip2 = CKov3d::InputFlip(ReadRegister(kKov3dInput2 + 1, 0x30, 4));
-    SetFlipIconKov3d(ui.mImageSdiIn1IconLabel, flip1, present1, true);
-    SetFlipIconKov3d(ui.mImageSdiIn2IconLabel, flip2, present2, false);
-    SetFlipStatusLabelKov3d(ui.mImageSdiIn1TransLabel, ui.mVideoLeftFlipStatusLabel, flip1);
-    SetFlipStatusLabelKov3d(ui.mImageSdiIn2TransLabel, ui.mVideoRightFlipStatusLabel, flip2);
+    SetFlipIconKov3d(ui.mImageSdiIn1IconLabel, r.flip1, r.present1, true);
+    SetFlipIconKov3d(ui.mImageSdiIn2IconLabel, r.flip2, r.present2, false);
+    SetFlipStatusLabelKov3d(ui.mImageSdiIn1TransLabel, ui.mVideoLeftFlipStatusLabel, r.flip1);
+    SetFlipStatusLabelKov3d(ui.mImageSdiIn2TransLabel, ui.mVideoRightFlipStatusLabel, r.flip2);
+}
 
-    // 4. 3D mode.
-    if (select == CKov3d::kKov3dVideoSelect3DSDI12) {
+void MainWindow::UpdateVideoSettingStatusKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r)
+{
+    Ui_Kov3dUi& ui = mKov3dUi;
+    if (r.select == CKov3d::kKov3dVideoSelect3DSDI12) {
         QString modeText = QStringLiteral("Side by Side");
-        if (format3d == CKov3d::kKov3d3dModeTopBottom)
+        if (r.format3d == CKov3d::kKov3d3dModeTopBottom)
             modeText = QStringLiteral("Top Bottom");
-        else if (format3d == CKov3d::kKov3d3dModeFramePacked)
+        else if (r.format3d == CKov3d::kKov3d3dModeFramePacked)
             modeText = QStringLiteral("Frame Packed");
         ui.mVideo3dModeStatusLabel->setText(modeText);
-        SetStatusColor(ui.mVideo3dModeStatusLabel, outputActive, kov3d->GetHdmi3dMode() == 0);
+        SetStatusColor(ui.mVideo3dModeStatusLabel, r.outputActive, kov3d.GetHdmi3dMode() == 0);
     } else {
         ui.mVideo3dModeStatusLabel->setText(QStringLiteral("2D"));
         SetStatusColor(ui.mVideo3dModeStatusLabel, true, true);
     }
 
-    // 5. HDMI protocol, colour space and range.
-    const QString protocolText = ReadRegister(kKov3dHdmi, 0x30, 4) == 2 ? tr("DVI") : tr("HDMI");
-    ui.mVideoHdmiProtocolStatusLabel->setText(protocolText);
-    SetStatusColor(ui.mVideoHdmiProtocolStatusLabel, outputActive, kov3d->GetProtocol() == 0);
+    ui.mVideoHdmiProtocolStatusLabel->setText(r.protocolText);
+    SetStatusColor(ui.mVideoHdmiProtocolStatusLabel, r.outputActive, kov3d.GetProtocol() == 0);
+    ui.mVideoHdmiColorSpaceStatusLabel->setText(r.colorSpaceText);
+    SetStatusColor(ui.mVideoHdmiColorSpaceStatusLabel, r.outputActive, kov3d.GetColorSpace() == 0);
+    ui.mVideoHdmiColorRangeStatusLabel->setText(r.rangeText);
+    SetStatusColor(ui.mVideoHdmiColorRangeStatusLabel, r.outputActive, kov3d.GetColorRange() == 0);
+}
 
-    const int colorSpace = ReadRegister(kKov3dHdmi, 0x0C, 2);
-    QString colorSpaceText = tr("RGB 8Bit");
-    if (colorSpace == 2)
-        colorSpaceText = tr("RGB 10Bit");
-    else if (colorSpace == 3)
-        colorSpaceText = tr("YCbCr 10Bit");
-    ui.mVideoHdmiColorSpaceStatusLabel->setText(colorSpaceText);
-    SetStatusColor(ui.mVideoHdmiColorSpaceStatusLabel, outputActive, kov3d->GetColorSpace() == 0);
-
-    const QString rangeText = ReadRegister(kKov3dHdmiMore, 0x0C, 2) == 2 ? tr("FULL") : tr("SMPTE");
-    ui.mVideoHdmiColorRangeStatusLabel->setText(rangeText);
-    SetStatusColor(ui.mVideoHdmiColorRangeStatusLabel, outputActive, kov3d->GetColorRange() == 0);
-
-    // 6. Analog audio comes from the setting; a value loaded from a settings file may be wider
+void MainWindow::UpdateAudioStatusKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r)
+{
+    Ui_Kov3dUi& ui = mKov3dUi;
+    // Analog audio comes from the setting; a value loaded from a settings file may be wider
     // than the field until the module has been read back.
-    const int pair = kov3d->GetAnalogAudio() & 3;
+    const int pair = kov3d.GetAnalogAudio() & 3;
     ui.mAudioAnalogStatusLabel->setText(QStringLiteral("Channel %1+%2").arg(2 * pair + 1).arg(2 * pair + 2));
     ui.mImageAudioLeftStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * pair + 1));
     ui.mImageAudioRightStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * pair + 2));
 
-    // 7. HDMI audio.
-    const QString audioText = ReadRegister(kKov3dHdmiMore, 0x30, 4) == 2 ? tr("8 Ch") : tr("2 Ch");
-    ui.mAudioSelectStatusLabel->setText(QStringLiteral("%1annel").arg(audioText));
-    SetStatusColor(ui.mAudioSelectStatusLabel, outputActive, kov3d->GetHDMIAudio() == 0);
+    ui.mAudioSelectStatusLabel->setText(QStringLiteral("%1annel").arg(r.audioText));
+    SetStatusColor(ui.mAudioSelectStatusLabel, r.outputActive, kov3d.GetHDMIAudio() == 0);
+}
 
-    // 8. Remote control: with the converter's switch in charge, settings would be ignored.
+void MainWindow::UpdateRemoteStatusKov3d()
+{
+    // With the converter's switch in charge, settings would be ignored.
     const bool remote = ReadRegister(kKov3dControl, 0x02, 1) == 1;
     SetEnableStateKov3d(remote && mConfigValid, true);
     mUi.mGlobalOfflineStatusLabel->setVisible(!remote);
+}
 
-    // 9. Input formats.
-    ui.mImageSdiIn1FormatLabel->setText(in1);
-    SetStatusColor(ui.mImageSdiIn1FormatLabel, present1, true);
-    ui.mImageSdiIn2FormatLabel->setText(in2);
-    SetStatusColor(ui.mImageSdiIn2FormatLabel, present2, true);
+void MainWindow::UpdateInputPictureKov3d(const Kov3dStatusReading& r)
+{
+    Ui_Kov3dUi& ui = mKov3dUi;
+    ui.mImageSdiIn1FormatLabel->setText(r.in1);
+    SetStatusColor(ui.mImageSdiIn1FormatLabel, r.present1, true);
+    ui.mImageSdiIn2FormatLabel->setText(r.in2);
+    SetStatusColor(ui.mImageSdiIn2FormatLabel, r.present2, true);
+}
 
-    // 10. Output formats.
-    const QString outText = select == CKov3d::kKov3dVideoSelectSDI2 ? out2 : out1;
+void MainWindow::UpdateOutputFormatPictureKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r)
+{
+    Ui_Kov3dUi& ui = mKov3dUi;
+    const QString outText = r.select == CKov3d::kKov3dVideoSelectSDI2 ? r.out2 : r.out1;
     ui.mImageHdmiOutFormatLabel->setText(outText);
     ui.mImageSdiOutFormatLabel->setText(outText);
     SetStatusColor(ui.mImageSdiOutFormatLabel, true, true);
-    SetStatusColor(ui.mImageHdmiOutFormatLabel, outputActive, true);
+    SetStatusColor(ui.mImageHdmiOutFormatLabel, r.outputActive, true);
 
-    // 11. Protocol over the picture.
-    ui.mImageHdmiOutProtocolLabel->setText(protocolText);
-    SetStatusColor(ui.mImageHdmiOutProtocolLabel, outputActive, kov3d->GetProtocol() == 0);
+    ui.mImageHdmiOutProtocolLabel->setText(r.protocolText);
+    SetStatusColor(ui.mImageHdmiOutProtocolLabel, r.outputActive, kov3d.GetProtocol() == 0);
+}
 
-    // 12. What the outputs carry.
-    if (select == CKov3d::kKov3dVideoSelectSDI1 || select == CKov3d::kKov3dVideoSelectSDI2) {
-        const bool left = select == CKov3d::kKov3dVideoSelectSDI1;
-        const CKov3d::InputFlip flip = left ? flip1 : flip2;
-        const bool present = left ? present1 : present2;
+void MainWindow::UpdateOutputSourcePictureKov3d(const Kov3dStatusReading& r)
+{
+    Ui_Kov3dUi& ui = mKov3dUi;
+    if (r.select == CKov3d::kKov3dVideoSelectSDI1 || r.select == CKov3d::kKov3dVideoSelectSDI2) {
+        const bool left = r.select == CKov3d::kKov3dVideoSelectSDI1;
+        const CKov3d::InputFlip flip = left ? r.flip1 : r.flip2;
+        const bool present = left ? r.present1 : r.present2;
         ui.mImageHdmiOut3dModeLabel->hide();
         ui.mImageHdmiOutSelectLabel->setText(left ? QStringLiteral("Left") : QStringLiteral("Right"));
         SetFlipIconKov3d(ui.mImageHdmiOutIconLabel, flip, present, left);
         SetVideoOutIconPositionsKov3d(ui.mImageHdmiOutIconLabel, ui.mImageHdmiOutIcon2Label, mKov3dHdmiIconRect, false,
-                                      format3d);
+                                      r.format3d);
         ui.mImageSdiOut3dModeLabel->hide();
         ui.mImageSdiOutSelectLabel->setText(left ? QStringLiteral("SDI Left") : QStringLiteral("SDI Right"));
         SetFlipIconKov3d(ui.mImageSdiOutIconLabel, flip, present, left);
         SetVideoOutIconPositionsKov3d(ui.mImageSdiOutIconLabel, ui.mImageSdiOutIcon2Label, mKov3dSdiIconRect, false,
-                                      format3d);
-    } else {
-        SetVideoOutIconPositionsKov3d(ui.mImageHdmiOutIconLabel, ui.mImageHdmiOutIcon2Label, mKov3dHdmiIconRect, true,
-                                      format3d);
-        SetFlipIconKov3d(ui.mImageHdmiOutIconLabel, flip1, present1, true);
-        SetFlipIconKov3d(ui.mImageHdmiOutIcon2Label, flip2, present2, false);
-        ui.mImageHdmiOutSelectLabel->setText(QStringLiteral("3D"));
-        QString hdmiSuffix = QStringLiteral("-SS");
-        if (format3d == CKov3d::kKov3d3dModeTopBottom)
-            hdmiSuffix = QStringLiteral("-TB");
-        else if (format3d == CKov3d::kKov3d3dModeFramePacked)
-            hdmiSuffix = QStringLiteral("-FP");
-        ui.mImageHdmiOut3dModeLabel->setText(hdmiSuffix);
-        ui.mImageHdmiOut3dModeLabel->show();
-
-        SetVideoOutIconPositionsKov3d(ui.mImageSdiOutIconLabel, ui.mImageSdiOutIcon2Label, mKov3dSdiIconRect, true,
-                                      format3d);
-        SetFlipIconKov3d(ui.mImageSdiOutIconLabel, flip1, present1, true);
-        SetFlipIconKov3d(ui.mImageSdiOutIcon2Label, flip2, present2, false);
-        ui.mImageSdiOutSelectLabel->setText(QStringLiteral("SDI 3D"));
-        // The SDI output has no frame-packed form of its own.
-        ui.mImageSdiOut3dModeLabel->setText(format3d == CKov3d::kKov3d3dModeTopBottom ? QStringLiteral("-TB")
-                                                                                      : QStringLiteral("-SS"));
-        ui.mImageSdiOut3dModeLabel->show();
+                                      r.format3d);
+        return;
     }
 
-    // 13. Colours and places of the output labels.
-    SetStatusColor(ui.mImageHdmiOutSelectLabel, outputActive, kov3d->GetHdmiVideoSelect() == 0);
-    SetStatusColor(ui.mImageHdmiOut3dModeLabel, outputActive, kov3d->GetHdmi3dMode() == 0);
+    SetVideoOutIconPositionsKov3d(ui.mImageHdmiOutIconLabel, ui.mImageHdmiOutIcon2Label, mKov3dHdmiIconRect, true,
+                                  r.format3d);
+    SetFlipIconKov3d(ui.mImageHdmiOutIconLabel, r.flip1, r.present1, true);
+    SetFlipIconKov3d(ui.mImageHdmiOutIcon2Label, r.flip2, r.present2, false);
+    ui.mImageHdmiOutSelectLabel->setText(QStringLiteral("3D"));
+    QString hdmiSuffix = QStringLiteral("-SS");
+    if (r.format3d == CKov3d::kKov3d3dModeTopBottom)
+        hdmiSuffix = QStringLiteral("-TB");
+    else if (r.format3d == CKov3d::kKov3d3dModeFramePacked)
+        hdmiSuffix = QStringLiteral("-FP");
+    ui.mImageHdmiOut3dModeLabel->setText(hdmiSuffix);
+    ui.mImageHdmiOut3dModeLabel->show();
+
+    SetVideoOutIconPositionsKov3d(ui.mImageSdiOutIconLabel, ui.mImageSdiOutIcon2Label, mKov3dSdiIconRect, true,
+                                  r.format3d);
+    SetFlipIconKov3d(ui.mImageSdiOutIconLabel, r.flip1, r.present1, true);
+    SetFlipIconKov3d(ui.mImageSdiOutIcon2Label, r.flip2, r.present2, false);
+    ui.mImageSdiOutSelectLabel->setText(QStringLiteral("SDI 3D"));
+    // The SDI output has no frame-packed form of its own.
+    ui.mImageSdiOut3dModeLabel->setText(r.format3d == CKov3d::kKov3d3dModeTopBottom ? QStringLiteral("-TB")
+                                                                                    : QStringLiteral("-SS"));
+    ui.mImageSdiOut3dModeLabel->show();
+}
+
+void MainWindow::UpdateOutputLabelPlacesKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r)
+{
+    Ui_Kov3dUi& ui = mKov3dUi;
+    SetStatusColor(ui.mImageHdmiOutSelectLabel, r.outputActive, kov3d.GetHdmiVideoSelect() == 0);
+    SetStatusColor(ui.mImageHdmiOut3dModeLabel, r.outputActive, kov3d.GetHdmi3dMode() == 0);
     PositionToRightOfText(ui.mImageHdmiOutProtocolLabel, ui.mImageHdmiOutSelectLabel, 4);
     PositionToRightOfText(ui.mImageHdmiOutSelectLabel, ui.mImageHdmiOut3dModeLabel, 0);
-    SetStatusColor(ui.mImageSdiOutSelectLabel, true, kov3d->GetHdmiVideoSelect() == 0);
-    SetStatusColor(ui.mImageSdiOut3dModeLabel, true, kov3d->GetHdmi3dMode() == 0);
+    SetStatusColor(ui.mImageSdiOutSelectLabel, true, kov3d.GetHdmiVideoSelect() == 0);
+    SetStatusColor(ui.mImageSdiOut3dModeLabel, true, kov3d.GetHdmi3dMode() == 0);
     PositionToRightOfText(ui.mImageSdiOutSelectLabel, ui.mImageSdiOut3dModeLabel, 0);
+}
 
-    // 14. Colour space and range over the picture.
-    ui.mImageHdmiOutColorSpaceLabel->setText(colorSpaceText);
-    SetStatusColor(ui.mImageHdmiOutColorSpaceLabel, outputActive, kov3d->GetColorSpace() == 0);
-    ui.mImageHdmiOutColorRangeLabel->setText(rangeText);
-    ui.mImageHdmiOutColorRangeLabel->setVisible(colorSpace != 3);
-    SetStatusColor(ui.mImageHdmiOutColorRangeLabel, outputActive, kov3d->GetColorRange() == 0);
+void MainWindow::UpdateHdmiOutPictureKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r)
+{
+    Ui_Kov3dUi& ui = mKov3dUi;
+    ui.mImageHdmiOutColorSpaceLabel->setText(r.colorSpaceText);
+    SetStatusColor(ui.mImageHdmiOutColorSpaceLabel, r.outputActive, kov3d.GetColorSpace() == 0);
+    ui.mImageHdmiOutColorRangeLabel->setText(r.rangeText);
+    ui.mImageHdmiOutColorRangeLabel->setVisible(r.colorSpace != 3);
+    SetStatusColor(ui.mImageHdmiOutColorRangeLabel, r.outputActive, kov3d.GetColorRange() == 0);
     PositionToRightOfText(ui.mImageHdmiOutColorSpaceLabel, ui.mImageHdmiOutColorRangeLabel, 4);
 
-    // 15. HDMI audio over the picture.
-    ui.mImageHdmiOutAudioChannelsLabel->setText(QStringLiteral("%1 Audio").arg(audioText));
-    SetStatusColor(ui.mImageHdmiOutAudioChannelsLabel, outputActive, kov3d->GetHDMIAudio() == 0);
+    ui.mImageHdmiOutAudioChannelsLabel->setText(QStringLiteral("%1 Audio").arg(r.audioText));
+    SetStatusColor(ui.mImageHdmiOutAudioChannelsLabel, r.outputActive, kov3d.GetHDMIAudio() == 0);
+}
 
-    // 16. LED.
+void MainWindow::UpdateLedKov3d()
+{
     QString ledPicture = QStringLiteral(":/images/ledoff.png");
     switch (ReadRegister(kKov3dHdmiMore, 0xC0, 6)) {
     case 1:
@@ -320,5 +373,5 @@ void MainWindow::UpdateStatusKov3dUi()
     default:
         break;
     }
-    ui.mImageLedIconLabel->setPixmap(QPixmap(ledPicture));
+    mKov3dUi.mImageLedIconLabel->setPixmap(QPixmap(ledPicture));
 }

@@ -80,42 +80,87 @@ QString MainWindow::GetVideoOutFormatKov() const
                                       KovFrameRateName(ReadRegister(kKovOutputFormat, 0x0F, 0)));
 }
 
+// What one status read says, decoded once for the tab labels and the picture.
+struct MainWindow::KovStatusReading
+{
+    bool linkA = false, linkB = false, dualLink = false, outputActive = false;
+    int led = 0;
+    bool is2K = false;
+    QString linkAText, linkBText, outputText;
+    int state3gb = 0;
+    bool is2xHD = false;
+    bool outputRgb = false;
+    QString outColorText, outDepthText, cutText;
+    int analogPair = 0;
+};
+
+MainWindow::KovStatusReading MainWindow::ReadStatusKov() const
+{
+    KovStatusReading r;
+    r.linkA = ReadRegister(kKovLinks, 0xC0, 6) != 0;
+    r.led = ReadRegister(kKovLinks, 0x30, 4);
+    r.linkB = ReadRegister(kKovLinks, 0x0C, 2) != 0;
+    r.dualLink = ReadRegister(kKovInput, 0x40, 6) == 1;
+    r.outputActive = ReadRegister(kKovOutputFormat, 0x80, 7) != 0;
+
+    const QString noVideo = QStringLiteral("No Video");
+    r.linkAText = r.linkA ? GetVideoInFormatKov(r.is2K) : noVideo;
+    if (!r.linkA)
+        r.is2K = false;
+    r.linkBText = noVideo;
+    if (r.linkB)
+        r.linkBText = r.dualLink ? r.linkAText : QStringLiteral("Video Mismatch");
+    r.outputText = r.linkA ? GetVideoOutFormatKov() : noVideo;
+
+    r.state3gb = ReadRegister(kKovModes, 0xC0, 6);
+    r.is2xHD = r.state3gb == kKov3gb2xHD;
+
+    const int outColor = ReadRegister(kKovOutput, 0xC0, 6);
+    r.outputRgb = outColor == 1;
+    r.outColorText = tr("422 YCbCr");
+    if (r.outputRgb)
+        r.outColorText = tr("444 RGB");
+    else if (outColor == 2)
+        r.outColorText = tr("444 YCbCr");
+
+    const int outDepth = ReadRegister(kKovOutput, 0x30, 4);
+    r.outDepthText = tr("24 Bit");
+    if (outDepth == 1)
+        r.outDepthText = tr("20/30 Bit");
+    else if (outDepth == 2)
+        r.outDepthText = tr("36 Bit");
+
+    r.cutText = ReadRegister(kKovModes, 0x30, 4) == 1 ? tr("On") : tr("Off");
+    r.analogPair = ReadRegister(kKovModes, 0x03, 0);
+    return r;
+}
+
 void MainWindow::UpdateStatusKovUi()
 {
     const CKov* kov = dynamic_cast<const CKov*>(mConfigBlock);
     if (!kov || !mConfigValid || !mEngine || !mEngine->IsConnected())
         return;
+
+    const KovStatusReading reading = ReadStatusKov();
+    UpdateInputStatusKov(*kov, reading);
+    // The picture repeats some of the output tab's texts, so the tab goes first.
+    UpdateOutputStatusKov(*kov, reading);
+    UpdateInputPictureKov(reading);
+    UpdateHdmiPictureKov(*kov, reading);
+    UpdateAudioPictureKov(reading);
+    UpdateLedKov(reading);
+}
+
+void MainWindow::UpdateInputStatusKov(const CKov& kov, const KovStatusReading& r)
+{
     Ui_KovUi& ui = mKovUi;
-
-    const bool linkA = ReadRegister(kKovLinks, 0xC0, 6) != 0;
-    const int led = ReadRegister(kKovLinks, 0x30, 4);
-    const bool linkB = ReadRegister(kKovLinks, 0x0C, 2) != 0;
-    const bool dualLink = ReadRegister(kKovInput, 0x40, 6) == 1;
-    const bool outputActive = ReadRegister(kKovOutputFormat, 0x80, 7) != 0;
-
-    // 1. Link and output texts.
-    bool is2K = false;
-    const QString noVideo = QStringLiteral("No Video");
-    const QString linkAText = linkA ? GetVideoInFormatKov(is2K) : noVideo;
-    if (!linkA)
-        is2K = false;
-    QString linkBText = noVideo;
-    if (linkB)
-        linkBText = dualLink ? linkAText : QStringLiteral("Video Mismatch");
-    const QString outputText = linkA ? GetVideoOutFormatKov() : noVideo;
-
-    // 2. 3G level B state.
-    const int state3gb = ReadRegister(kKovModes, 0xC0, 6);
-    const bool is2xHD = state3gb == kKov3gb2xHD;
     QString text3gb = tr("---");
-    if (state3gb == kKov3gbDualLink)
+    if (r.state3gb == kKov3gbDualLink)
         text3gb = tr("DualLink");
-    else if (is2xHD)
+    else if (r.is2xHD)
         text3gb = tr("2xHD");
-
-    // 3. Tab status labels.
     ui.mInput3gbModeStatusLabel->setText(text3gb);
-    SetStatusColor(ui.mInput3gbModeStatusLabel, true, kov->GetInputMode() == 0);
+    SetStatusColor(ui.mInput3gbModeStatusLabel, true, kov.GetInputMode() == 0);
 
     const int inColor = ReadRegister(kKovInput, 0x06, 1);
     QString inColorText = tr("YCbCr");
@@ -124,10 +169,10 @@ void MainWindow::UpdateStatusKovUi()
     else if (inColor == 3)
         inColorText = tr("XYZ");
     ui.mInputColorSpaceStatusLabel->setText(inColorText);
-    SetStatusColor(ui.mInputColorSpaceStatusLabel, true, kov->GetInputColor() == 0);
+    SetStatusColor(ui.mInputColorSpaceStatusLabel, true, kov.GetInputColor() == 0);
 
     ui.mInputBitDepthStatusLabel->setText(ReadRegister(kKovInput, 0x08, 3) == 1 ? tr("12 Bit") : tr("10 Bit"));
-    SetStatusColor(ui.mInputBitDepthStatusLabel, true, kov->GetInputBitDepth() == 0);
+    SetStatusColor(ui.mInputBitDepthStatusLabel, true, kov.GetInputBitDepth() == 0);
 
     ui.mVideoHdmiColorRangeStatusLabel->setText(ReadRegister(kKovInput, 0x01, 0) == 1 ? tr("Full") : tr("SMPTE"));
     SetStatusColor(ui.mVideoHdmiColorRangeStatusLabel, true, false);
@@ -139,111 +184,114 @@ void MainWindow::UpdateStatusKovUi()
     else if (scan == 3)
         scanText = tr("PsF");
     ui.mInputVideoFormatStatusLabel->setText(scanText);
-    SetStatusColor(ui.mInputVideoFormatStatusLabel, true, kov->GetInputVideoFormat() == 0);
+    SetStatusColor(ui.mInputVideoFormatStatusLabel, true, kov.GetInputVideoFormat() == 0);
+}
 
-    const int outColor = ReadRegister(kKovOutput, 0xC0, 6);
-    const bool outputRgb = outColor == 1;
-    QString outColorText = tr("422 YCbCr");
-    if (outputRgb)
-        outColorText = tr("444 RGB");
-    else if (outColor == 2)
-        outColorText = tr("444 YCbCr");
-    ui.mOutputColorSpaceStatusLabel->setText(outColorText);
-    SetStatusColor(ui.mOutputColorSpaceStatusLabel, outputActive, kov->GetOutputVideoFormat() == 0);
-
-    const int outDepth = ReadRegister(kKovOutput, 0x30, 4);
-    QString outDepthText = tr("24 Bit");
-    if (outDepth == 1)
-        outDepthText = tr("20/30 Bit");
-    else if (outDepth == 2)
-        outDepthText = tr("36 Bit");
-    ui.mOutputBitDepthStatusLabel->setText(outDepthText);
-    SetStatusColor(ui.mOutputBitDepthStatusLabel, outputActive, kov->GetOutputBitDepth() == 0);
+void MainWindow::UpdateOutputStatusKov(const CKov& kov, const KovStatusReading& r)
+{
+    Ui_KovUi& ui = mKovUi;
+    ui.mOutputColorSpaceStatusLabel->setText(r.outColorText);
+    SetStatusColor(ui.mOutputColorSpaceStatusLabel, r.outputActive, kov.GetOutputVideoFormat() == 0);
+    ui.mOutputBitDepthStatusLabel->setText(r.outDepthText);
+    SetStatusColor(ui.mOutputBitDepthStatusLabel, r.outputActive, kov.GetOutputBitDepth() == 0);
 
     ui.mOutputColorRangeStatusLabel->setText(ReadRegister(kKovOutput, 0x04, 2) == 1 ? tr("Full") : tr("SMPTE"));
-    SetStatusColor(ui.mOutputColorRangeStatusLabel, outputActive, kov->GetOutputColorRange() == 0);
+    SetStatusColor(ui.mOutputColorRangeStatusLabel, r.outputActive, kov.GetOutputColorRange() == 0);
 
     ui.mOutputProtocolStatusLabel->setText(ReadRegister(kKovOutput, 0x08, 3) == 1 ? tr("HDMI") : tr("DVI"));
-    SetStatusColor(ui.mOutputProtocolStatusLabel, outputActive, kov->GetOutputVideoMode() == 0);
+    SetStatusColor(ui.mOutputProtocolStatusLabel, r.outputActive, kov.GetOutputVideoMode() == 0);
 
-    const bool channel2 = kov->Get2xHDChannel() == 1;
+    const bool channel2 = kov.Get2xHDChannel() == 1;
     QString text2xHD = tr("---");
-    if (is2xHD)
+    if (r.is2xHD)
         text2xHD = channel2 ? tr("Channel 2") : tr("Channel 1");
     ui.mOutput2xHDStatusLabel->setText(text2xHD);
     SetStatusColor(ui.mOutput2xHDStatusLabel, true, false);
 
-    const QString cutText = ReadRegister(kKovModes, 0x30, 4) == 1 ? tr("On") : tr("Off");
-    ui.mOutput2kCenterCutStatusLabel->setText(is2K ? cutText : tr("---"));
+    ui.mOutput2kCenterCutStatusLabel->setText(r.is2K ? r.cutText : tr("---"));
     SetStatusColor(ui.mOutput2kCenterCutStatusLabel, true, false);
 
-    const int analogPair = ReadRegister(kKovModes, 0x03, 0);
     static const char* const kPairs[4] = {QT_TR_NOOP("Ch 1+2"), QT_TR_NOOP("Ch 3+4"), QT_TR_NOOP("Ch 5+6"),
                                           QT_TR_NOOP("Ch 7+8")};
-    ui.mOutputAnalogAudioStatusLabel->setText(tr(kPairs[analogPair]));
+    ui.mOutputAnalogAudioStatusLabel->setText(tr(kPairs[r.analogPair]));
     SetStatusColor(ui.mOutputAnalogAudioStatusLabel, true, false);
 
     ui.mOutputHdmiAudioStatusLabel->setText(ReadRegister(kKovOutput, 0x02, 1) == 1 ? tr("8 Channel") : tr("2 Channel"));
-    SetStatusColor(ui.mOutputHdmiAudioStatusLabel, outputActive, kov->GetHDMIAudio() == 0);
+    SetStatusColor(ui.mOutputHdmiAudioStatusLabel, r.outputActive, kov.GetHDMIAudio() == 0);
+}
 
-    // 4. Over the picture. The link format labels always follow the signal.
-    ui.mImageSdiIn1FormatLabel->setText(linkAText);
-    SetStatusColor(ui.mImageSdiIn1FormatLabel, linkA, true);
-    ui.mImageSdiIn2FormatLabel->setText(linkBText);
-    SetStatusColor(ui.mImageSdiIn2FormatLabel, linkB, true);
+void MainWindow::UpdateInputPictureKov(const KovStatusReading& r)
+{
+    Ui_KovUi& ui = mKovUi;
+    // The link format labels always follow the signal.
+    ui.mImageSdiIn1FormatLabel->setText(r.linkAText);
+    SetStatusColor(ui.mImageSdiIn1FormatLabel, r.linkA, true);
+    ui.mImageSdiIn2FormatLabel->setText(r.linkBText);
+    SetStatusColor(ui.mImageSdiIn2FormatLabel, r.linkB, true);
 
-    if (dualLink) {
+    if (r.dualLink) {
         ui.mImageSdiIn1EnabledLabel->setText(QStringLiteral("Dual Link"));
         ui.mImageSdiIn2EnabledLabel->setText(QStringLiteral("Dual Link"));
     } else {
-        const bool detected3gb = state3gb == kKov3gbDualLink || is2xHD;
+        const bool detected3gb = r.state3gb == kKov3gbDualLink || r.is2xHD;
         ui.mImageSdiIn1EnabledLabel->setText(detected3gb ? QStringLiteral("3Gb Enabled")
                                                          : QStringLiteral("Link Enabled"));
         ui.mImageSdiIn2EnabledLabel->setText(QStringLiteral("Link Disabled"));
     }
+}
 
+void MainWindow::UpdateHdmiPictureKov(const CKov& kov, const KovStatusReading& r)
+{
+    Ui_KovUi& ui = mKovUi;
     ui.mImageHdmiProtocolLabel->setText(ui.mOutputProtocolStatusLabel->text());
-    SetStatusColor(ui.mImageHdmiProtocolLabel, outputActive, kov->GetOutputVideoMode() == 0);
+    SetStatusColor(ui.mImageHdmiProtocolLabel, r.outputActive, kov.GetOutputVideoMode() == 0);
 
-    const QString channelText = channel2 ? QStringLiteral("Ch2") : QStringLiteral("Ch1");
+    const QString channelText = kov.Get2xHDChannel() == 1 ? QStringLiteral("Ch2") : QStringLiteral("Ch1");
     QString cropText;
-    if (is2xHD && is2K)
-        cropText = QStringLiteral("%1 Crop-%2").arg(channelText, cutText);
-    else if (is2xHD)
+    if (r.is2xHD && r.is2K)
+        cropText = QStringLiteral("%1 Crop-%2").arg(channelText, r.cutText);
+    else if (r.is2xHD)
         cropText = channelText;
-    else if (is2K)
-        cropText = QStringLiteral("Crop-%1").arg(cutText);
+    else if (r.is2K)
+        cropText = QStringLiteral("Crop-%1").arg(r.cutText);
     ui.mImageHdmi2kCropLabel->setText(cropText);
-    ui.mImageHdmi2kCropLabel->setVisible(is2xHD || is2K);
+    ui.mImageHdmi2kCropLabel->setVisible(r.is2xHD || r.is2K);
     PositionToRightOfText(ui.mImageHdmiProtocolLabel, ui.mImageHdmi2kCropLabel, 4);
 
-    ui.mImageHdmiOutFormatLabel->setText(outputText);
-    SetStatusColor(ui.mImageHdmiOutFormatLabel, outputActive, true);
+    ui.mImageHdmiOutFormatLabel->setText(r.outputText);
+    SetStatusColor(ui.mImageHdmiOutFormatLabel, r.outputActive, true);
 
-    ui.mImageHdmiOutColorSpaceLabel->setText(outColorText);
-    SetStatusColor(ui.mImageHdmiOutColorSpaceLabel, outputActive, kov->GetOutputVideoFormat() == 0);
-    ui.mImageHdmiBitDepthLabel->setText(outDepthText);
-    SetStatusColor(ui.mImageHdmiBitDepthLabel, outputActive, kov->GetOutputBitDepth() == 0);
+    ui.mImageHdmiOutColorSpaceLabel->setText(r.outColorText);
+    SetStatusColor(ui.mImageHdmiOutColorSpaceLabel, r.outputActive, kov.GetOutputVideoFormat() == 0);
+    ui.mImageHdmiBitDepthLabel->setText(r.outDepthText);
+    SetStatusColor(ui.mImageHdmiBitDepthLabel, r.outputActive, kov.GetOutputBitDepth() == 0);
     ui.mImageHdmiOutAudioChLabel->setText(ui.mOutputHdmiAudioStatusLabel->text());
-    SetStatusColor(ui.mImageHdmiOutAudioChLabel, outputActive, kov->GetHDMIAudio() == 0);
+    SetStatusColor(ui.mImageHdmiOutAudioChLabel, r.outputActive, kov.GetHDMIAudio() == 0);
 
     ui.mImageHdmiOutColorRangeLabel->setText(ui.mOutputColorRangeStatusLabel->text());
-    SetStatusColor(ui.mImageHdmiOutColorRangeLabel, outputActive, kov->GetOutputColorRange() == 0);
-    ui.mImageHdmiOutColorRangeLabel->setVisible(outputRgb);
+    SetStatusColor(ui.mImageHdmiOutColorRangeLabel, r.outputActive, kov.GetOutputColorRange() == 0);
+    ui.mImageHdmiOutColorRangeLabel->setVisible(r.outputRgb);
+}
 
-    ui.mImageAudioRightStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * analogPair + 2));
-    ui.mImageAudioLeftStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * analogPair + 1));
+void MainWindow::UpdateAudioPictureKov(const KovStatusReading& r)
+{
+    Ui_KovUi& ui = mKovUi;
+    ui.mImageAudioRightStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * r.analogPair + 2));
+    ui.mImageAudioLeftStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * r.analogPair + 1));
     SetStatusColor(ui.mImageAudioRightStatusLabel, true, false);
     SetStatusColor(ui.mImageAudioLeftStatusLabel, true, false);
+}
 
+void MainWindow::UpdateLedKov(const KovStatusReading& r)
+{
     QString ledPicture = QStringLiteral(":/images/ledoff.png");
-    if (linkA) {
-        if (led == 1)
+    if (r.linkA) {
+        if (r.led == 1)
             ledPicture = QStringLiteral(":/images/ledred.png");
-        else if (led >= 2)
+        else if (r.led >= 2)
             ledPicture = QStringLiteral(":/images/ledamber.png");
         else
             ledPicture = QStringLiteral(":/images/ledgreen.png");
     }
-    ui.mImageLedIconLabel->setPixmap(QPixmap(ledPicture));
+    mKovUi.mImageLedIconLabel->setPixmap(QPixmap(ledPicture));
 }

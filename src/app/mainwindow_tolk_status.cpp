@@ -113,64 +113,150 @@ QString MainWindow::GetVideoFormatTolk(bool& isSD) const
     return QStringLiteral("%1%2").arg(standardText, rateText);
 }
 
+QString MainWindow::GetOutputRateTolk() const
+{
+    switch (ReadRegister(kTolkOutputFormat, 0x0F, 0)) {
+    case 2:
+        return tr("25");
+    case 3:
+        return tr("30/29.97");
+    case 4:
+        return tr("48/47.95");
+    case 5:
+        return tr("50");
+    case 6:
+        return tr("60/59.94");
+    case 15:
+        return tr("VESA");
+    default:
+        return tr("24/23.98");
+    }
+}
+
+QString MainWindow::GetOutputStandardTolk() const
+{
+    switch (ReadRegister(kTolkOutputFormat, 0xF0, 4)) {
+    case 2:
+        return tr("720p");
+    case 3:
+        return tr("1080p");
+    case 4:
+        return tr("1080i");
+    case 5:
+        return tr("480i");
+    case 6:
+        return tr("480p");
+    case 7:
+        return tr("576i");
+    case 8:
+        return tr("576p");
+    case 9:
+        return tr("WUXGA");
+    default:
+        return tr("Native");
+    }
+}
+
+// What one status read says, decoded once for the tab labels and the picture.
+struct MainWindow::TolkStatusReading
+{
+    bool video = false, outputActive = false, sd = false, anamorphic = false;
+    QString inputText;
+    int colorSpace = 0, protocol = 0, deepColor = 0;
+    QString colorSpaceText, protocolText, rangeText, audioText, scalingText, rateText, standardText;
+};
+
+MainWindow::TolkStatusReading MainWindow::ReadStatusTolk(const CTolk& tolk) const
+{
+    TolkStatusReading r;
+    r.video = ReadRegister(kTolkInputState, 0x80, 7) == 1;
+    r.outputActive = ReadRegister(kTolkOutputActive, 0x80, 7) == 1;
+
+    bool isSD = false;
+    r.inputText = r.video ? GetVideoFormatTolk(isSD) : QStringLiteral("No Video");
+    r.sd = isSD && r.video;
+    r.anamorphic = tolk.GetOutputSDFormat() == CTolk::kTolkSDFormatAnamorphic;
+
+    r.colorSpace = ReadRegister(kTolkOutputVideo, 0x0C, 2);
+    r.colorSpaceText = tr("422 YCbCr");
+    if (r.colorSpace == kTolkRgb)
+        r.colorSpaceText = tr("444 RGB");
+    else if (r.colorSpace == 3)
+        r.colorSpaceText = tr("444 YCbCr");
+
+    r.protocol = ReadRegister(kTolkOutputVideo, 0x03, 0);
+    r.protocolText = r.protocol == kTolkDvi ? tr("DVI") : tr("HDMI");
+    r.deepColor = ReadRegister(kTolkOutputVideo, 0x30, 4);
+    r.rangeText = ReadRegister(kTolkOutputVideo, 0xC0, 6) == 2 ? tr("Full") : tr("SMPTE");
+
+    // A fixed HDMI audio setting wins over what the converter reports.
+    const int audioChannels = tolk.GetHDMIAudio() != 0 ? tolk.GetHDMIAudio() : ReadRegister(kTolkOutputMore, 0x03, 0);
+    r.audioText = audioChannels == 2 ? tr("8 Channels") : tr("2 Channels");
+
+    r.scalingText = ReadRegister(kTolkOutputMore, 0x30, 4) == 2 ? tr("Scale") : tr("1:1");
+    r.rateText = GetOutputRateTolk();
+    r.standardText = GetOutputStandardTolk();
+    return r;
+}
+
 void MainWindow::UpdateStatusTolkUi()
 {
     const CTolk* tolk = dynamic_cast<const CTolk*>(mConfigBlock);
     if (!tolk || !mConfigValid || !mEngine || !mEngine->IsConnected())
         return;
+
+    const TolkStatusReading reading = ReadStatusTolk(*tolk);
+    UpdateSdiPictureTolk(reading);
+    UpdateVideoStatusTolk(*tolk, reading);
+    UpdateAudioStatusTolk(*tolk, reading);
+    UpdateDviOutPictureTolk(*tolk, reading);
+    UpdateHdmiOutPictureTolk(*tolk, reading);
+    UpdateLedTolk(reading);
+}
+
+void MainWindow::UpdateSdiPictureTolk(const TolkStatusReading& r)
+{
     Ui_TolkUi& ui = mTolkUi;
-
-    const bool video = ReadRegister(kTolkInputState, 0x80, 7) == 1;
-    const bool outputActive = ReadRegister(kTolkOutputActive, 0x80, 7) == 1;
-
-    // 1. Input, passed through to the SDI output.
-    bool isSD = false;
-    const QString inputText = video ? GetVideoFormatTolk(isSD) : QStringLiteral("No Video");
-    const bool sd = isSD && video;
-    ui.mImageSdiInFormatLabel->setText(inputText);
-    SetStatusColor(ui.mImageSdiInFormatLabel, video, true);
-    ui.mImageSdiOutFormatLabel->setText(inputText);
+    // The input is passed through to the SDI output.
+    ui.mImageSdiInFormatLabel->setText(r.inputText);
+    SetStatusColor(ui.mImageSdiInFormatLabel, r.video, true);
+    ui.mImageSdiOutFormatLabel->setText(r.inputText);
     SetStatusColor(ui.mImageSdiOutFormatLabel, true, true);
+}
 
-    // 2. Colour space.
-    const int colorSpace = ReadRegister(kTolkOutputVideo, 0x0C, 2);
-    QString colorSpaceText = tr("422 YCbCr");
-    if (colorSpace == kTolkRgb)
-        colorSpaceText = tr("444 RGB");
-    else if (colorSpace == 3)
-        colorSpaceText = tr("444 YCbCr");
-    ui.mVideoColorSpaceStatusLabel->setText(colorSpaceText);
-    SetStatusColor(ui.mVideoColorSpaceStatusLabel, outputActive, tolk->GetOutputVideoFormat() == 0);
+void MainWindow::UpdateVideoStatusTolk(const CTolk& tolk, const TolkStatusReading& r)
+{
+    Ui_TolkUi& ui = mTolkUi;
+    ui.mVideoColorSpaceStatusLabel->setText(r.colorSpaceText);
+    SetStatusColor(ui.mVideoColorSpaceStatusLabel, r.outputActive, tolk.GetOutputVideoFormat() == 0);
 
-    // 3. SD format, from the setting.
-    const bool anamorphic = tolk->GetOutputSDFormat() == CTolk::kTolkSDFormatAnamorphic;
-    ui.mVideoSDFormatStatusLabel->setText(anamorphic ? tr("Anamorphic") : tr("Normal"));
+    // The SD format comes from the setting.
+    ui.mVideoSDFormatStatusLabel->setText(r.anamorphic ? tr("Anamorphic") : tr("Normal"));
     SetStatusColor(ui.mVideoSDFormatStatusLabel, true, false);
 
-    // 4. Protocol.
-    const int protocol = ReadRegister(kTolkOutputVideo, 0x03, 0);
-    const QString protocolText = protocol == kTolkDvi ? tr("DVI") : tr("HDMI");
-    ui.mVideoProtocolStatusLabel->setText(protocolText);
-    SetStatusColor(ui.mVideoProtocolStatusLabel, outputActive, tolk->GetOutputVideoMode() == 0);
+    ui.mVideoProtocolStatusLabel->setText(r.protocolText);
+    SetStatusColor(ui.mVideoProtocolStatusLabel, r.outputActive, tolk.GetOutputVideoMode() == 0);
+    ui.mVideoDeepColorStatusLabel->setText(r.deepColor == kTolkDeepColorOn ? tr("On") : tr("Off"));
+    SetStatusColor(ui.mVideoDeepColorStatusLabel, r.outputActive, tolk.GetOutputDeepColor() == 0);
+    ui.mVideoColorRangeStatusLabel->setText(r.rangeText);
+    SetStatusColor(ui.mVideoColorRangeStatusLabel, r.outputActive, tolk.GetOutputColorRange() == 0);
 
-    // 5. Deep colour.
-    const int deepColor = ReadRegister(kTolkOutputVideo, 0x30, 4);
-    ui.mVideoDeepColorStatusLabel->setText(deepColor == kTolkDeepColorOn ? tr("On") : tr("Off"));
-    SetStatusColor(ui.mVideoDeepColorStatusLabel, outputActive, tolk->GetOutputDeepColor() == 0);
+    ui.mVideoScalingStatusLabel->setText(r.scalingText);
+    SetStatusColor(ui.mVideoScalingStatusLabel, r.outputActive, tolk.GetOutputScaling() == 0);
+    ui.mVideoFrameRateStatusLabel->setText(r.rateText);
+    SetStatusColor(ui.mVideoFrameRateStatusLabel, r.outputActive, tolk.GetOutputFrameRate() == 0);
+    ui.mVideoStandardStatusLabel->setText(r.standardText);
+    SetStatusColor(ui.mVideoStandardStatusLabel, r.outputActive, tolk.GetOutputFormat() == 0);
+}
 
-    // 6. Range.
-    const QString rangeText = ReadRegister(kTolkOutputVideo, 0xC0, 6) == 2 ? tr("Full") : tr("SMPTE");
-    ui.mVideoColorRangeStatusLabel->setText(rangeText);
-    SetStatusColor(ui.mVideoColorRangeStatusLabel, outputActive, tolk->GetOutputColorRange() == 0);
+void MainWindow::UpdateAudioStatusTolk(const CTolk& tolk, const TolkStatusReading& r)
+{
+    Ui_TolkUi& ui = mTolkUi;
+    ui.mVideoHdmiChannelStatusLabel->setText(r.audioText);
+    SetStatusColor(ui.mVideoHdmiChannelStatusLabel, r.outputActive, tolk.GetHDMIAudio() == 0);
 
-    // 7. HDMI audio: a fixed setting wins over what the converter reports.
-    const int audioChannels = tolk->GetHDMIAudio() != 0 ? tolk->GetHDMIAudio() : ReadRegister(kTolkOutputMore, 0x03, 0);
-    const QString audioText = audioChannels == 2 ? tr("8 Channels") : tr("2 Channels");
-    ui.mVideoHdmiChannelStatusLabel->setText(audioText);
-    SetStatusColor(ui.mVideoHdmiChannelStatusLabel, outputActive, tolk->GetHDMIAudio() == 0);
-
-    // 8. Analog audio, from the setting (a value loaded from a file may be wider than the field).
-    const int pair = tolk->GetAnalogAudio() & 3;
+    // Analog audio comes from the setting (a value loaded from a file may be wider than the field).
+    const int pair = tolk.GetAnalogAudio() & 3;
     static const char* const kPairs[4] = {QT_TR_NOOP("Channel 1+2"), QT_TR_NOOP("Channel 3+4"),
                                           QT_TR_NOOP("Channel 5+6"), QT_TR_NOOP("Channel 7+8")};
     ui.mVideoAnalogChannelStatusLabel->setText(tr(kPairs[pair]));
@@ -179,112 +265,57 @@ void MainWindow::UpdateStatusTolkUi()
     for (QLabel* label :
          {ui.mVideoAnalogChannelStatusLabel, ui.mImageAudioLeftStatusLabel, ui.mImageAudioRightStatusLabel})
         SetStatusColor(label, true, false);
+}
 
-    // 9. Scaling.
-    const QString scalingText = ReadRegister(kTolkOutputMore, 0x30, 4) == 2 ? tr("Scale") : tr("1:1");
-    ui.mVideoScalingStatusLabel->setText(scalingText);
-    SetStatusColor(ui.mVideoScalingStatusLabel, outputActive, tolk->GetOutputScaling() == 0);
-
-    // 10. Output frame rate.
-    QString rateText = tr("24/23.98");
-    switch (ReadRegister(kTolkOutputFormat, 0x0F, 0)) {
-    case 2:
-        rateText = tr("25");
-        break;
-    case 3:
-        rateText = tr("30/29.97");
-        break;
-    case 4:
-        rateText = tr("48/47.95");
-        break;
-    case 5:
-        rateText = tr("50");
-        break;
-    case 6:
-        rateText = tr("60/59.94");
-        break;
-    case 15:
-        rateText = tr("VESA");
-        break;
-    default:
-        break;
-    }
-    ui.mVideoFrameRateStatusLabel->setText(rateText);
-    SetStatusColor(ui.mVideoFrameRateStatusLabel, outputActive, tolk->GetOutputFrameRate() == 0);
-
-    // 11. Output standard.
-    QString standardText = tr("Native");
-    switch (ReadRegister(kTolkOutputFormat, 0xF0, 4)) {
-    case 2:
-        standardText = tr("720p");
-        break;
-    case 3:
-        standardText = tr("1080p");
-        break;
-    case 4:
-        standardText = tr("1080i");
-        break;
-    case 5:
-        standardText = tr("480i");
-        break;
-    case 6:
-        standardText = tr("480p");
-        break;
-    case 7:
-        standardText = tr("576i");
-        break;
-    case 8:
-        standardText = tr("576p");
-        break;
-    case 9:
-        standardText = tr("WUXGA");
-        break;
-    default:
-        break;
-    }
-    ui.mVideoStandardStatusLabel->setText(standardText);
-    SetStatusColor(ui.mVideoStandardStatusLabel, outputActive, tolk->GetOutputFormat() == 0);
-
-    // 12. The output over the picture.
-    ui.mImageDviOutStandardLabel->setText(standardText);
-    SetStatusColor(ui.mImageDviOutStandardLabel, outputActive, tolk->GetOutputFormat() == 0);
-    ui.mImageDviOutRateLabel->setText(rateText);
-    SetStatusColor(ui.mImageDviOutRateLabel, outputActive, tolk->GetOutputFrameRate() == 0);
+void MainWindow::UpdateDviOutPictureTolk(const CTolk& tolk, const TolkStatusReading& r)
+{
+    Ui_TolkUi& ui = mTolkUi;
+    ui.mImageDviOutStandardLabel->setText(r.standardText);
+    SetStatusColor(ui.mImageDviOutStandardLabel, r.outputActive, tolk.GetOutputFormat() == 0);
+    ui.mImageDviOutRateLabel->setText(r.rateText);
+    SetStatusColor(ui.mImageDviOutRateLabel, r.outputActive, tolk.GetOutputFrameRate() == 0);
     PositionToRightOfText(ui.mImageDviOutStandardLabel, ui.mImageDviOutRateLabel, 4);
 
-    ui.mImageDviOutColorSpaceLabel->setText(colorSpaceText);
-    SetStatusColor(ui.mImageDviOutColorSpaceLabel, outputActive, tolk->GetOutputVideoFormat() == 0);
-    ui.mImageDviOutColorRangeLabel->setText(rangeText);
-    SetStatusColor(ui.mImageDviOutColorRangeLabel, outputActive, tolk->GetOutputColorRange() == 0);
-    ui.mImageDviOutColorRangeLabel->setVisible(colorSpace == kTolkRgb);
+    ui.mImageDviOutColorSpaceLabel->setText(r.colorSpaceText);
+    SetStatusColor(ui.mImageDviOutColorSpaceLabel, r.outputActive, tolk.GetOutputVideoFormat() == 0);
+    ui.mImageDviOutColorRangeLabel->setText(r.rangeText);
+    SetStatusColor(ui.mImageDviOutColorRangeLabel, r.outputActive, tolk.GetOutputColorRange() == 0);
+    ui.mImageDviOutColorRangeLabel->setVisible(r.colorSpace == kTolkRgb);
     PositionToRightOfText(ui.mImageDviOutColorSpaceLabel, ui.mImageDviOutColorRangeLabel, 4);
 
-    ui.mImageDviOutProtocolLabel->setText(protocolText);
-    SetStatusColor(ui.mImageDviOutProtocolLabel, outputActive, tolk->GetOutputVideoMode() == 0);
-    SetStatusColor(ui.mImageDviOutDeepColorLabel, outputActive, tolk->GetOutputDeepColor() == 0);
-    ui.mImageDviOutDeepColorLabel->setVisible(deepColor == kTolkDeepColorOn);
+    ui.mImageDviOutProtocolLabel->setText(r.protocolText);
+    SetStatusColor(ui.mImageDviOutProtocolLabel, r.outputActive, tolk.GetOutputVideoMode() == 0);
+    SetStatusColor(ui.mImageDviOutDeepColorLabel, r.outputActive, tolk.GetOutputDeepColor() == 0);
+    ui.mImageDviOutDeepColorLabel->setVisible(r.deepColor == kTolkDeepColorOn);
     PositionToRightOfText(ui.mImageDviOutProtocolLabel, ui.mImageDviOutDeepColorLabel, 4);
+}
 
+void MainWindow::UpdateHdmiOutPictureTolk(const CTolk& tolk, const TolkStatusReading& r)
+{
+    Ui_TolkUi& ui = mTolkUi;
     ui.mImageHdmiGeometryLabel->setText(TolkResolutionText(ReadRegister(kTolkResolution, 0x3F, 0)));
-    SetStatusColor(ui.mImageHdmiGeometryLabel, outputActive, tolk->GetOutputFormat() == 0);
-    ui.mImageHdmiScaleLabel->setText(scalingText);
-    SetStatusColor(ui.mImageHdmiScaleLabel, outputActive, tolk->GetOutputScaling() == 0);
+    SetStatusColor(ui.mImageHdmiGeometryLabel, r.outputActive, tolk.GetOutputFormat() == 0);
+    ui.mImageHdmiScaleLabel->setText(r.scalingText);
+    SetStatusColor(ui.mImageHdmiScaleLabel, r.outputActive, tolk.GetOutputScaling() == 0);
     PositionToRightOfText(ui.mImageHdmiGeometryLabel, ui.mImageHdmiScaleLabel, 4);
 
-    ui.mImageHdmiSdFormatLabel->setVisible(anamorphic && sd);
+    ui.mImageHdmiSdFormatLabel->setVisible(r.anamorphic && r.sd);
     SetStatusColor(ui.mImageHdmiSdFormatLabel, true, false);
 
-    if (protocol == kTolkDvi) {
+    if (r.protocol == kTolkDvi) {
         ui.mImageHdmiOutAudioChLabel->setText(QStringLiteral("No Audio"));
-        SetStatusColor(ui.mImageHdmiOutAudioChLabel, outputActive, true);
+        SetStatusColor(ui.mImageHdmiOutAudioChLabel, r.outputActive, true);
     } else {
-        ui.mImageHdmiOutAudioChLabel->setText(audioText);
-        SetStatusColor(ui.mImageHdmiOutAudioChLabel, outputActive, tolk->GetHDMIAudio() == 0);
+        ui.mImageHdmiOutAudioChLabel->setText(r.audioText);
+        SetStatusColor(ui.mImageHdmiOutAudioChLabel, r.outputActive, tolk.GetHDMIAudio() == 0);
     }
+}
 
-    // 13. LED: green for SD material, red for HD.
+void MainWindow::UpdateLedTolk(const TolkStatusReading& r)
+{
+    // Green for SD material, red for HD.
     QString ledPicture = QStringLiteral(":/images/ledoff.png");
-    if (video)
-        ledPicture = sd ? QStringLiteral(":/images/ledgreen.png") : QStringLiteral(":/images/ledred.png");
-    ui.mImageLedIconLabel->setPixmap(QPixmap(ledPicture));
+    if (r.video)
+        ledPicture = r.sd ? QStringLiteral(":/images/ledgreen.png") : QStringLiteral(":/images/ledred.png");
+    mTolkUi.mImageLedIconLabel->setPixmap(QPixmap(ledPicture));
 }

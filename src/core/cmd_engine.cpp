@@ -53,16 +53,14 @@ int CCmdEngine::CheckModule() const
     unsigned char version = 0;
     if (mProtocol.ReadProtocolVersion(version) != kCommOk)
         return kResultUnknownDevice;
-    return version == 1 ? kResultOk : kResultProtocolMismatch;
+    return version == kSupportedProtocolVersion ? kResultOk : kResultProtocolMismatch;
 }
 
 int CCmdEngine::Connect(QString expectedSerial)
 {
-    unsigned char protocolVersion = 0;
-    if (mProtocol.ReadProtocolVersion(protocolVersion) != kCommOk)
-        return kResultUnknownDevice;
-    if (protocolVersion != 1)
-        return kResultProtocolMismatch;
+    const int probe = CheckModule();
+    if (probe != kResultOk)
+        return probe;
 
     if (mProtocol.ReadModuleInfo(*mModule) != kCommOk)
         return kResultNoModuleInfo;
@@ -71,26 +69,50 @@ int CCmdEngine::Connect(QString expectedSerial)
     mConnected = true;
 
     // Only a module whose application runs has an identity worth reading.
-    if (mModule->mModuleState != 1) {
-        mModule->mModuleTypeID = kModuleTypeUnknown;
-        mModule->mBoardAssemblyNumber.clear();
-        mModule->mModuleName.clear();
-        mModule->mSerialNumber.clear();
-        mModule->mReleaseVersion = CVersion(0, 0);
-        ChangeModuleType(kModuleTypeUnknown, CVersion::_nullVersion);
-        mApp.NewConnection();
+    if (mModule->mModuleState != CModuleType::kModuleStateRunning) {
+        ConnectUnidentified();
         return kResultOk;
     }
 
-    QString serial;
-    if (mProtocol.ReadSerialID(serial) != kCommOk)
-        serial.clear();
-    mModule->mSerialNumber = serial;
-
+    mModule->mSerialNumber = ReadTextOrEmpty(&CCommProtocol::ReadSerialID);
     // An erased serial number cannot prove the module is the wrong one.
+    const QString& serial = mModule->mSerialNumber;
     if (!expectedSerial.isEmpty() && expectedSerial != serial && !IsUnset(serial))
         return kResultWrongModule;
 
+    const CVersion release = ReadReleaseAndBoard();
+
+    ModuleTypeID typeId = kModuleTypeUnknown;
+    const int typeResult = ReadSupportedModuleType(typeId);
+    if (typeResult != kResultOk)
+        return typeResult;
+    ChangeModuleType(typeId, release);
+
+    return FinishConnect();
+}
+
+void CCmdEngine::ConnectUnidentified()
+{
+    mModule->mModuleTypeID = kModuleTypeUnknown;
+    mModule->mBoardAssemblyNumber.clear();
+    mModule->mModuleName.clear();
+    mModule->mSerialNumber.clear();
+    mModule->mReleaseVersion = CVersion(0, 0);
+    ChangeModuleType(kModuleTypeUnknown, CVersion::_nullVersion);
+    mApp.NewConnection();
+}
+
+QString CCmdEngine::ReadTextOrEmpty(int (CCommProtocol::*read)(QString&) const)
+{
+    QString text;
+    if ((mProtocol.*read)(text) != kCommOk)
+        text.clear();
+    return text;
+}
+
+// Both are best effort: an unreadable release is the unknown version, an unreadable board empty.
+CVersion CCmdEngine::ReadReleaseAndBoard()
+{
     unsigned char releaseMajor = 0xFF;
     unsigned char releaseMinor = 0xFF;
     if (mProtocol.ReadReleaseVersion(releaseMajor, releaseMinor) != kCommOk) {
@@ -99,13 +121,14 @@ int CCmdEngine::Connect(QString expectedSerial)
     }
     const CVersion release(releaseMajor, releaseMinor);
     mModule->mReleaseVersion = release;
+    mModule->mBoardAssemblyNumber = ReadTextOrEmpty(&CCommProtocol::ReadBoardAssemblyID);
+    return release;
+}
 
-    QString board;
-    if (mProtocol.ReadBoardAssemblyID(board) != kCommOk)
-        board.clear();
-    mModule->mBoardAssemblyNumber = board;
-
-    ModuleTypeID typeId = kModuleTypeUnknown;
+// The type the module reports, refused when this installation cannot serve it in the user run mode.
+int CCmdEngine::ReadSupportedModuleType(ModuleTypeID& typeId)
+{
+    typeId = kModuleTypeUnknown;
     const int typeRead = mProtocol.ReadModuleTypeID(typeId);
     if (typeRead != kCommOk) {
         // Going on would read and write this module with the previous module's definition
@@ -126,14 +149,12 @@ int CCmdEngine::Connect(QString expectedSerial)
     } else if (typeId != kModuleTypeUnknown) {
         mModule->mModuleTypeID = typeId;
     }
+    return kResultOk;
+}
 
-    ChangeModuleType(typeId, release);
-
-    QString name;
-    if (mProtocol.ReadModuleName(name) != kCommOk)
-        name.clear();
-    mModule->mModuleName = name;
-
+int CCmdEngine::FinishConnect()
+{
+    mModule->mModuleName = ReadTextOrEmpty(&CCommProtocol::ReadModuleName);
     ReadFPGAAndLUTVersions();
 
     int result = kResultOk;
@@ -175,7 +196,7 @@ void CCmdEngine::ChangeModuleType(ModuleTypeID typeId, const CVersion& release)
 
 int CCmdEngine::SetModuleType(ModuleTypeID typeId, const CVersion& release)
 {
-    if (mModule->mModuleState != 1)
+    if (mModule->mModuleState != CModuleType::kModuleStateRunning)
         return kResultNotConfigured;
 
     const int typeWrite = mProtocol.WriteModuleTypeID(typeId);

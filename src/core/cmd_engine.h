@@ -138,6 +138,15 @@ public:
     static int MapDownloadResult(int comm, bool fpgaDownload);
 
 private:
+    // The one protocol version this host speaks.
+    static const unsigned char kSupportedProtocolVersion = 1;
+
+    void ConnectUnidentified();
+    QString ReadTextOrEmpty(int (CCommProtocol::*read)(QString&) const);
+    CVersion ReadReleaseAndBoard();
+    int ReadSupportedModuleType(ModuleTypeID& typeId);
+    int FinishConnect();
+
     CSerialIF& mSerial;
     CErrorReportIF& mErrorReport;
     CAppIF& mApp;

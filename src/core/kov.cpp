@@ -120,77 +120,77 @@ bool CKov::Load(QSettings& settings)
 void CKov::SetInputVideoFormat(InputVideoFormat value)
 {
     mInputVideoFormat = value;
-    WriteBlock(0);
+    WriteBlock(kKovParamInputVideoFormat);
 }
 
 void CKov::SetInputBitDepth(InputVideoBitDepth value)
 {
     mInputVideoBitDepth = value;
-    WriteBlock(1);
+    WriteBlock(kKovParamInputBitDepth);
 }
 
 void CKov::SetInputColor(InputVideoColor value)
 {
     mInputVideoColor = value;
-    WriteBlock(2);
+    WriteBlock(kKovParamInputColor);
 }
 
 void CKov::SetInputColorRange(InputVideoColorRange value)
 {
     mInputVideoColorRange = value;
-    WriteBlock(3);
+    WriteBlock(kKovParamInputColorRange);
 }
 
 void CKov::SetInputMode(Input3G_BMode value)
 {
     mInput3G_BMode = value;
-    WriteBlock(4);
+    WriteBlock(kKovParamInputMode);
 }
 
 void CKov::SetOutputVideoFormat(OutputVideoFormat value)
 {
     mOutputVideoFormat = value;
-    WriteBlock(5);
+    WriteBlock(kKovParamOutputVideoFormat);
 }
 
 void CKov::SetOutputBitDepth(OutputVideoBitDepth value)
 {
     mOutputVideoBitDepth = value;
-    WriteBlock(6);
+    WriteBlock(kKovParamOutputBitDepth);
 }
 
 void CKov::SetOutputColorRange(OutputVideoColorRange value)
 {
     mOutputVideoColorRange = value;
-    WriteBlock(7);
+    WriteBlock(kKovParamOutputColorRange);
 }
 
 void CKov::SetOutputVideoMode(OutputMode value)
 {
     mOutputMode = value;
-    WriteBlock(8);
+    WriteBlock(kKovParamOutputVideoMode);
 }
 
 void CKov::Set2xHDChannel(Output2xHDChannel value)
 {
     mOutput2xHDChannel = value;
-    WriteBlock(11);
+    WriteBlock(kKovParam2xHDChannel);
 }
 
 void CKov::Set2KCenterCut(bool on)
 {
     mOutput2KCenterCutIsOn = on;
-    WriteBlock(12);
+    WriteBlock(kKovParam2KCenterCut);
 }
 
 void CKov::SetHDMIAudio(OutputHDMIAudioChannels value)
 {
     mOutputHDMIAudioChannels = value;
-    WriteBlock(9);
+    WriteBlock(kKovParamHDMIAudio);
 }
 
 void CKov::SetAnalogAudio(OutputAnalogAudio value)
 {
     mOutputAnalogAudio = value;
-    WriteBlock(10);
+    WriteBlock(kKovParamAnalogAudio);
 }

@@ -89,6 +89,25 @@ public:
         kKovAnalogAudioCh78 = 3
     };
 
+    // The parameter number each setter hands to the engine with its write; the engine writes
+    // the whole block whatever the number, so it only names the setting.
+    enum Parameter : unsigned char
+    {
+        kKovParamInputVideoFormat = 0,
+        kKovParamInputBitDepth = 1,
+        kKovParamInputColor = 2,
+        kKovParamInputColorRange = 3,
+        kKovParamInputMode = 4,
+        kKovParamOutputVideoFormat = 5,
+        kKovParamOutputBitDepth = 6,
+        kKovParamOutputColorRange = 7,
+        kKovParamOutputVideoMode = 8,
+        kKovParamHDMIAudio = 9,
+        kKovParamAnalogAudio = 10,
+        kKovParam2xHDChannel = 11,
+        kKovParam2KCenterCut = 12
+    };
+
     static const unsigned short kByteCount = 4;
 
     CKov(CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId);

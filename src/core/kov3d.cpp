@@ -99,53 +99,53 @@ bool CKov3d::Load(QSettings& settings)
 void CKov3d::SetHdmi3dMode(Hdmi3dMode value)
 {
     mHdmi3dMode = value;
-    WriteBlock(0);
+    WriteBlock(kKov3dParamHdmi3dMode);
 }
 
 void CKov3d::SetLeftFlip(InputFlip value)
 {
     mInputFlipLeft = value;
-    WriteBlock(1);
+    WriteBlock(kKov3dParamLeftFlip);
 }
 
 void CKov3d::SetRightFlip(InputFlip value)
 {
     mInputFlipRight = value;
-    WriteBlock(2);
+    WriteBlock(kKov3dParamRightFlip);
 }
 
 void CKov3d::SetProtocol(HdmiProtocol value)
 {
     mProtocol = value;
-    WriteBlock(4);
+    WriteBlock(kKov3dParamProtocol);
 }
 
 void CKov3d::SetColorSpace(HdmiColorSpace value)
 {
     mColorSpace = value;
-    WriteBlock(5);
+    WriteBlock(kKov3dParamColorSpace);
 }
 
 void CKov3d::SetColorRange(HdmiColorRange value)
 {
     mColorRange = value;
-    WriteBlock(6);
+    WriteBlock(kKov3dParamColorRange);
 }
 
 void CKov3d::SetHdmiVideoSelect(HdmiVideoSelect value)
 {
     mHdmiVideoSelect = value;
-    WriteBlock(7);
+    WriteBlock(kKov3dParamHdmiVideoSelect);
 }
 
 void CKov3d::SetAnalogAudio(AnalogAudioOut value)
 {
     mAnalogAudioOut = value;
-    WriteBlock(8);
+    WriteBlock(kKov3dParamAnalogAudio);
 }
 
 void CKov3d::SetHDMIAudio(HdmiAudioOut value)
 {
     mHdmiAudioOut = value;
-    WriteBlock(9);
+    WriteBlock(kKov3dParamHDMIAudio);
 }

@@ -65,6 +65,21 @@ public:
         kKov3dHDMIAudio8Channel = 2
     };
 
+    // The parameter number each setter hands to the engine with its write; the engine writes
+    // the whole block whatever the number, so it only names the setting.
+    enum Parameter : unsigned char
+    {
+        kKov3dParamHdmi3dMode = 0,
+        kKov3dParamLeftFlip = 1,
+        kKov3dParamRightFlip = 2,
+        kKov3dParamProtocol = 4,
+        kKov3dParamColorSpace = 5,
+        kKov3dParamColorRange = 6,
+        kKov3dParamHdmiVideoSelect = 7,
+        kKov3dParamAnalogAudio = 8,
+        kKov3dParamHDMIAudio = 9
+    };
+
     static const unsigned short kByteCount = 3;
 
     CKov3d(CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId);

@@ -182,6 +182,8 @@ public:
     CSWFirmware mSafeBoot;
     CSWFirmware mCNCApp;
     bool mStatusFlag = false;
+    // The module state byte of the module information; only a running application has an identity.
+    static const int kModuleStateRunning = 1;
     int mModuleState = -1;
 
 private:

@@ -106,59 +106,59 @@ bool CTolk::Load(QSettings& settings)
 void CTolk::SetOutputVideoFormat(OutputVideoFormat value)
 {
     mOutputVideoFormat = value;
-    WriteBlock(0);
+    WriteBlock(kTolkParamOutputVideoFormat);
 }
 
 void CTolk::SetOutputDeepColor(OutputVideoDeepColor value)
 {
     mOutputVideoDeepColor = value;
-    WriteBlock(1);
+    WriteBlock(kTolkParamOutputDeepColor);
 }
 
 void CTolk::SetOutputColorRange(OutputVideoColorRange value)
 {
     mOutputVideoColorRange = value;
-    WriteBlock(2);
+    WriteBlock(kTolkParamOutputColorRange);
 }
 
 void CTolk::SetOutputFormat(OutputFormat value)
 {
     mOutputFormat = value;
-    WriteBlock(8);
+    WriteBlock(kTolkParamOutputFormat);
 }
 
 void CTolk::SetOutputVideoMode(OutputMode value)
 {
     mOutputMode = value;
-    WriteBlock(3);
+    WriteBlock(kTolkParamOutputVideoMode);
 }
 
 void CTolk::SetOutputFrameRate(OutputFrameRate value)
 {
     mOutputFrameRate = value;
-    WriteBlock(9);
+    WriteBlock(kTolkParamOutputFrameRate);
 }
 
 void CTolk::SetOutputScaling(OutputScaling value)
 {
     mOutputScaling = value;
-    WriteBlock(6);
+    WriteBlock(kTolkParamOutputScaling);
 }
 
 void CTolk::SetOutputSDFormat(OutputSDFormat value)
 {
     mOutputSDFormat = value;
-    WriteBlock(7);
+    WriteBlock(kTolkParamOutputSDFormat);
 }
 
 void CTolk::SetHDMIAudio(OutputHDMIAudioChannels value)
 {
     mOutputHDMIAudioChannels = value;
-    WriteBlock(4);
+    WriteBlock(kTolkParamHDMIAudio);
 }
 
 void CTolk::SetAnalogAudio(OutputAnalogAudio value)
 {
     mOutputAnalogAudio = value;
-    WriteBlock(5);
+    WriteBlock(kTolkParamAnalogAudio);
 }

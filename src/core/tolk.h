@@ -87,6 +87,22 @@ public:
         kTolkAnalogAudioCh78 = 3
     };
 
+    // The parameter number each setter hands to the engine with its write; the engine writes
+    // the whole block whatever the number, so it only names the setting.
+    enum Parameter : unsigned char
+    {
+        kTolkParamOutputVideoFormat = 0,
+        kTolkParamOutputDeepColor = 1,
+        kTolkParamOutputColorRange = 2,
+        kTolkParamOutputVideoMode = 3,
+        kTolkParamHDMIAudio = 4,
+        kTolkParamAnalogAudio = 5,
+        kTolkParamOutputScaling = 6,
+        kTolkParamOutputSDFormat = 7,
+        kTolkParamOutputFormat = 8,
+        kTolkParamOutputFrameRate = 9
+    };
+
     static const unsigned short kByteCount = 4;
 
     CTolk(CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId);

@@ -21,49 +21,49 @@ QByteArray ModuleError()
 int FixedLength(quint8 command)
 {
     switch (command) {
-    case 0x80:
-    case 0x81:
-    case 0x83:
-    case 0x8A:
-    case 0x91:
-    case 0x95:
-    case 0x97:
-    case 0x99:
-    case 0x9B:
-    case 0xA0:
+    case kCmdProtocolVersion:
+    case kCmdModuleInfo:
+    case kCmdReadModuleType:
+    case kCmdEndTransfer:
+    case kCmdAbortTransfer:
+    case kCmdReadRelease:
+    case kCmdReadName:
+    case kCmdReadBoard:
+    case kCmdReadSerial:
+    case kCmdReset:
         return 3;
-    case 0x9F:
+    case kCmdWriteType:
         return 4;
-    case 0x85:
-    case 0x86:
-    case 0x89:
-    case 0x92:
-    case 0x96:
+    case kCmdLoadSafeBoot:
+    case kCmdLoadApplication:
+    case kCmdDataRequest:
+    case kCmdRefreshFpga:
+    case kCmdWriteRelease:
         return 5;
-    case 0x84:
-    case 0x8B:
-    case 0x8C:
+    case kCmdReadFpgaRevision:
+    case kCmdStartConfigWrite:
+    case kCmdStartConfigRead:
         return 7;
-    case 0x8E:
+    case kCmdReadConfig:
         return 9;
-    case 0x9E:
-    case 0xA2:
+    case kCmdReadDevice:
+    case kCmdReadLookupTableRevision:
         return 10;
-    case 0x98:
-    case 0x9C:
+    case kCmdWriteName:
+    case kCmdWriteSerial:
         return 11;
-    case 0x9A:
+    case kCmdWriteBoard:
         return 12;
-    case 0x87:
-    case 0x93:
-    case 0x94:
+    case kCmdLoadFpga:
+    case kCmdStartDeviceWrite:
+    case kCmdStartDeviceRead:
         return 13;
-    case 0xA1:
+    case kCmdLoadLookupTable:
         return 18;
-    case 0x82:
-    case 0x88:
-    case 0x8D:
-    case 0x9D:
+    case kCmdWriteConfigHeader:
+    case kCmdDataBlock:
+    case kCmdWriteConfig:
+    case kCmdWriteDevice:
         return 0;
     default:
         return -1;
@@ -73,13 +73,13 @@ int FixedLength(quint8 command)
 int MinLength(quint8 command)
 {
     switch (command) {
-    case 0x82:
+    case kCmdWriteConfigHeader:
         return 4;  // a header of no FPGAs is one byte
-    case 0x88:
+    case kCmdDataBlock:
         return 5;
-    case 0x8D:
+    case kCmdWriteConfig:
         return 9;
-    case 0x9D:
+    case kCmdWriteDevice:
         return 10;
     default:
         return FixedLength(command) > 0 ? FixedLength(command) : 3;

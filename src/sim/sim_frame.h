@@ -9,6 +9,44 @@
 // cannot be right is answered with 0xFF and the input is dropped, so the next command starts clean.
 namespace SimFrame {
 
+// Command codes as the module knows them; a response carries the code + 0x40.
+enum Command : quint8
+{
+    kCmdProtocolVersion = 0x80,
+    kCmdModuleInfo = 0x81,
+    kCmdWriteConfigHeader = 0x82,
+    kCmdReadModuleType = 0x83,
+    kCmdReadFpgaRevision = 0x84,
+    kCmdLoadSafeBoot = 0x85,
+    kCmdLoadApplication = 0x86,
+    kCmdLoadFpga = 0x87,
+    kCmdDataBlock = 0x88,
+    kCmdDataRequest = 0x89,
+    kCmdEndTransfer = 0x8A,
+    kCmdStartConfigWrite = 0x8B,
+    kCmdStartConfigRead = 0x8C,
+    kCmdWriteConfig = 0x8D,
+    kCmdReadConfig = 0x8E,
+    kCmdAbortTransfer = 0x91,
+    kCmdRefreshFpga = 0x92,
+    kCmdStartDeviceWrite = 0x93,
+    kCmdStartDeviceRead = 0x94,
+    kCmdReadRelease = 0x95,
+    kCmdWriteRelease = 0x96,
+    kCmdReadName = 0x97,
+    kCmdWriteName = 0x98,
+    kCmdReadBoard = 0x99,
+    kCmdWriteBoard = 0x9A,
+    kCmdReadSerial = 0x9B,
+    kCmdWriteSerial = 0x9C,
+    kCmdWriteDevice = 0x9D,
+    kCmdReadDevice = 0x9E,
+    kCmdWriteType = 0x9F,
+    kCmdReset = 0xA0,
+    kCmdLoadLookupTable = 0xA1,
+    kCmdReadLookupTableRevision = 0xA2
+};
+
 enum Status : quint8
 {
     kDone = 0x00,

@@ -74,21 +74,29 @@ QString Usage()
            QStringLiteral("\nExample:  echo 'kov3g scenario input=720p50 led=red' > DIR/.control\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+struct SimOptions
 {
-    QCoreApplication app(argc, argv);
     QString dir, tracePath;
     QStringList specs;
     int baud = 0, turnaround = 0;
-    const QStringList args = app.arguments();
+};
+
+// Exit status when the command line is wrong.
+const int kExitUsage = 2;
+// Exit status when the port directory, the trace, a terminal or the control channel cannot be made.
+const int kExitSetup = 1;
+// ParseArguments: the program goes on.
+const int kRun = -1;
+
+// Fills the options; returns kRun, or the status to exit with (0 after --help).
+int ParseArguments(const QStringList& args, SimOptions* options)
+{
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&]() -> QString {
             if (i + 1 >= args.size()) {
                 fprintf(stderr, "calvane-sim: %s needs a value\n", qPrintable(a));
-                exit(2);
+                exit(kExitUsage);
             }
             return args[++i];
         };
@@ -97,71 +105,72 @@ int main(int argc, char** argv)
             fputs(qPrintable(Usage()), stdout);
             return 0;
         } else if (a == QLatin1String("--dir")) {
-            dir = value();
+            options->dir = value();
         } else if (a == QLatin1String("--module")) {
-            specs << value();
+            options->specs << value();
         } else if (a == QLatin1String("--trace")) {
-            tracePath = value();
+            options->tracePath = value();
         } else if (a == QLatin1String("--baud")) {
-            baud = value().toInt(&ok);
+            options->baud = value().toInt(&ok);
         } else if (a == QLatin1String("--turnaround")) {
-            turnaround = value().toInt(&ok);
+            options->turnaround = value().toInt(&ok);
         } else {
             fprintf(stderr, "calvane-sim: unknown argument %s\n%s", qPrintable(a), qPrintable(Usage()));
-            return 2;
+            return kExitUsage;
         }
-        if (!ok || baud < 0 || turnaround < 0) {
+        if (!ok || options->baud < 0 || options->turnaround < 0) {
             fprintf(stderr, "calvane-sim: bad number for %s\n", qPrintable(a));
-            return 2;
+            return kExitUsage;
         }
     }
-    if (dir.isEmpty() || specs.isEmpty()) {
+    if (options->dir.isEmpty() || options->specs.isEmpty()) {
         fputs(qPrintable(Usage()), stderr);
-        return 2;
+        return kExitUsage;
     }
-    if (!QDir().mkpath(dir)) {
-        fprintf(stderr, "calvane-sim: cannot make %s\n", qPrintable(dir));
-        return 1;
-    }
+    return kRun;
+}
 
-    SimTrace trace;
-    if (!tracePath.isEmpty() && !trace.Open(tracePath)) {
-        fprintf(stderr, "calvane-sim: cannot write %s\n", qPrintable(tracePath));
-        return 1;
-    }
+using Modules = std::vector<std::unique_ptr<SimModule>>;
+using Ports = std::vector<std::unique_ptr<SimPtyPort>>;
 
-    std::vector<std::unique_ptr<SimModule>> modules;
-    std::vector<std::unique_ptr<SimPtyPort>> ports;
+// One module and one port per --module; links default to the model, numbered when repeated.
+bool BuildModules(const SimOptions& options, SimTrace* trace, Modules* modules, Ports* ports)
+{
     QMap<QString, int> perModel;
     QStringList links;
-    for (const QString& spec : specs) {
+    for (const QString& spec : options.specs) {
         const QString model = spec.section(QLatin1Char(','), 0, 0).trimmed().toLower();
         const int instance = ++perModel[model];
         auto module = std::make_unique<SimModule>(spec, instance);
         if (!module->IsValid()) {
             fprintf(stderr, "calvane-sim: --module %s: %s\n", qPrintable(spec), qPrintable(module->ErrorString()));
-            return 2;
+            return false;
         }
         QString link = module->Link();
         if (link.isEmpty())
             link = instance == 1 ? model : QStringLiteral("%1-%2").arg(model).arg(instance);
         if (links.contains(link)) {
             fprintf(stderr, "calvane-sim: two modules on the link %s\n", qPrintable(link));
-            return 2;
+            return false;
         }
         links << link;
-        auto port = std::make_unique<SimPtyPort>(*module, dir, link, trace.IsOpen() ? &trace : nullptr);
-        port->SetPacing(baud, turnaround);
-        modules.push_back(std::move(module));
-        ports.push_back(std::move(port));
+        auto port = std::make_unique<SimPtyPort>(*module, options.dir, link, trace->IsOpen() ? trace : nullptr);
+        port->SetPacing(options.baud, options.turnaround);
+        modules->push_back(std::move(module));
+        ports->push_back(std::move(port));
     }
+    return true;
+}
 
+// SIGINT, SIGTERM and SIGHUP end the event loop, so that the links are removed on the way out.
+std::unique_ptr<QSocketNotifier> InstallSignalHandlers(QCoreApplication* app)
+{
     if (::pipe(sSignalPipe) != 0) {
         perror("calvane-sim: pipe");
-        return 1;
+        return nullptr;
     }
-    QSocketNotifier signalNotifier(sSignalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [] {
+    auto notifier = std::make_unique<QSocketNotifier>(sSignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, app, [] {
         char c;
         if (::read(sSignalPipe[0], &c, 1) >= 0)
             QCoreApplication::quit();
@@ -173,32 +182,76 @@ int main(int argc, char** argv)
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    return notifier;
+}
 
-    SimControl control(QDir(dir).filePath(QStringLiteral(".control")),
-                       [&](const QString& target, const QString& words, QString* error) {
-                           bool any = false, ok = true;
-                           for (auto& p : ports)
-                               if (target == QLatin1String("*") || p->Link() == target) {
-                                   any = true;
-                                   ok = p->Control(words, error) && ok;
-                               }
-                           if (!any && error)
-                               *error = QStringLiteral("no module on the link %1").arg(target);
-                           return any && ok;
-                       });
+// A control line for one link, or for every link with '*'.
+bool RouteControl(const Ports& ports, const QString& target, const QString& words, QString* error)
+{
+    bool any = false, ok = true;
+    for (const auto& p : ports)
+        if (target == QLatin1String("*") || p->Link() == target) {
+            any = true;
+            ok = p->Control(words, error) && ok;
+        }
+    if (!any && error)
+        *error = QStringLiteral("no module on the link %1").arg(target);
+    return any && ok;
+}
+
+bool OpenPorts(const Ports& ports)
+{
     QString error;
-    if (!control.Open(&error)) {
-        fprintf(stderr, "calvane-sim: %s\n", qPrintable(error));
-        return 1;
-    }
-    for (auto& p : ports) {
+    for (const auto& p : ports) {
         if (!p->Open(&error)) {
             fprintf(stderr, "calvane-sim: %s\n", qPrintable(error));
-            return 1;
+            return false;
         }
         printf("calvane-sim: %s on %s\n", qPrintable(p->Link()), qPrintable(p->LinkPath()));
     }
     fflush(stdout);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    SimOptions options;
+    const int parsed = ParseArguments(app.arguments(), &options);
+    if (parsed != kRun)
+        return parsed;
+    if (!QDir().mkpath(options.dir)) {
+        fprintf(stderr, "calvane-sim: cannot make %s\n", qPrintable(options.dir));
+        return kExitSetup;
+    }
+
+    SimTrace trace;
+    if (!options.tracePath.isEmpty() && !trace.Open(options.tracePath)) {
+        fprintf(stderr, "calvane-sim: cannot write %s\n", qPrintable(options.tracePath));
+        return kExitSetup;
+    }
+
+    Modules modules;
+    Ports ports;
+    if (!BuildModules(options, &trace, &modules, &ports))
+        return kExitUsage;
+    const std::unique_ptr<QSocketNotifier> signalNotifier = InstallSignalHandlers(&app);
+    if (!signalNotifier)
+        return kExitSetup;
+
+    SimControl control(QDir(options.dir).filePath(QStringLiteral(".control")),
+                       [&ports](const QString& target, const QString& words, QString* error) {
+                           return RouteControl(ports, target, words, error);
+                       });
+    QString error;
+    if (!control.Open(&error)) {
+        fprintf(stderr, "calvane-sim: %s\n", qPrintable(error));
+        return kExitSetup;
+    }
+    if (!OpenPorts(ports))
+        return kExitSetup;
 
     const int rc = app.exec();
     ports.clear();  // removes the links

@@ -104,6 +104,15 @@ struct SimModule::Impl
     QByteArray Receive(const QByteArray& bytes);
     QByteArray Frame(const QByteArray& frame);
     QByteArray Answer(const QByteArray& frame);
+    void EndInterruptedTransfer(quint8 command);
+    QByteArray Abort();
+    QByteArray AnswerIdentity(const QByteArray& frame);
+    QByteArray WriteIdentity(const QByteArray& frame);
+    QByteArray StartConfigTransfer(const QByteArray& frame);
+    QByteArray ConfigDirect(const QByteArray& frame);
+    QByteArray StartDeviceTransfer(const QByteArray& frame);
+    QByteArray BeginTransfer(quint8 command, quint32 count, bool hostSends, const QByteArray& toHost);
+    QByteArray DeviceDirect(const QByteArray& frame);
     QByteArray Dress(quint8 command, QByteArray response);
     QByteArray Download(quint8 command, const QByteArray& f);
     QByteArray DataBlock(const QByteArray& f);

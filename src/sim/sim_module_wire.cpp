@@ -9,6 +9,25 @@ using namespace SimFrame;
 
 namespace {
 
+QByteArray Ok(quint8 command, const QByteArray& payload = QByteArray())
+{
+    return Response(command, kDone, payload);
+}
+
+QByteArray VersionBytes(const SimVersion& v)
+{
+    QByteArray b;
+    b.append(char(v.major));
+    b.append(char(v.minor));
+    return b;
+}
+
+bool IsDownload(quint8 command)
+{
+    return command == kCmdLoadSafeBoot || command == kCmdLoadApplication || command == kCmdLoadFpga ||
+           command == kCmdLoadLookupTable;
+}
+
 QByteArray Be16Bytes(quint16 v)
 {
     QByteArray b;
@@ -86,7 +105,7 @@ QByteArray SimModule::Impl::Frame(const QByteArray& f)
         return ModuleError();
     if (statusFault.contains(command))
         return Dress(command, Response(command, statusFault.value(command)));
-    if (command == 0x88 && unplugAfter >= 0) {
+    if (command == kCmdDataBlock && unplugAfter >= 0) {
         if (blocksSinceFault >= unplugAfter) {
             unplugAfter = -1;
             unplugRequest = true;
@@ -116,185 +135,213 @@ QByteArray SimModule::Impl::Dress(quint8 command, QByteArray r)
 QByteArray SimModule::Impl::Answer(const QByteArray& f)
 {
     const quint8 c = quint8(f[0]);
-    auto ok = [c](const QByteArray& payload = QByteArray()) { return Response(c, kDone, payload); };
-    auto fail = [c](quint8 status) { return Response(c, status); };
-    auto version = [](const SimVersion& v) {
-        QByteArray b;
-        b.append(char(v.major));
-        b.append(char(v.minor));
-        return b;
-    };
-
-    // A new command in the middle of a transfer ends it; only its own frames continue it.
-    if (transfer != kNone && c != 0x88 && c != 0x89 && c != 0x8A && c != 0x91) {
-        if (transferCommand == 0x85 || transferCommand == 0x86 || transferCommand == 0x87 || transferCommand == 0xA1)
-            images.append(tImage);
-        transfer = kNone;
-    }
-
+    EndInterruptedTransfer(c);
     switch (c) {
-    case 0x80:
-        return ok(QByteArray(1, char(protocol)));
-    case 0x81: {
-        QByteArray p = version(safeBoot) + version(application);
-        p.append(char(modState & 0x7F));
-        return ok(p);
+    case kCmdLoadSafeBoot:
+    case kCmdLoadApplication:
+    case kCmdLoadFpga:
+    case kCmdLoadLookupTable:
+        return Download(c, f);
+    case kCmdDataBlock:
+        return DataBlock(f);
+    case kCmdDataRequest:
+        return DataRequest(f);
+    case kCmdEndTransfer:
+        return Complete();
+    case kCmdAbortTransfer:
+        return Abort();
+    case kCmdStartConfigWrite:
+    case kCmdStartConfigRead:
+        return StartConfigTransfer(f);
+    case kCmdWriteConfig:
+    case kCmdReadConfig:
+        return ConfigDirect(f);
+    case kCmdRefreshFpga:
+        return FindBlock(quint8(f[3]), quint8(f[4])) ? Ok(c) : Response(c, kFailArgument);
+    case kCmdStartDeviceWrite:
+    case kCmdStartDeviceRead:
+        return StartDeviceTransfer(f);
+    case kCmdWriteDevice:
+    case kCmdReadDevice:
+        return DeviceDirect(f);
+    default:
+        return AnswerIdentity(f);
     }
-    case 0x82: {
+}
+
+// A new command in the middle of a transfer ends it; only its own frames continue it.
+void SimModule::Impl::EndInterruptedTransfer(quint8 c)
+{
+    if (transfer == kNone || c == kCmdDataBlock || c == kCmdDataRequest || c == kCmdEndTransfer ||
+        c == kCmdAbortTransfer)
+        return;
+    if (IsDownload(transferCommand))
+        images.append(tImage);
+    transfer = kNone;
+}
+
+QByteArray SimModule::Impl::Abort()
+{
+    if (transfer == kHostSends && transferCommand != kCmdStartConfigWrite && transferCommand != kCmdStartDeviceWrite)
+        images.append(tImage);
+    transfer = kNone;
+    return Ok(kCmdAbortTransfer);
+}
+
+// Identity, versions, module type and the configuration header: the module's stored facts.
+QByteArray SimModule::Impl::AnswerIdentity(const QByteArray& f)
+{
+    const quint8 c = quint8(f[0]);
+    switch (c) {
+    case kCmdProtocolVersion:
+        return Ok(c, QByteArray(1, char(protocol)));
+    case kCmdModuleInfo: {
+        QByteArray p = VersionBytes(safeBoot) + VersionBytes(application);
+        p.append(char(modState & 0x7F));
+        return Ok(c, p);
+    }
+    case kCmdWriteConfigHeader: {
         QList<SimFpgaDef> parsed;
         if (!ParseHeader(f.mid(3), &parsed))
-            return fail(kFailArgument);
+            return Response(c, kFailArgument);
         header = f.mid(3);
         fpgas = parsed;
         SaveState();
-        return ok();
+        return Ok(c);
     }
-    case 0x83:
-        return ok(QByteArray(1, char(type)));
-    case 0x84: {
+    case kCmdReadModuleType:
+        return Ok(c, QByteArray(1, char(type)));
+    case kCmdReadFpgaRevision:
+    case kCmdReadLookupTableRevision: {
         const quint8 id = FpgaIdOf(quint8(f[3]), quint8(f[4]));
         if (id == 0xFF)
-            return fail(kFailArgument);
-        return ok(version(fpgaRev.value(id)));
+            return Response(c, kFailArgument);
+        if (c == kCmdReadFpgaRevision)
+            return Ok(c, VersionBytes(fpgaRev.value(id)));
+        return Ok(c, VersionBytes(lutRev.value(quint16((id << 8) | quint8(f[5])))));
     }
-    case 0xA2: {
-        const quint8 id = FpgaIdOf(quint8(f[3]), quint8(f[4]));
-        if (id == 0xFF)
-            return fail(kFailArgument);
-        return ok(version(lutRev.value(quint16((id << 8) | quint8(f[5])))));
-    }
-    case 0x85:
-    case 0x86:
-    case 0x87:
-    case 0xA1:
-        return Download(c, f);
-    case 0x88:
-        return DataBlock(f);
-    case 0x89:
-        return DataRequest(f);
-    case 0x8A:
-        return Complete();
-    case 0x91:
-        if (transfer == kHostSends && transferCommand != 0x8B && transferCommand != 0x93)
-            images.append(tImage);
-        transfer = kNone;
-        return ok();
-    case 0x8B:
-    case 0x8C: {
-        const SimBlockDef* b = FindBlock(quint8(f[3]), quint8(f[4]));
-        const quint16 count = Be16(f, 5);
-        if (!b || count > b->count)
-            return fail(kFailArgument);
-        transferCommand = c;
-        tFpga = quint8(f[3]);
-        tBlock = quint8(f[4]);
-        transferExpected = count;
-        transferOffset = 0;
-        if (c == 0x8B) {
-            transfer = kHostSends;
-            transferData.clear();
-        } else {
-            transfer = kHostReceives;
-            transferData = BlockBytes(*b).left(count);
-        }
-        return ok(Be16Bytes(quint16(blockSize)));
-    }
-    case 0x8D:
-    case 0x8E: {
-        const SimBlockDef* b = FindBlock(quint8(f[3]), quint8(f[4]));
-        const quint16 offset = Be16(f, 5), count = Be16(f, 7);
-        if (c == 0x8D && f.size() != count + 9)
-            return ModuleError();
-        if (!b || offset > b->count || (c == 0x8D && offset + count > b->count))
-            return fail(kFailArgument);
-        if (c == 0x8D) {
-            WriteStorage(b->start + offset, f.mid(9, count));
-            SaveState();
-            return ok();
-        }
-        const quint16 m = quint16(qMin<int>(count, b->count - offset));
-        return ok(Be16Bytes(m) + BlockBytes(*b).mid(offset, m));
-    }
-    case 0x92:
-        return FindBlock(quint8(f[3]), quint8(f[4])) ? ok() : fail(kFailArgument);
-    case 0x93:
-    case 0x94: {
-        const quint32 count = Be32(f, 9);
-        if (quint8(f[3]) > 3 || count > kMaxImage)
-            return fail(kFailArgument);
-        transferCommand = c;
-        tInterface = quint8(f[3]);
-        tDevice = quint8(f[4]);
-        tAddress = Be32(f, 5);
-        transferExpected = count;
-        transferOffset = 0;
-        if (c == 0x93) {
-            transfer = kHostSends;
-            transferData.clear();
-        } else {
-            transfer = kHostReceives;
-            transferData = ReadDevice(tInterface, tDevice, tAddress, count);
-        }
-        return ok(Be16Bytes(quint16(blockSize)));
-    }
-    case 0x9D:
-    case 0x9E: {
-        const quint8 count = quint8(f[9]);
-        if (c == 0x9D && f.size() != count + 10)
-            return ModuleError();
-        if (quint8(f[3]) > 3)
-            return fail(kFailArgument);
-        if (c == 0x9D) {
-            WriteDevice(quint8(f[3]), quint8(f[4]), Be32(f, 5), f.mid(10, count));
-            return ok();
-        }
-        return ok(QByteArray(1, char(count)) + ReadDevice(quint8(f[3]), quint8(f[4]), Be32(f, 5), count));
-    }
-    case 0x95:
-        return ok(version(release));
-    case 0x96:
-        release = SimVersion(quint8(f[3]), quint8(f[4]));
-        SaveState();
-        return ok();
-    case 0x97:
-        return ok(name);
-    case 0x99:
-        return ok(board);
-    case 0x9B:
-        return ok(serial);
-    case 0x98:
-        name = f.mid(3, 8);
-        SaveState();
-        return ok();
-    case 0x9A:
-        board = f.mid(3, 9);
-        SaveState();
-        return ok();
-    case 0x9C:
-        serial = f.mid(3, 8);
-        SaveState();
-        return ok();
-    case 0x9F:
-        type = quint8(f[3]);
-        UpdatePersonality();
-        SaveState();
-        return ok();
-    case 0xA0:
+    case kCmdReadRelease:
+        return Ok(c, VersionBytes(release));
+    case kCmdReadName:
+        return Ok(c, name);
+    case kCmdReadBoard:
+        return Ok(c, board);
+    case kCmdReadSerial:
+        return Ok(c, serial);
+    case kCmdReset:
         // The answer goes out before the restart.
         resetRequest = true;
-        return ok();
+        return Ok(c);
+    default:
+        return WriteIdentity(f);
+    }
+}
+
+QByteArray SimModule::Impl::WriteIdentity(const QByteArray& f)
+{
+    const quint8 c = quint8(f[0]);
+    switch (c) {
+    case kCmdWriteRelease:
+        release = SimVersion(quint8(f[3]), quint8(f[4]));
+        break;
+    case kCmdWriteName:
+        name = f.mid(3, 8);
+        break;
+    case kCmdWriteBoard:
+        board = f.mid(3, 9);
+        break;
+    case kCmdWriteSerial:
+        serial = f.mid(3, 8);
+        break;
+    case kCmdWriteType:
+        type = quint8(f[3]);
+        UpdatePersonality();
+        break;
     default:
         return ModuleError();
     }
+    SaveState();
+    return Ok(c);
+}
+
+QByteArray SimModule::Impl::StartConfigTransfer(const QByteArray& f)
+{
+    const quint8 c = quint8(f[0]);
+    const SimBlockDef* b = FindBlock(quint8(f[3]), quint8(f[4]));
+    const quint16 count = Be16(f, 5);
+    if (!b || count > b->count)
+        return Response(c, kFailArgument);
+    tFpga = quint8(f[3]);
+    tBlock = quint8(f[4]);
+    const bool hostSends = c == kCmdStartConfigWrite;
+    return BeginTransfer(c, count, hostSends, hostSends ? QByteArray() : BlockBytes(*b).left(count));
+}
+
+QByteArray SimModule::Impl::ConfigDirect(const QByteArray& f)
+{
+    const quint8 c = quint8(f[0]);
+    const SimBlockDef* b = FindBlock(quint8(f[3]), quint8(f[4]));
+    const quint16 offset = Be16(f, 5), count = Be16(f, 7);
+    if (c == kCmdWriteConfig && f.size() != count + 9)
+        return ModuleError();
+    if (!b || offset > b->count || (c == kCmdWriteConfig && offset + count > b->count))
+        return Response(c, kFailArgument);
+    if (c == kCmdWriteConfig) {
+        WriteStorage(b->start + offset, f.mid(9, count));
+        SaveState();
+        return Ok(c);
+    }
+    const quint16 m = quint16(qMin<int>(count, b->count - offset));
+    return Ok(c, Be16Bytes(m) + BlockBytes(*b).mid(offset, m));
+}
+
+QByteArray SimModule::Impl::StartDeviceTransfer(const QByteArray& f)
+{
+    const quint8 c = quint8(f[0]);
+    const quint32 count = Be32(f, 9);
+    if (quint8(f[3]) > 3 || count > kMaxImage)
+        return Response(c, kFailArgument);
+    tInterface = quint8(f[3]);
+    tDevice = quint8(f[4]);
+    tAddress = Be32(f, 5);
+    const bool hostSends = c == kCmdStartDeviceWrite;
+    return BeginTransfer(c, count, hostSends,
+                         hostSends ? QByteArray() : ReadDevice(tInterface, tDevice, tAddress, count));
+}
+
+// Configuration and device transfers: the host sends its bytes next, or asks for toHost.
+QByteArray SimModule::Impl::BeginTransfer(quint8 c, quint32 count, bool hostSends, const QByteArray& toHost)
+{
+    transferCommand = c;
+    transferExpected = count;
+    transferOffset = 0;
+    transfer = hostSends ? kHostSends : kHostReceives;
+    transferData = toHost;
+    return Ok(c, Be16Bytes(quint16(blockSize)));
+}
+
+QByteArray SimModule::Impl::DeviceDirect(const QByteArray& f)
+{
+    const quint8 c = quint8(f[0]);
+    const quint8 count = quint8(f[9]);
+    if (c == kCmdWriteDevice && f.size() != count + 10)
+        return ModuleError();
+    if (quint8(f[3]) > 3)
+        return Response(c, kFailArgument);
+    if (c == kCmdWriteDevice) {
+        WriteDevice(quint8(f[3]), quint8(f[4]), Be32(f, 5), f.mid(10, count));
+        return Ok(c);
+    }
+    return Ok(c, QByteArray(1, char(count)) + ReadDevice(quint8(f[3]), quint8(f[4]), Be32(f, 5), count));
 }
 
 QByteArray SimModule::Impl::Download(quint8 c, const QByteArray& f)
 {
     SimImage img;
     img.command = c;
-    if (c == 0x85 || c == 0x86) {
+    if (c == kCmdLoadSafeBoot || c == kCmdLoadApplication) {
         img.announcedSize = Be16(f, 3);
-    } else if (c == 0x87) {
+    } else if (c == kCmdLoadFpga) {
         img.interface = quint8(f[3]);
         img.device = quint8(f[4]);
         img.start = Be32(f, 5);
@@ -324,58 +371,58 @@ QByteArray SimModule::Impl::Download(quint8 c, const QByteArray& f)
 QByteArray SimModule::Impl::DataBlock(const QByteArray& f)
 {
     if (transfer != kHostSends)
-        return Response(0x88, kFailSequence);
+        return Response(kCmdDataBlock, kFailSequence);
     const int n = Be16(f, 3);
     if (n != f.size() - 5 || n > blockSize || quint32(transferData.size()) + n > transferExpected)
-        return Response(0x88, kFailArgument);
+        return Response(kCmdDataBlock, kFailArgument);
     transferData += f.mid(5);
-    if (transferCommand != 0x8B && transferCommand != 0x93)
+    if (transferCommand != kCmdStartConfigWrite && transferCommand != kCmdStartDeviceWrite)
         tImage.bytes = transferData;
-    return Response(0x88, kDone);
+    return Response(kCmdDataBlock, kDone);
 }
 
 QByteArray SimModule::Impl::DataRequest(const QByteArray& f)
 {
     if (transfer != kHostReceives)
-        return Response(0x89, kFailSequence);
+        return Response(kCmdDataRequest, kFailSequence);
     const quint32 remaining = quint32(transferData.size()) - transferOffset;
     const quint32 m = qMin<quint32>(qMin<quint32>(Be16(f, 3), quint32(blockSize)), remaining);
     const QByteArray chunk = transferData.mid(int(transferOffset), int(m));
     transferOffset += m;
-    return Response(0x89, kDone, Be16Bytes(quint16(m)) + chunk);
+    return Response(kCmdDataRequest, kDone, Be16Bytes(quint16(m)) + chunk);
 }
 
 QByteArray SimModule::Impl::Complete()
 {
     if (transfer == kNone)
-        return Response(0x8A, kFailSequence);
+        return Response(kCmdEndTransfer, kFailSequence);
     const Transfer was = transfer;
     transfer = kNone;
     if (was == kHostReceives)
-        return Response(0x8A, kDone);
+        return Response(kCmdEndTransfer, kDone);
     const bool whole = quint32(transferData.size()) == transferExpected;
-    if (transferCommand == 0x8B || transferCommand == 0x93) {
+    if (transferCommand == kCmdStartConfigWrite || transferCommand == kCmdStartDeviceWrite) {
         if (!whole)
-            return Response(0x8A, kFailIncomplete);
-        if (transferCommand == 0x8B) {
+            return Response(kCmdEndTransfer, kFailIncomplete);
+        if (transferCommand == kCmdStartConfigWrite) {
             if (const SimBlockDef* b = FindBlock(tFpga, tBlock))
                 WriteStorage(b->start, transferData);
             SaveState();
         } else {
             WriteDevice(tInterface, tDevice, tAddress, transferData);
         }
-        return Response(0x8A, kDone);
+        return Response(kCmdEndTransfer, kDone);
     }
     tImage.bytes = transferData;
     tImage.complete = true;
     if (!whole) {
         tImage.rejectReason = QStringLiteral("incomplete");
         images.append(tImage);
-        return Response(0x8A, kFailIncomplete);
+        return Response(kCmdEndTransfer, kFailIncomplete);
     }
     FinishImage();
     images.append(tImage);
-    return Response(0x8A, tImage.accepted ? kDone : kFailNoImage);
+    return Response(kCmdEndTransfer, tImage.accepted ? kDone : kFailNoImage);
 }
 
 // The version the module reports after a download is the one in the image's own header.
@@ -392,10 +439,10 @@ void SimModule::Impl::FinishImage()
     img.fpgaId = quint8(b[6]);
     img.tableId = quint8(b[7]);
     img.version = SimVersion(quint8(b[8]), quint8(b[9]));
-    const quint8 wanted = img.command == 0x85   ? kSimImageSafeBoot
-                          : img.command == 0x86 ? kSimImageApplication
-                          : img.command == 0x87 ? kSimImageFPGA
-                                                : kSimImageLookupTable;
+    const quint8 wanted = img.command == kCmdLoadSafeBoot      ? kSimImageSafeBoot
+                          : img.command == kCmdLoadApplication ? kSimImageApplication
+                          : img.command == kCmdLoadFpga        ? kSimImageFPGA
+                                                               : kSimImageLookupTable;
     if (img.kind != wanted) {
         img.rejectReason = QStringLiteral("image of kind %1 sent as kind %2").arg(img.kind).arg(wanted);
         return;
@@ -438,11 +485,11 @@ quint8 SimModule::Impl::FpgaIdOf(quint8 iface, quint8 dev) const
 QByteArray SimModule::Impl::ReadDevice(quint8 iface, quint8 dev, quint32 address, quint32 count) const
 {
     QByteArray out(int(count), '\0');
-    const QByteArray regs = iface == 1 && dev == 0 ? RegisterImage() : QByteArray();
+    const QByteArray statusImage = iface == 1 && dev == 0 ? RegisterImage() : QByteArray();
     for (quint32 i = 0; i < count; ++i) {
         const quint64 a = quint64(address) + i;
-        if (a < quint64(regs.size()))
-            out[int(i)] = regs[int(a)];
+        if (a < quint64(statusImage.size()))
+            out[int(i)] = statusImage[int(a)];
         else
             out[int(i)] = char(deviceMemory.value((quint64(iface) << 40) | (quint64(dev) << 32) | (a & 0xFFFFFFFFu)));
     }

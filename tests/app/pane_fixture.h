@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QMap>
 #include <QRegularExpression>
@@ -61,6 +62,7 @@ struct PaneFixture
     std::unique_ptr<MainWindow> window;
     int module = -1;
     QWidget* pane = nullptr;  // the converter's pane: the panes share many object names
+    QString startBlock;  // the block as the window first read it back
 
     ~PaneFixture()
     {
@@ -81,12 +83,21 @@ struct PaneFixture
                                : paneId == kModuleTypeTolk  ? "mTolkWidget"
                                                             : "mUnknownWidget";
         pane = window->findChild<QWidget*>(paneName);
-        return pane && QTest::qWaitFor(
-                               [&] {
-                                   return window->GetEngine() && window->GetEngine()->IsConnected() &&
-                                          !window->IsDiscovering() && window->CurrentPane() == paneId;
-                               },
-                               10000);
+        const bool shown = pane && QTest::qWaitFor(
+                                           [&] {
+                                               return window->GetEngine() && window->GetEngine()->IsConnected() &&
+                                                      !window->IsDiscovering() && window->CurrentPane() == paneId;
+                                           },
+                                           10000);
+        startBlock = BlockHex();
+        return shown;
+    }
+
+    // Back to what Start left: the computed status registers and the first block, read back.
+    bool Reset()
+    {
+        Module().ClearLog();
+        return SetRegisters(QString()) && SetBlock(startBlock);
     }
 
     SimModule& Module() { return sim.Module(module); }
@@ -166,10 +177,52 @@ struct PaneFixture
         return Check(expected);
     }
 
+    // Every shown label of the pane holds its text, as the status display last wrote it.
+    QString TextsFit() const
+    {
+        for (QLabel* label : pane->findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || !label->isVisibleTo(pane))
+                continue;
+            const QFontMetrics fm(label->font());
+            const QString what = QStringLiteral("%1 \"%2\"").arg(label->objectName(), label->text());
+            if (fm.horizontalAdvance(label->text()) > label->width())
+                return what + QStringLiteral(" is cut at its sides");
+            // 11 px labels are 11 high; their texts sit on the bottom edge and keep their descenders.
+            if (fm.height() > label->height() + 2 && !(label->alignment() & Qt::AlignBottom))
+                return what + QStringLiteral(" is cut at top or bottom");
+        }
+        return QString();
+    }
+
+    static constexpr int kInkTolerance = 2;
+
+    // One past the last column of the label's rendered text, from the label's left edge; -1 when
+    // nothing is drawn.
+    static int InkEnd(QLabel& label)
+    {
+        const QImage image = label.grab().toImage();
+        if (image.isNull())
+            return -1;
+        // Text covers less of a label than its background does.
+        QHash<QRgb, int> counts;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                ++counts[image.pixel(x, y)];
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(background))
+                background = it.key();
+        for (int x = image.width() - 1; x >= 0; --x)
+            for (int y = 0; y < image.height(); ++y)
+                if (image.pixel(x, y) != background)
+                    return x + 1;
+        return -1;
+    }
+
     // Each expectation is one of
     //   name=TEXT      the label's text        name@blue | @red | @black   its colour
     //   name+ | name-  shown | hidden          name%picture                its picture (resource name)
-    //   name>gap<ref   its left edge lies gap pixels after the end of ref's text
+    //   name>gap<ref   its left edge lies gap pixels after the end of ref's drawn text
     // Returns the first that does not hold, with what was found; empty when all hold.
     QString Check(const QStringList& expectations) const
     {
@@ -199,19 +252,56 @@ struct PaneFixture
                 found = QStringLiteral("another picture");
             } else {
                 const QStringList parts = arg.split(QLatin1Char('<'));
-                const QLabel* ref = Find<QLabel>(parts.value(1));
+                QLabel* ref = Find<QLabel>(parts.value(1));
                 if (!ref)
                     return QStringLiteral("%1: no reference label").arg(e);
-                const int want =
-                        ref->x() + QFontMetrics(ref->font()).boundingRect(ref->text()).width() + parts.value(0).toInt();
-                found = QString::number(label->x());
-                holds = label->x() == want;
+                // Measured on the rendered reference, not with the placement's own formula; glyph
+                // bearings and smoothing make the two differ by a pixel or so.
+                const int inkEnd = InkEnd(*ref);
+                if (inkEnd < 0)
+                    return QStringLiteral("%1: the reference shows no text").arg(e);
+                const int want = ref->x() + inkEnd + parts.value(0).toInt();
+                found = QStringLiteral("x %1, text of the reference ends at %2").arg(label->x()).arg(ref->x() + inkEnd);
+                holds = qAbs(label->x() - want) <= kInkTolerance;
             }
             if (!holds)
                 return QStringLiteral("%1 (found \"%2\")").arg(e, found);
         }
         return QString();
     }
+};
+
+// One window for every row of a table: built for the first row and reset for each further one,
+// since building a window and discovering its converter costs many times what a row does.
+class SharedPane
+{
+public:
+    PaneFixture* Get(const QString& spec, int paneId)
+    {
+        const QByteArray table = QTest::currentTestFunction();
+        if (mFixture && mTable == table && mSpec == spec && mFixture->Reset())
+            return mFixture.get();
+        mFixture = std::make_unique<PaneFixture>();
+        mTable = table;
+        mSpec = spec;
+        if (mFixture->Start(spec, paneId))
+            return mFixture.get();
+        mFixture.reset();
+        return nullptr;
+    }
+    // Called before every test function's rows: another table's window goes, so that no two
+    // windows run side by side.
+    void CloseOtherTables()
+    {
+        if (mTable != QTest::currentTestFunction())
+            mFixture.reset();
+    }
+    void Release() { mFixture.reset(); }
+
+private:
+    std::unique_ptr<PaneFixture> mFixture;
+    QByteArray mTable;
+    QString mSpec;
 };
 
 #endif

@@ -16,7 +16,12 @@ class TestPaneKov : public QObject
 
 private slots:
     void initTestCase() { UsePrivatePreferences(); }
-    void init() { sUserRunMode = 0; }
+    void cleanupTestCase() { mPane.Release(); }
+    void init()
+    {
+        sUserRunMode = 0;
+        mPane.CloseOtherTables();
+    }
 
     void choosingWritesBlockAndShowsReadBack_data();
     void choosingWritesBlockAndShowsReadBack();
@@ -31,6 +36,9 @@ private slots:
     void infoSetAndRecall();
     void tabIndexIsSharedThroughPreferences();
     void editActionsReachInfoLineEdits();
+
+private:
+    SharedPane mPane;
 };
 
 void TestPaneKov::choosingWritesBlockAndShowsReadBack_data()
@@ -62,8 +70,9 @@ void TestPaneKov::choosingWritesBlockAndShowsReadBack()
     QFETCH(int, item);
     QFETCH(QString, block);
 
-    PaneFixture f;
-    QVERIFY(f.Start("kov3g", kModuleTypeKov3G));
+    PaneFixture* shared = mPane.Get("kov3g", kModuleTypeKov3G);
+    QVERIFY(shared);
+    PaneFixture& f = *shared;
     QCOMPARE(f.BlockHex(), QString("00000000"));
     QCOMPARE(f.Find<QComboBox>("mOutput2kCenterCutComboBox")->currentIndex(), 1);
 

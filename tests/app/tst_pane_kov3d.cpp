@@ -11,12 +11,17 @@ class TestPaneKov3d : public QObject
 
 private slots:
     void initTestCase() { UsePrivatePreferences(); }
+    void cleanupTestCase() { mPane.Release(); }
+    void init() { mPane.CloseOtherTables(); }
 
     void choosingWritesBlockAndShowsReadBack_data();
     void choosingWritesBlockAndShowsReadBack();
     void itemsKeepTheirTrailingBlanks();
     void remoteSwitchDisablesControls();
     void failedConfigurationReadHidesEverything();
+
+private:
+    SharedPane mPane;
 };
 
 void TestPaneKov3d::choosingWritesBlockAndShowsReadBack_data()
@@ -42,8 +47,9 @@ void TestPaneKov3d::choosingWritesBlockAndShowsReadBack()
     QFETCH(int, item);
     QFETCH(QString, block);
 
-    PaneFixture f;
-    QVERIFY(f.Start("kov3d", kModuleTypeKov3D));
+    PaneFixture* shared = mPane.Get("kov3d", kModuleTypeKov3D);
+    QVERIFY(shared);
+    PaneFixture& f = *shared;
     QCOMPARE(f.BlockHex(), QString("000000"));
     f.Module().ClearLog();
 

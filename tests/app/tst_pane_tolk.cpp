@@ -11,12 +11,17 @@ class TestPaneTolk : public QObject
 
 private slots:
     void initTestCase() { UsePrivatePreferences(); }
+    void cleanupTestCase() { mPane.Release(); }
+    void init() { mPane.CloseOtherTables(); }
 
     void choosingWritesBlockAndShowsReadBack_data();
     void choosingWritesBlockAndShowsReadBack();
     void valuesWithoutItemShowNoSelection_data();
     void valuesWithoutItemShowNoSelection();
     void failedConfigurationReadStillShowsTheBlock();
+
+private:
+    SharedPane mPane;
 };
 
 void TestPaneTolk::choosingWritesBlockAndShowsReadBack_data()
@@ -63,8 +68,9 @@ void TestPaneTolk::choosingWritesBlockAndShowsReadBack()
     QFETCH(QString, text);
     QFETCH(QString, block);
 
-    PaneFixture f;
-    QVERIFY(f.Start("tolk", kModuleTypeTolk));
+    PaneFixture* shared = mPane.Get("tolk", kModuleTypeTolk);
+    QVERIFY(shared);
+    PaneFixture& f = *shared;
     QCOMPARE(f.BlockHex(), QString("00000000"));
     QCOMPARE(f.Find<QComboBox>(combo)->itemText(item), text);
 
@@ -92,8 +98,9 @@ void TestPaneTolk::valuesWithoutItemShowNoSelection()
     QFETCH(int, standard);
     QFETCH(int, frameRate);
 
-    PaneFixture f;
-    QVERIFY(f.Start("tolk", kModuleTypeTolk));
+    PaneFixture* shared = mPane.Get("tolk", kModuleTypeTolk);
+    QVERIFY(shared);
+    PaneFixture& f = *shared;
     QVERIFY(f.SetBlock(block));
     QCOMPARE(f.Find<QComboBox>("mVideoStandardComboBox")->currentIndex(), standard);
     QCOMPARE(f.Find<QComboBox>("mVideoFrameRateComboBox")->currentIndex(), frameRate);

@@ -11,11 +11,16 @@ class TestStatusKov : public QObject
 
 private slots:
     void initTestCase() { UsePrivatePreferences(); }
+    void cleanupTestCase() { mPane.Release(); }
+    void init() { mPane.CloseOtherTables(); }
     void registerImages_data();
     void registerImages();
     void translatedTexts_data();
     void translatedTexts();
     void readsFifteenBytesFromTheStatusRegisters();
+
+private:
+    SharedPane mPane;
 };
 
 void TestStatusKov::registerImages_data()
@@ -165,9 +170,11 @@ void TestStatusKov::registerImages()
     QFETCH(QString, registers);
     QFETCH(QStringList, expected);
 
-    PaneFixture f;
-    QVERIFY(f.Start("kov3g", kModuleTypeKov3G));
+    PaneFixture* shared = mPane.Get("kov3g", kModuleTypeKov3G);
+    QVERIFY(shared);
+    PaneFixture& f = *shared;
     QCOMPARE(f.StatusAfter(block, registers, expected), QString());
+    QCOMPARE(f.TextsFit(), QString());
 }
 
 // "~" marks a text that went through translation; the others are used as they stand.
@@ -201,8 +208,9 @@ void TestStatusKov::translatedTexts()
     QFETCH(QString, registers);
     QFETCH(QStringList, expected);
 
-    PaneFixture f;
-    QVERIFY(f.Start("kov3g", kModuleTypeKov3G));
+    PaneFixture* shared = mPane.Get("kov3g", kModuleTypeKov3G);
+    QVERIFY(shared);
+    PaneFixture& f = *shared;
     QCOMPARE(f.StatusAfter(QString(), registers, expected, true), QString());
 }
 

@@ -25,6 +25,8 @@ class TestStatusKov3d : public QObject
 
 private slots:
     void initTestCase() { UsePrivatePreferences(); }
+    void cleanupTestCase() { mPane.Release(); }
+    void init() { mPane.CloseOtherTables(); }
     void registerImages_data();
     void registerImages();
     void translatedTexts_data();
@@ -32,6 +34,9 @@ private slots:
     void iconPlacement_data();
     void iconPlacement();
     void outputIconsStartFromTheirDesignedPlaces();
+
+private:
+    SharedPane mPane;
 };
 
 void TestStatusKov3d::registerImages_data()
@@ -157,9 +162,11 @@ void TestStatusKov3d::registerImages()
     QFETCH(QString, registers);
     QFETCH(QStringList, expected);
 
-    PaneFixture f;
-    QVERIFY(f.Start("kov3d", kModuleTypeKov3D));
+    PaneFixture* shared = mPane.Get("kov3d", kModuleTypeKov3D);
+    QVERIFY(shared);
+    PaneFixture& f = *shared;
     QCOMPARE(f.StatusAfter(block, registers, expected), QString());
+    QCOMPARE(f.TextsFit(), QString());
 }
 
 // "~" marks a text that went through translation; the others are used as they stand.
@@ -192,8 +199,9 @@ void TestStatusKov3d::translatedTexts()
     QFETCH(QString, registers);
     QFETCH(QStringList, expected);
 
-    PaneFixture f;
-    QVERIFY(f.Start("kov3d", kModuleTypeKov3D));
+    PaneFixture* shared = mPane.Get("kov3d", kModuleTypeKov3D);
+    QVERIFY(shared);
+    PaneFixture& f = *shared;
     QCOMPARE(f.StatusAfter(QString(), registers, expected, true), QString());
 }
 
@@ -233,8 +241,9 @@ void TestStatusKov3d::iconPlacement()
     QFETCH(QRect, first);
     QFETCH(QRect, second);
 
-    PaneFixture f;
-    QVERIFY(f.Start("kov3d", kModuleTypeKov3D));
+    PaneFixture* shared = mPane.Get("kov3d", kModuleTypeKov3D);
+    QVERIFY(shared);
+    PaneFixture& f = *shared;
     QWidget parent;
     QLabel a(&parent), b(&parent);
     b.setGeometry(1, 2, 3, 4);

@@ -22,10 +22,15 @@ class TestStatusTolk : public QObject
 
 private slots:
     void initTestCase() { UsePrivatePreferences(); }
+    void cleanupTestCase() { mPane.Release(); }
+    void init() { mPane.CloseOtherTables(); }
     void registerImages_data();
     void registerImages();
     void translatedTexts_data();
     void translatedTexts();
+
+private:
+    SharedPane mPane;
 };
 
 void TestStatusTolk::registerImages_data()
@@ -144,9 +149,11 @@ void TestStatusTolk::registerImages()
     QFETCH(QString, registers);
     QFETCH(QStringList, expected);
 
-    PaneFixture f;
-    QVERIFY(f.Start("tolk", kModuleTypeTolk));
+    PaneFixture* shared = mPane.Get("tolk", kModuleTypeTolk);
+    QVERIFY(shared);
+    PaneFixture& f = *shared;
     QCOMPARE(f.StatusAfter(block, registers, expected), QString());
+    QCOMPARE(f.TextsFit(), QString());
 }
 
 // "~" marks a text that went through translation; the others are used as they stand.
@@ -181,8 +188,9 @@ void TestStatusTolk::translatedTexts()
     QFETCH(QString, registers);
     QFETCH(QStringList, expected);
 
-    PaneFixture f;
-    QVERIFY(f.Start("tolk", kModuleTypeTolk));
+    PaneFixture* shared = mPane.Get("tolk", kModuleTypeTolk);
+    QVERIFY(shared);
+    PaneFixture& f = *shared;
     QCOMPARE(f.StatusAfter(QString(), registers, expected, true), QString());
 }
 

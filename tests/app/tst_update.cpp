@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include "cmd_engine.h"
 #include "module_type.h"
 #include "test_env.h"
@@ -500,8 +502,8 @@ private slots:
         QVERIFY(WaitForUpdate(window));
         QCOMPARE(EchoLog::Of("update").mid(0, messages.size()), messages);
         QList<int> seen;
-        for (const SimImage& image : sim.Module(index).ReceivedImages())
-            seen.append(image.command);
+        for (const SimImage& received : sim.Module(index).ReceivedImages())
+            seen.append(received.command);
         QCOMPARE(seen, setups);
     }
 
@@ -615,6 +617,9 @@ private slots:
         QVERIFY(PressUpdate(&window));
         QVERIFY(WaitForUpdate(window));
 
+        // The downloads take seconds at this pace: the bar must have moved while they ran.
+        QVERIFY2(std::any_of(values.cbegin(), values.cend(), [](int value) { return value > 0; }),
+                 "the bar never left 0 during the update");
         int previous = 0;
         for (int value : values) {
             QVERIFY2(value >= 0 && value <= 320, qPrintable(QString::number(value)));
