@@ -1,0 +1,151 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "cmd_engine.h"
+#include "module_type.h"
+#include "test_env.h"
+#include "update_test_support.h"
+
+// The window's update chain around the module's reset: finding it again by serial number,
+// giving up on one that stays away, device notices meanwhile, and closing under a chain.
+class TestUpdateReconnect : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { EchoLog::Install(); }
+    void init() { EchoLog::Clear(); }
+
+    // The updated module comes back at another port (a converter ahead of it was pulled out
+    // meanwhile): the window finds it by its serial number, neither at its old place nor at the
+    // first entry, and the converters around it receive nothing.
+    void reconnectsWherePortsMoved()
+    {
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        const int first = sim.AddModule("kov3g,serial=FIRST001");
+        const int pulled = sim.AddModule("tolk,serial=PULLED01");
+        const int index = sim.AddModule("kov3g,serial=SN3G0077,reboot=2000");
+        const int behind = sim.AddModule("kov3g,serial=BEHIND01");
+        QVERIFY(first >= 0 && pulled >= 0 && index >= 0 && behind >= 0);
+        UpdateWindow window(&sim);
+        ForwardNotices(sim, window);
+        QVERIFY(WaitForDiscovery(window));
+        DeviceList(&window)->setCurrentIndex(2);
+        window.SelectDevice(2);
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN3G0077"));
+        sim.Module(first).ClearLog();
+        sim.Module(behind).ClearLog();
+
+        QVERIFY(PressUpdate(&window));
+        QVERIFY(QTest::qWaitFor([&] { return window.GetUpdateState().awaitingReconnect.load(); }, 20000));
+        sim.Unplug(pulled);
+        QVERIFY(WaitForUpdate(window));
+
+        QVERIFY2(EchoLog::Of("update").last() == QString("Manufacturing - Update Complete"),
+                 qPrintable(EchoLog::Lines().join('\n')));
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN3G0077"));
+        QCOMPARE(DeviceList(&window)->currentIndex(), 1);
+        QCOMPARE(Version(sim.Module(index).Release()), QString("1.1"));
+        QVERIFY(sim.Module(first).ReceivedImages().isEmpty());
+        QVERIFY(sim.Module(behind).ReceivedImages().isEmpty());
+    }
+
+    // A module that stays away past the 15 s: the reconnect step gives up with a code of its own. The
+    // other converter of the same model, which discovery finds meanwhile, gets none of the
+    // release's images.
+    void moduleDoesNotComeBack()
+    {
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        const int other = sim.AddModule("kov3g,serial=OTHER001");
+        const int index = sim.AddModule("kov3g,serial=SN3G0009,reboot=40000");
+        QVERIFY(other >= 0 && index >= 0);
+        UpdateWindow window(&sim);
+        ForwardNotices(sim, window);
+        QVERIFY(WaitForDiscovery(window));
+        DeviceList(&window)->setCurrentIndex(1);
+        window.SelectDevice(1);
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN3G0009"));
+        sim.Module(index).ClearLog();
+        sim.Module(other).ClearLog();
+        EchoLog::Clear();
+
+        QVERIFY(PressUpdate(&window));
+        // A notice while the module is awaited (another converter plugged in, say): its pass
+        // finds only the other converter.
+        QVERIFY(QTest::qWaitFor([&] { return window.GetUpdateState().awaitingReconnect.load(); }, 20000));
+        MainWindow::DeviceChangedCallback(SystemDeviceAdded, &window);
+        QVERIFY(WaitForUpdate(window, 90000));
+        QStringList shown = EchoLog::Of("update");
+        shown.removeAll(QString());
+        QCOMPARE(shown.mid(0, 5),
+                 (QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
+                              "Rebooting the module...", "Update Failed: Error=-41"}));
+        // Neither the configuration nor the FPGA step sent anything after the reset.
+        QCOMPARE(sim.Module(index).ReceivedCommands().last(), quint8(0xA0));
+        QVERIFY(sim.Module(other).ReceivedImages().isEmpty());
+        QVERIFY(!sim.Module(other).ReceivedCommands().contains(0x9F));
+        QVERIFY(!ChainRunning(window));
+        QVERIFY(DeviceList(&window)->isEnabled());
+    }
+
+    // The window cannot be closed under a running chain, and tearing it down anyway (the
+    // program ending) stops the chain at the next wait instead of hanging or crashing.
+    void closingDuringUpdate()
+    {
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        const int index = sim.AddModule("tolk,reboot=40000");
+        QElapsedTimer clock;
+        {
+            UpdateWindow window(&sim);
+            ForwardNotices(sim, window);
+            window.show();
+            QVERIFY(WaitForDiscovery(window));
+            QVERIFY(PressUpdate(&window));
+            QVERIFY(QTest::qWaitFor([&] { return EchoLog::Of("update").contains("Reconnecting..."); }, 10000));
+            QVERIFY(!window.close());
+            QVERIFY(window.isVisible());
+            QCOMPARE(StatusText(&window), QString("Firmware update in progress - please wait."));
+            clock.start();
+        }
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!sim.Module(index).ReceivedCommands().isEmpty());
+    }
+
+    // Device notices while the chain holds the link wait for its end, and then make one pass.
+    void noticesDuringUpdateWait()
+    {
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        const int index = sim.AddModule("tolk,reboot=300");
+        LossySerialIF slow(sim);
+        slow.SetFrameDelayMs(1);
+        UpdateWindow window(&slow);
+        ForwardNotices(sim, window);
+        QVERIFY(WaitForDiscovery(window));
+        sim.Module(index).ClearLog();
+        EchoLog::Clear();
+
+        QVERIFY(PressUpdate(&window));
+        QVERIFY(QTest::qWaitFor([&] { return !sim.Module(index).ReceivedImages().isEmpty(); }, 5000));
+        for (int i = 0; i < 3; ++i)
+            MainWindow::DeviceChangedCallback(i % 2 ? SystemDeviceRemoved : SystemDeviceAdded, &window);
+        QVERIFY(!window.GetDiscoverThread().isRunning());
+        QVERIFY(WaitForUpdate(window));
+        QCOMPARE(EchoLog::Of("update").last(), QString("Manufacturing - Update Complete"));
+        // The downloads were not cut short by a pass pulling the port away.
+        for (const SimImage& image : sim.Module(index).ReceivedImages())
+            QVERIFY(image.complete && image.accepted);
+        QVERIFY(window.GetEngine()->IsConnected());
+    }
+};
+
+CALVANE_WINDOW_TEST_MAIN(TestUpdateReconnect)
+#include "tst_update_reconnect.moc"
