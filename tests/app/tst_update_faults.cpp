@@ -1,9 +1,4 @@
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "cmd_engine.h"

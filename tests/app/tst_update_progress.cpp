@@ -1,11 +1,5 @@
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QLineEdit>
 #include <QAction>
 #include <QProgressBar>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include "cmd_engine.h"
 #include "module_type.h"
