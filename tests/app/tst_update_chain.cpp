@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -105,6 +106,35 @@ private slots:
         QCOMPARE(window.ConnectedSerialNumber(), serial);
         QVERIFY(!window.GetUpdateState().force);
         QCOMPARE(window.GetUpdateState().manufacturingStep.load(), 3);
+    }
+
+    // A board with an assembly of its own in the release (FPGA 0 at 1.2): once updated it shows
+    // that release installed, and the next press finds it up to date.
+    void boardSpecificRelease()
+    {
+        RunModeScope mode(0);
+        SimSerialIF sim;
+        const int index = sim.AddModule("kov3g,serial=SN3G0200,board=KOV3G-200,reboot=300");
+        QVERIFY(index >= 0);
+        UpdateWindow window(&sim);
+        ForwardNotices(sim, window);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(PressUpdate(&window));
+        QVERIFY(WaitForUpdate(window));
+        QCOMPARE(EchoLog::Of("update").last(), QString("Update Succeeded"));
+        QCOMPARE(Version(sim.Module(index).FpgaRevision(0)), QString("1.2"));
+
+        QLineEdit* installed = ShownPane(&window)->findChild<QLineEdit*>("mUpdateCurrVersionLineEdit");
+        QLineEdit* desired = ShownPane(&window)->findChild<QLineEdit*>("mUpdateNewVersionLineEdit");
+        QVERIFY(installed && desired);
+        QCOMPARE(installed->text(), QString("1.1"));
+        QCOMPARE(desired->text(), QString("1.1"));
+        unsigned int candidates = 99;
+        QCOMPARE(window.GetNumberOfCandidates(&candidates), 0);
+        QCOMPARE(candidates, 0u);
+        window.confirm = false;
+        QVERIFY(PressUpdate(&window));
+        QVERIFY(window.questions.last().startsWith("<p>Your converter appears to be up to date."));
     }
 
     // A blank module gets only its application and no reset; in manufacturing mode the step
