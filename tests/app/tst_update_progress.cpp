@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QLabel>
 #include <QProgressBar>
 
 #include "cmd_engine.h"
@@ -80,19 +81,33 @@ private slots:
         QVERIFY(WaitForDiscovery(window));
         QProgressBar* bar = ShownPane(&window)->findChild<QProgressBar*>("mUpdateProgressProgressBar");
         QVERIFY(bar);
+        QLabel* message = ShownPane(&window)->findChild<QLabel*>("mUpdateProgressMessageLabel");
+        QVERIFY(message);
         QList<int> values;
-        connect(bar, &QProgressBar::valueChanged, this, [&values](int value) { values.append(value); });
+        QList<int> whileReconnecting;
+        connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+            values.append(value);
+            if (message->text() == "Reconnecting...")
+                whileReconnecting.append(value);
+        });
         sim.Module(index).ClearLog();
 
         QVERIFY(PressUpdate(&window));
         QVERIFY(WaitForUpdate(window));
 
         int previous = 0;
+        bool midDownload = false;
         for (int value : values) {
             QVERIFY2(value >= 0 && value <= 320, qPrintable(QString::number(value)));
             QVERIFY2(value == 0 || value >= previous, qPrintable(QString("%1 after %2").arg(value).arg(previous)));
+            midDownload = midDownload || (value > 0 && value < 320);
             previous = value;
         }
+        // The slowed line lasts many timer periods: the bar was seen between its ends.
+        QVERIFY(midDownload);
+        // Nothing of the application download shows again while the module reboots.
+        for (int value : whileReconnecting)
+            QCOMPARE(value, 0);
         QCOMPARE(bar->value(), 0);
         QCOMPARE(EchoLog::Of("update").last(), QString("Manufacturing - Update Complete"));
     }
