@@ -211,9 +211,7 @@ private slots:
         UpdateWindow window(&sim);
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));
-        DeviceList(&window)->setCurrentIndex(1);
-        window.SelectDevice(1);
-        QCOMPARE(window.ConnectedSerialNumber(), QString("SN3G0031"));
+        QVERIFY(SelectEntry(window, 1, QString("SN3G0031")));
         QVERIFY(sim.Control(index, "fault unplug-after 3"));
         sim.Module(other).ClearLog();
         EchoLog::Clear();

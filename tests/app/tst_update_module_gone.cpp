@@ -26,9 +26,7 @@ private slots:
         UpdateWindow window(&sim);
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));
-        DeviceList(&window)->setCurrentIndex(1);
-        window.SelectDevice(1);
-        QCOMPARE(window.ConnectedSerialNumber(), QString("SN3G0009"));
+        QVERIFY(SelectEntry(window, 1, QString("SN3G0009")));
         sim.Module(index).ClearLog();
         sim.Module(other).ClearLog();
         EchoLog::Clear();

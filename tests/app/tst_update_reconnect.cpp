@@ -30,9 +30,7 @@ private slots:
         UpdateWindow window(&sim);
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));
-        DeviceList(&window)->setCurrentIndex(2);
-        window.SelectDevice(2);
-        QCOMPARE(window.ConnectedSerialNumber(), QString("SN3G0077"));
+        QVERIFY(SelectEntry(window, 2, QString("SN3G0077")));
         sim.Module(first).ClearLog();
         sim.Module(behind).ClearLog();
 

@@ -101,6 +101,15 @@ inline QString Version(const SimVersion& v)
     return QString("%1.%2").arg(v.major).arg(v.minor);
 }
 
+// Picks the device list's entry as the user does; true when the window is then connected to
+// the converter with that serial number.
+inline bool SelectEntry(MainWindow& window, int entry, const QString& serial)
+{
+    DeviceList(&window)->setCurrentIndex(entry);
+    window.SelectDevice(entry);
+    return window.ConnectedSerialNumber() == serial;
+}
+
 // The download set-up commands the module saw, in order.
 inline QList<int> SetupCommands(const SimModule& module)
 {
