@@ -24,6 +24,11 @@ void CSerialLookupHost::StartFinalDiscovery(CCmdEngine& engine, CSerialIF& seria
     ConnectBySerialNumber(engine, serial, serialNumber);
 }
 
+bool CSerialLookupHost::FinalConnectionMade(CCmdEngine& engine, CSerialIF& serial, const QString& serialNumber)
+{
+    return engine.IsConnected() || ConnectBySerialNumber(engine, serial, serialNumber);
+}
+
 bool CSerialLookupHost::ConnectBySerialNumber(CCmdEngine& engine, CSerialIF& serial, const QString& serialNumber) const
 {
     if (serialNumber.isEmpty())

@@ -21,6 +21,8 @@ public:
     void DisconnectModule(CCmdEngine& engine, CSerialIF& serial) override;
     bool ReconnectModule(CCmdEngine& engine, CSerialIF& serial, const QString& serialNumber) override;
     void StartFinalDiscovery(CCmdEngine& engine, CSerialIF& serial, const QString& serialNumber) override;
+    // A module that was not there for the final discovery is looked for again on every look.
+    bool FinalConnectionMade(CCmdEngine& engine, CSerialIF& serial, const QString& serialNumber) override;
 
     // Opens the port whose module has this serial number and connects the engine to it; false
     // (the link closed) when no port has it or the connection fails.

@@ -23,6 +23,10 @@ public:
     // The clean-up's discovery, which leaves the engine connected to the updated module when it
     // is there; the clean-up then waits for the engine's connected flag.
     virtual void StartFinalDiscovery(CCmdEngine& engine, CSerialIF& serial, const QString& serialNumber) = 0;
+    // Asked every look after the clean-up's discovery until it holds or the wait is over. By
+    // default the engine's connected flag, which the window's discovery sets; a host that
+    // finds the module itself may look for it again here.
+    virtual bool FinalConnectionMade(CCmdEngine& engine, CSerialIF& serial, const QString& serialNumber);
 };
 
 #endif

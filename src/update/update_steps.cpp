@@ -254,8 +254,9 @@ void CUpdateSequence::Cleanup()
     mState.candidateCount = 0;
 
     mObserver.ProgressFinished();
-    mHost.StartFinalDiscovery(mEngine, mSerial, UpdateSerialNumber());
-    Await(kFinalConnectLooks, [this] { return mEngine.IsConnected(); });
+    const QString serial = UpdateSerialNumber();
+    mHost.StartFinalDiscovery(mEngine, mSerial, serial);
+    Await(kFinalConnectLooks, [this, &serial] { return mHost.FinalConnectionMade(mEngine, mSerial, serial); });
 
     mObserver.ResetProgress(kUpdateProgressIdle);
     mObserver.SequenceFinished();

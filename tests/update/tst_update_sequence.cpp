@@ -1,3 +1,4 @@
+#include <atomic>
 #include <memory>
 
 #include <QtTest>
@@ -213,9 +214,10 @@ private slots:
         }
     }
 
-    // A module that is pulled out mid-download: the failure is the result, and the clean-up's
-    // search for it connects to no other converter.
-    void failureLeavesOthersAlone()
+    // A module that is pulled out mid-download and put back while the clean-up waits: the
+    // failure is the result, the clean-up finds that module again by its serial number, and
+    // the converter ahead of it is never connected nor written.
+    void failureFollowsTheFailedModule()
     {
         Rig rig(0);
         const int other = rig.sim.AddModule("tolk,serial=OTHER001");
@@ -225,13 +227,22 @@ private slots:
         QVERIFY(rig.sim.Control(index, "fault unplug-after 3"));
         rig.sim.Module(other).ClearLog();
 
-        const int result = rig.sequence->Run();
-        QVERIFY(result != 0);
-        QCOMPARE(rig.observer.updates.last(), QString("Update Failed: Error=%1").arg(result));
-        QCOMPARE(rig.sequence->LastResult(), result);
-        QVERIFY(!rig.engine->IsConnected());
-        QVERIFY(!rig.sim.Module(other).ReceivedCommands().contains(0x86));
+        std::atomic<int> result{0};
+        std::unique_ptr<QThread> worker(QThread::create([&] { result = rig.sequence->Run(); }));
+        worker->start();
+        QVERIFY(QTest::qWaitFor([&] { return rig.sequence->LastResult() != 0; }, 20000));
+        rig.sim.Plug(index);
+        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 20000));
+
+        QCOMPARE(result.load(), int(CCmdEngine::kResultTimeout));
+        QCOMPARE(rig.observer.updates.last(), QString("Update Failed: Error=-10"));
+        QVERIFY(rig.engine->IsConnected());
+        QString connected;
+        QCOMPARE(rig.engine->GetSerialID(connected), 0);
+        QCOMPARE(connected, QString("SQ3G0003"));
         QVERIFY(rig.sim.Module(other).ReceivedImages().isEmpty());
+        // Probed for its serial number, never connected: a connection reads the module type.
+        QVERIFY(!rig.sim.Module(other).ReceivedCommands().contains(0x83));
     }
 };
 
