@@ -9,12 +9,8 @@
 #include "cmd_engine.h"
 #include "module_type.h"
 
-namespace {
-
-// Texts of the start keep the window's translation context, where they were first shown.
-const char* const kWindowContext = "MainWindow";
-
-}  // namespace
+// Texts of the start keep the window's translation context ("MainWindow"), where they were
+// first shown.
 
 // Hands the engine's download progress to the observer as the download reports it.
 class CUpdateSequence::ProgressRelay : public CProgressIF
@@ -107,12 +103,12 @@ int CUpdateSequence::CheckCanStart()
 {
     if (!mEngine.IsConnected()) {
         mState.error = CCmdEngine::kResultNotConnected;
-        mObserver.PostStatusMessage(QCoreApplication::translate(kWindowContext, "Not Connected"));
+        mObserver.PostStatusMessage(QCoreApplication::translate("MainWindow", "Not Connected"));
         mState.failed = true;
         return CCmdEngine::kResultNotConnected;
     }
     if (!SelectedAssembly()) {
-        mObserver.PostStatusMessage(QCoreApplication::translate(kWindowContext, "A Release Version must be selected!"));
+        mObserver.PostStatusMessage(QCoreApplication::translate("MainWindow", "A Release Version must be selected!"));
         mState.error = kUpdateNoRelease;
         mState.failed = true;
         return kUpdateNoRelease;
@@ -127,7 +123,7 @@ int CUpdateSequence::CountCandidates(unsigned int* count) const
         return CCmdEngine::kResultNotConnected;
     const CAssembly* assembly = SelectedAssembly();
     if (!assembly) {
-        mObserver.PostErrorMessage(QCoreApplication::translate(kWindowContext, "A Release Version must be selected!"));
+        mObserver.PostErrorMessage(QCoreApplication::translate("MainWindow", "A Release Version must be selected!"));
         return kUpdateNoRelease;
     }
 
@@ -186,11 +182,11 @@ QString CUpdateSequence::ConfirmationQuestion(bool changes) const
 {
     const int minutes = DurationMinutes(mEngine.GetModuleType().mModuleTypeID);
     if (changes)
-        return QCoreApplication::translate(kWindowContext,
+        return QCoreApplication::translate("MainWindow",
                                            "<p>Are you sure you want to update Converter firmware?<p>This may take up "
                                            "to %1 minutes to complete. Do not unplug Converter during this operation.")
                 .arg(minutes);
-    return QCoreApplication::translate(kWindowContext,
+    return QCoreApplication::translate("MainWindow",
                                        "<p>Your converter appears to be up to date. Update anyway?<p>This may take up "
                                        "to %1 minutes to complete. Do not unplug Converter during this operation.")
             .arg(minutes);

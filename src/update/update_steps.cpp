@@ -11,13 +11,10 @@
 #include "update_image.h"
 #include "update_sequence.h"
 
-namespace {
+// Each step's texts keep the translation context of the window worker that first sent them
+// (literal, so that lupdate finds them).
 
-// Each step's texts keep the translation context of the window worker that first sent them.
-const char* const kApplicationContext = "UpdateCNCAppThread";
-const char* const kReconnectContext = "ReconnectThread";
-const char* const kConfigureContext = "SetConfigHeaderThread";
-const char* const kCleanupContext = "UpdateCleanupThread";
+namespace {
 
 // The rebooted module is given 15 s to come back, and the clean-up's discovery as long to
 // connect; both are looked at every 100 ms, so that a step ends as soon as the module is there.
@@ -85,15 +82,15 @@ void CUpdateSequence::UpdateApplication()
     mState.applicationUpdated = false;
     const int result = Download(
             assembly ? assembly->GetCNCAppFilename() : QString(), kMaxProgramImageSize,
-            QCoreApplication::translate(kApplicationContext, "Updating CNC Application..."), 0,
+            QCoreApplication::translate("UpdateCNCAppThread", "Updating CNC Application..."), 0,
             [this](std::istream& image, unsigned int size) { return mEngine.CNCAppFirmwareUpdate(image, size); });
     if (result != CCmdEngine::kResultOk) {
         mObserver.PostUpdateMessage(
-                QCoreApplication::translate(kApplicationContext, "Update of CNC Application FAILED!"), 0);
+                QCoreApplication::translate("UpdateCNCAppThread", "Update of CNC Application FAILED!"), 0);
         Fail(result);
     } else {
         mObserver.PostUpdateMessage(
-                QCoreApplication::translate(kApplicationContext, "Update of CNC Application succeeded!"), 0);
+                QCoreApplication::translate("UpdateCNCAppThread", "Update of CNC Application succeeded!"), 0);
         mState.applicationUpdated = true;
     }
 }
@@ -109,19 +106,19 @@ void CUpdateSequence::Reconnect()
     mObserver.ResetProgress(kUpdateProgressFollowDownload);
     if (mState.busy) {
         mObserver.PostUpdateMessage(
-                QCoreApplication::translate(kReconnectContext, "Connection in progress - Module reconnect FAILED!!"),
+                QCoreApplication::translate("ReconnectThread", "Connection in progress - Module reconnect FAILED!!"),
                 0);
         Fail(kUpdateConnectionBusy);
         return;
     }
     mState.busy = true;
-    mObserver.PostUpdateMessage(QCoreApplication::translate(kReconnectContext, "Reconnecting..."), 0);
+    mObserver.PostUpdateMessage(QCoreApplication::translate("ReconnectThread", "Reconnecting..."), 0);
 
     const int reset = mEngine.ResetModule();
     mHost.DisconnectModule(mEngine, mSerial);
     if (reset != CCmdEngine::kResultOk) {
         mState.error = reset;
-        mObserver.PostUpdateMessage(QCoreApplication::translate(kReconnectContext, "Module update FAILED!"), 0);
+        mObserver.PostUpdateMessage(QCoreApplication::translate("ReconnectThread", "Module update FAILED!"), 0);
         mState.failed = true;
         mState.busy = false;
         return;
@@ -139,11 +136,11 @@ void CUpdateSequence::Reconnect()
     mState.failed = !back;
     if (mState.failed) {
         mState.error = kUpdateModuleNotBack;
-        mObserver.PostUpdateMessage(QCoreApplication::translate(kReconnectContext, "Rebooting the module..."), 0);
+        mObserver.PostUpdateMessage(QCoreApplication::translate("ReconnectThread", "Rebooting the module..."), 0);
     }
     mState.busy = false;
     if (!mState.failed) {
-        mObserver.PostUpdateMessage(QCoreApplication::translate(kReconnectContext, "Connected to the module."), 0);
+        mObserver.PostUpdateMessage(QCoreApplication::translate("ReconnectThread", "Connected to the module."), 0);
         mState.error = 0;
     }
 }
@@ -153,7 +150,7 @@ void CUpdateSequence::ConfigureHeader()
     if (mState.failed || mEngine.IsConfigValid())
         return;
 
-    mObserver.PostUpdateMessage(QCoreApplication::translate(kConfigureContext, "Configuring the module..."), 0);
+    mObserver.PostUpdateMessage(QCoreApplication::translate("SetConfigHeaderThread", "Configuring the module..."), 0);
     if (!mState.busy) {
         mState.busy = true;
         const CAssembly* assembly = SelectedAssembly();
@@ -161,12 +158,13 @@ void CUpdateSequence::ConfigureHeader()
                                                  assembly ? assembly->GetReleaseVersion() : CVersion::_nullVersion);
         mState.busy = false;
         if (result != CCmdEngine::kResultOk) {
-            mObserver.PostUpdateMessage(QCoreApplication::translate(kConfigureContext, "Module configure FAILED!"), 0);
+            mObserver.PostUpdateMessage(
+                    QCoreApplication::translate("SetConfigHeaderThread", "Module configure FAILED!"), 0);
             Fail(result);
             return;
         }
     }
-    mObserver.PostUpdateMessage(QCoreApplication::translate(kConfigureContext, "Module configure succeeded"), 0);
+    mObserver.PostUpdateMessage(QCoreApplication::translate("SetConfigHeaderThread", "Module configure succeeded"), 0);
 }
 
 void CUpdateSequence::UpdateFirmware()
@@ -235,11 +233,11 @@ void CUpdateSequence::Cleanup()
     if (mState.failed)
         message = QString("Update Failed: Error=%1").arg(mState.error.load());
     else if (manufacturing && mState.manufacturingStep == kManufacturingPowerCycle)
-        message = QCoreApplication::translate(kCleanupContext, "Manufacturing - Power Cycle");
+        message = QCoreApplication::translate("UpdateCleanupThread", "Manufacturing - Power Cycle");
     else if (manufacturing && mState.manufacturingStep == kManufacturingComplete)
-        message = QCoreApplication::translate(kCleanupContext, "Manufacturing - Update Complete");
+        message = QCoreApplication::translate("UpdateCleanupThread", "Manufacturing - Update Complete");
     else
-        message = QCoreApplication::translate(kCleanupContext, "Update Succeeded");
+        message = QCoreApplication::translate("UpdateCleanupThread", "Update Succeeded");
     mLastResult = mState.failed ? mState.error.load() : kUpdateOk;
     {
         QMutexLocker lock(&mTextMutex);
