@@ -52,7 +52,8 @@ void DiscoverThread::run()
         if (isConverter) {
             QString name;
             mEngine->GetModuleName(name);
-            if (name.isEmpty())
+            // An erased name is listed like an empty one, as the Info tab treats it.
+            if (name.isEmpty() || CCmdEngine::IsNameUnset(name))
                 name = tr("untitled");
             names.append(QString("Port:%1 (%2)").arg(port).arg(name));
             indices.append(port);

@@ -65,6 +65,7 @@ MainWindow::MainWindow(CSerialIF* serialOverride, QWidget* parent)
     mAssemblies = new CAssemblies();
     mModuleTypes = new CModuleTypes(mAppIF->GetResourcePath());
     mEngine = new CCmdEngine(GetSerialIF(), *this, *mAppIF, *mModuleTypes, kModuleTypeUnknown);
+    mUpdateSequence = new CUpdateSequence(*mEngine, GetSerialIF(), mUpdate, mUpdateSignals, mUpdateHost);
 
     mDiscoverThread.SetEngine(mEngine, &GetSerialIF());
 
@@ -95,6 +96,8 @@ MainWindow::~MainWindow()
     mStatusTimer = nullptr;
     delete mUpdateTimer;
     mUpdateTimer = nullptr;
+    delete mUpdateSequence;
+    mUpdateSequence = nullptr;
     delete mEngine;
     mEngine = nullptr;
     delete mConfigBlock;
@@ -277,7 +280,7 @@ void MainWindow::InitUi()
     qRegisterMetaType<QString>("QString");
     qRegisterMetaType<QIntList>("QIntList");
 
-    connect(&mDiscoverThread, &DiscoverThread::PostAppStatusMessage, this, &MainWindow::PostAppStatusMessage);
+    connect(&mDiscoverThread, &DiscoverThread::PostAppStatusMessage, this, &MainWindow::PostDiscoveryStatusMessage);
     connect(&mDiscoverThread, &DiscoverThread::PostDeviceAddedList, this, &MainWindow::PostDeviceAddedList);
     connect(&mDiscoverThread, &QThread::finished, this, &MainWindow::DiscoverModuleComplete);
 
@@ -484,8 +487,17 @@ void MainWindow::LoadRegisters()
     }
 }
 
+void MainWindow::PostDiscoveryStatusMessage(QString message)
+{
+    // A failed update's final text outlives the passes that follow it; what the user does next
+    // (or a connection) replaces it.
+    if (!mHoldUpdateFailure)
+        PostAppStatusMessage(message);
+}
+
 void MainWindow::PostAppStatusMessage(QString message)
 {
+    mHoldUpdateFailure = false;
     {
         QMutexLocker lock(&mStatusMutex);
         mUi.mGlobalStatusLabel->setText(message);
@@ -594,12 +606,11 @@ void MainWindow::SetConnectedSerialNumber(const QString& serial)
 
 QString MainWindow::UpdateSerialNumber() const
 {
-    QMutexLocker lock(&mSerialNumberMutex);
-    return mUpdateSerialNumber;
+    return mUpdateSequence ? mUpdateSequence->UpdateSerialNumber() : QString();
 }
 
 void MainWindow::SetUpdateSerialNumber(const QString& serial)
 {
-    QMutexLocker lock(&mSerialNumberMutex);
-    mUpdateSerialNumber = serial;
+    if (mUpdateSequence)
+        mUpdateSequence->SetUpdateSerialNumber(serial);
 }

@@ -26,12 +26,6 @@ void SetTextIfDifferent(QLabel* label, const QString& text)
         label->setText(text);
 }
 
-// An erased name field reads as 0xFF bytes; an empty name is a name that was set empty.
-bool IsNameUnset(const QString& name)
-{
-    return !name.isEmpty() && name.at(0) == QChar(0xFF);
-}
-
 }  // namespace
 
 void MainWindow::ChangeModuleType()
@@ -77,10 +71,7 @@ void MainWindow::ChangeModuleType()
 
 void MainWindow::ChangeReleaseAssembly()
 {
-    const CModuleType& module = mEngine->GetModuleType();
-    mSelectedModuleType = module.mModuleTypeID;
-    mEngine->LoadAssemblyDefinitions(mSelectedModuleType, *mAssemblies);
-    mSelectedAssembly = mAssemblies->GetAssembly(CVersion::_nullVersion, module.mBoardAssemblyNumber);
+    mUpdateSequence->SelectRelease(*mAssemblies);
 }
 
 void MainWindow::UpdateInfoPane(QLineEdit* type, QLineEdit* name, QLineEdit* assembly, QLineEdit* serialNumber)
@@ -101,8 +92,8 @@ void MainWindow::UpdateInfoPane(QLineEdit* type, QLineEdit* name, QLineEdit* ass
 
 void MainWindow::UpdateUpdatePane(QLineEdit* installed, QLineEdit* desired)
 {
-    SetTextIfDifferent(desired,
-                       mSelectedAssembly ? mSelectedAssembly->GetReleaseVersion().GetVersionStr() : tr("Unknown"));
+    SetTextIfDifferent(desired, GetSelectedAssembly() ? GetSelectedAssembly()->GetReleaseVersion().GetVersionStr()
+                                                      : tr("Unknown"));
     if (!mEngine || !mEngine->IsConnected()) {
         SetTextIfDifferent(installed, QString());
         return;
@@ -116,7 +107,7 @@ void MainWindow::UpdateUpdatePane(QLineEdit* installed, QLineEdit* desired)
         return;
 
     const bool applicationKnown = !module.mCNCApp.mVersion.IsNone();
-    const bool nameUnset = IsNameUnset(module.mModuleName);
+    const bool nameUnset = CCmdEngine::IsNameUnset(module.mModuleName);
     const int step = mUpdate.manufacturingStep;
     if (applicationKnown) {
         if (step == 2) {
@@ -203,8 +194,8 @@ void MainWindow::SetInfoModuleType(QLineEdit* edit)
     if (typeId < 0 || typeId > 9) {
         PostAppStatusMessage(QString("Invalid value for module type ID (%1)").arg(mDeviceTypePref));
     } else if (CanSendToModule()) {
-        if (mSelectedAssembly) {
-            const int result = mEngine->SetModuleType(typeId, mSelectedAssembly->GetReleaseVersion());
+        if (GetSelectedAssembly()) {
+            const int result = mEngine->SetModuleType(typeId, GetSelectedAssembly()->GetReleaseVersion());
             if (result != CCmdEngine::kResultOk)
                 PostAppStatusMessage(QString("Set Module Type ID command failed with error %1").arg(result));
         } else {

@@ -34,6 +34,8 @@ void CCmdEngine::SetProgress(float progress)
     // The update timer turns this into a bar position; a fraction with a zero denominator
     // must not reach it as NaN.
     mProgress.store(std::isfinite(progress) ? progress : 0.0f);
+    if (CProgressIF* listener = mProgressListener.load())
+        listener->SetProgress(mProgress.load());
 }
 
 float CCmdEngine::GetProgress() const
@@ -46,6 +48,11 @@ bool CCmdEngine::IsUnset(QString const& serial)
     // What an erased 8-byte field of 0xFF bytes reads as.
     static const QString unsetStr(8, QChar(0xFF));
     return serial == unsetStr;
+}
+
+bool CCmdEngine::IsNameUnset(QString const& name)
+{
+    return !name.isEmpty() && name.at(0) == QChar(0xFF);
 }
 
 int CCmdEngine::CheckModule() const

@@ -74,6 +74,9 @@ public:
     int SetModuleType(ModuleTypeID typeId, const CVersion& release);
     void LoadAssemblyDefinitions(ModuleTypeID typeId, CAssemblies& assemblies);
     static bool IsUnset(QString const& serial);
+    // A module name whose first byte is 0xFF was never written (an erased field); an empty
+    // name is one that was set empty.
+    static bool IsNameUnset(QString const& name);
 
     bool IsConnected() const { return mConnected; }
     // The window's disconnect clears the flag; nothing else outside the engine sets it.
@@ -89,6 +92,9 @@ public:
     // ---- progress of a firmware download, written by the worker, read by the UI timer ----
     void SetProgress(float progress) override;
     float GetProgress() const override;
+    // Also told every progress value the downloads report (on the downloading thread), for a
+    // host that follows a download without polling; null for none. Not owned.
+    void SetProgressListener(CProgressIF* listener) { mProgressListener = listener; }
 
     // ---- configuration storage and identity writes (cmd_engine_config.cpp) ----
     void AddConfigBlock(CConfigBlockIF& block);
@@ -157,6 +163,7 @@ private:
     std::atomic<bool> mConnected;
     std::atomic<bool> mConfigValid;
     std::atomic<float> mProgress;
+    std::atomic<CProgressIF*> mProgressListener{nullptr};
 };
 
 #endif
