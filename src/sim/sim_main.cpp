@@ -3,6 +3,7 @@
 #include "sim_module.h"
 #include "sim_pty.h"
 #include "sim_registers.h"
+#include "sim_replay.h"
 #include "sim_trace.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 namespace {
 
 int sSignalPipe[2] = {-1, -1};
+// The host did not send what was recorded, or not all of it.
+const int kReplayMismatchStatus = 3;
 
 void OnSignal(int)
 {
@@ -33,6 +36,7 @@ QString Usage()
 {
     return QStringLiteral("Usage: calvane-sim --dir DIR --module MODEL[,key=value...] [--module ...]\n"
                           "                   [--trace FILE] [--baud BAUD] [--turnaround MS]\n"
+                          "       calvane-sim --dir DIR --replay TRACE\n"
                           "\n"
                           "Simulated Brenlo converters for Calvane. Each module gets a pseudo-terminal and a link\n"
                           "DIR/<link> to it (point CALVANE_PORT_DIR at DIR). The links go on exit (SIGINT, SIGTERM).\n"
@@ -41,6 +45,9 @@ QString Usage()
                           "  --dir DIR          port directory (made if missing)\n"
                           "  --module SPEC      one module; MODEL is kov3g, kov3d, tolk or blank\n"
                           "  --trace FILE       every frame both directions with a time stamp, in hex\n"
+                          "  --replay TRACE     play a recorded trace's module side back, one link per port in it;\n"
+                          "                     on exit a summary, and status 3 unless the host sent exactly the\n"
+                          "                     recorded bytes\n"
                           "  --baud BAUD        pace both directions at 11 bits a byte (e.g. 38400); default unpaced\n"
                           "  --turnaround MS    pause before every answer when paced\n"
                           "  --help             this text\n"
@@ -79,7 +86,7 @@ QString Usage()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString dir, tracePath;
+    QString dir, tracePath, replayPath;
     QStringList specs;
     int baud = 0, turnaround = 0;
     const QStringList args = app.arguments();
@@ -102,6 +109,8 @@ int main(int argc, char** argv)
             specs << value();
         } else if (a == QLatin1String("--trace")) {
             tracePath = value();
+        } else if (a == QLatin1String("--replay")) {
+            replayPath = value();
         } else if (a == QLatin1String("--baud")) {
             baud = value().toInt(&ok);
         } else if (a == QLatin1String("--turnaround")) {
@@ -115,7 +124,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (dir.isEmpty() || specs.isEmpty()) {
+    if (dir.isEmpty() || specs.isEmpty() == replayPath.isEmpty()) {
         fputs(qPrintable(Usage()), stderr);
         return 2;
     }
@@ -154,6 +163,20 @@ int main(int argc, char** argv)
         port->SetPacing(baud, turnaround);
         modules.push_back(std::move(module));
         ports.push_back(std::move(port));
+    }
+
+    SimReplay replay;
+    if (!replayPath.isEmpty()) {
+        QString error;
+        if (!replay.Load(replayPath, &error)) {
+            fprintf(stderr, "calvane-sim: %s\n", qPrintable(error));
+            return 2;
+        }
+        for (const QString& link : replay.Ports()) {
+            ports.push_back(
+                    std::make_unique<SimPtyPort>(replay.Peer(link), dir, link, trace.IsOpen() ? &trace : nullptr));
+            ports.back()->SetPacing(baud, turnaround);
+        }
     }
 
     if (::pipe(sSignalPipe) != 0) {
@@ -202,5 +225,10 @@ int main(int argc, char** argv)
 
     const int rc = app.exec();
     ports.clear();  // removes the links
+    if (!replayPath.isEmpty()) {
+        for (const QString& line : replay.Summary())
+            fprintf(stderr, "calvane-sim: replay: %s\n", qPrintable(line));
+        return replay.Succeeded() ? rc : kReplayMismatchStatus;
+    }
     return rc;
 }

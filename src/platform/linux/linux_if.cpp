@@ -22,6 +22,15 @@ LinuxIF::LinuxIF(DeviceChangeCallback callback, void* callbackClient, CAppClient
       mCallbackClient(callbackClient),
       mResourcePath(DefaultResourcePath())
 {
+    const QString tracePath = LinuxSerialLink::TracePathFromEnvironment();
+    if (!tracePath.isEmpty()) {
+        mTrace = std::make_unique<CTraceLog>();
+        if (!mTrace->Open(tracePath)) {
+            qWarning("Cannot write the trace %s: %s", qPrintable(tracePath), qPrintable(mTrace->ErrorString()));
+            mTrace.reset();
+        }
+    }
+    mLink = std::make_unique<LinuxSerialLink>(mTrace.get());
     // The converter notifier is created and installed here, on the interface thread, with
     // DeviceNotifierCallback and this object as its client data. It reports the converters
     // already attached during installation; the window ignores those because its engine
@@ -34,7 +43,7 @@ LinuxIF::~LinuxIF()
 {
     // The notifier's client data is this object: it must not outlive us.
     delete mNotifier;
-    // mSerial closes an open port in its own destructor.
+    // The link closes an open port in its own destructor.
 }
 
 QString LinuxIF::DefaultResourcePath()
@@ -85,7 +94,7 @@ CAssembliesXMLIF* LinuxIF::GetAssembliesXMLObject() const
 
 CSerialIF& LinuxIF::GetSerialIF() const
 {
-    return mSerial;
+    return mLink->Serial();
 }
 
 QString LinuxIF::GetResourcePath() const

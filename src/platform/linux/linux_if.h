@@ -4,8 +4,11 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <memory>
+
 #include "app_if.h"
-#include "linux_serial_if.h"
+#include "linux_serial_link.h"
+#include "trace_log.h"
 
 class BrenloConverter;
 
@@ -55,7 +58,9 @@ public:
     static QString DefaultResourcePath();
 
 private:
-    mutable LinuxSerialIF mSerial;
+    // CALVANE_TRACE=FILE records the program's every frame; the log outlives the link.
+    std::unique_ptr<CTraceLog> mTrace;
+    std::unique_ptr<LinuxSerialLink> mLink;
     CAppClientIF* mClient;
     BrenloConverter* mNotifier;
     DeviceChangeCallback mDeviceChangeCallback;
