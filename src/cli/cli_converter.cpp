@@ -44,6 +44,8 @@ void CliConverter::ModuleTypeChanged()
     const CModuleType& module = mEngine.GetModuleType();
     mEngine.LoadAssemblyDefinitions(module.mModuleTypeID, mAssemblies);
     mSelected = mAssemblies.GetAssembly(CVersion::_nullVersion, module.mBoardAssemblyNumber);
+    if (mTypeChangeHook)
+        mTypeChangeHook();
 }
 
 bool CliConverter::Connect(int port, const QString& expectedSerial)

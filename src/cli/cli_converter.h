@@ -1,6 +1,8 @@
 #ifndef CLI_CONVERTER_H
 #define CLI_CONVERTER_H
 
+#include <functional>
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,10 @@ public:
     CSerialIF& Serial() { return mApp.GetSerialIF(); }
     CConfigBlockIF* Block() const { return mBlock; }
     CAssemblies& Assemblies() { return mAssemblies; }
+    // A catalogue of its own for an update sequence, which reloads it on every type change.
+    CAssemblies& UpdateAssemblies() { return mUpdateAssemblies; }
+    // Called after the converter's own handling of every module type change.
+    void SetTypeChangeHook(std::function<void()> hook) { mTypeChangeHook = std::move(hook); }
     const CAssembly* SelectedAssembly() const { return mSelected; }
     QString TypeName() const;
     QString ResourcePath() const { return mApp.GetResourcePath(); }
@@ -58,6 +64,8 @@ private:
     CCmdEngine mEngine;
     CConfigBlockIF* mBlock = nullptr;
     CAssemblies mAssemblies;
+    CAssemblies mUpdateAssemblies;
+    std::function<void()> mTypeChangeHook;
     const CAssembly* mSelected = nullptr;
     QString mPortPath;
     int mConnectResult = CCmdEngine::kResultNotConnected;
