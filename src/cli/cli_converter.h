@@ -36,6 +36,7 @@ public:
     void Disconnect();
 
     QStringList PortPaths();  // the port list, as the link queries it
+    QString ListedPort(int port) { return mApp.Device().PortPaths().value(port); }  // of the last query
     QString PortPath() const { return mPortPath; }
     CCmdEngine& Engine() { return mEngine; }
     CSerialIF& Serial() { return mApp.GetSerialIF(); }
