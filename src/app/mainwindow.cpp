@@ -60,6 +60,7 @@ MainWindow::MainWindow(CSerialIF* serialOverride, QWidget* parent)
     mAssemblies = new CAssemblies();
     mModuleTypes = new CModuleTypes(mAppIF->GetResourcePath());
     mEngine = new CCmdEngine(GetSerialIF(), *this, *mAppIF, *mModuleTypes, kModuleTypeUnknown);
+    mUpdateSequence = new CUpdateSequence(*mEngine, GetSerialIF(), mUpdate, mUpdateSignals, mUpdateHost);
 
     mDiscoverThread.SetEngine(mEngine, &GetSerialIF());
 
@@ -85,6 +86,8 @@ MainWindow::~MainWindow()
     mStatusTimer = nullptr;
     delete mUpdateTimer;
     mUpdateTimer = nullptr;
+    delete mUpdateSequence;
+    mUpdateSequence = nullptr;
     delete mEngine;
     mEngine = nullptr;
     delete mConfigBlock;
@@ -573,12 +576,11 @@ void MainWindow::SetConnectedSerialNumber(const QString& serial)
 
 QString MainWindow::UpdateSerialNumber() const
 {
-    QMutexLocker lock(&mSerialNumberMutex);
-    return mUpdateSerialNumber;
+    return mUpdateSequence ? mUpdateSequence->UpdateSerialNumber() : QString();
 }
 
 void MainWindow::SetUpdateSerialNumber(const QString& serial)
 {
-    QMutexLocker lock(&mSerialNumberMutex);
-    mUpdateSerialNumber = serial;
+    if (mUpdateSequence)
+        mUpdateSequence->SetUpdateSerialNumber(serial);
 }

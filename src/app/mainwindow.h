@@ -40,27 +40,12 @@ class CConfigBlockIF;
 class CModuleTypes;
 class CSerialIF;
 
-// State of a firmware update chain, shared between the interface thread and the update workers.
-// Kept in one place so that every step reads and writes the same flags; atomics because the
-// workers and the interface thread look at them without a lock.
-struct UpdateState
+// The window's side of a firmware update's state: the sequence's flags, and what only the
+// window's progress display and chain of workers need.
+struct UpdateState : CUpdateState
 {
-    std::atomic<bool> inProgress{false};
-    std::atomic<bool> failed{false};
-    std::atomic<bool> force{false};
-    std::atomic<bool> applicationUpdated{false};
-    std::atomic<bool> busy{false};
-    // Set by the reconnect step while it waits for the rebooted module to come back: only then
-    // may a device notice start a discovery during an update, since that discovery is what
-    // reconnects the module.
-    std::atomic<bool> awaitingReconnect{false};
-    std::atomic<int> error{0};
-    std::atomic<unsigned int> candidateCount{0};
-    std::atomic<int> progressMode{0};
+    std::atomic<int> progressMode{kUpdateProgressIdle};
     std::atomic<int> progressTarget{0};
-    // 0 at start; 1 after an update of a module without type, 3 after a full update, 2 while a
-    // shown module still lacks its name.
-    std::atomic<int> manufacturingStep{0};
     // Interface thread only (advanced by the workers' finished()).
     QList<QThread*> chain;
     int chainPosition = 0;
@@ -131,8 +116,14 @@ public:
     CCmdEngine* GetEngine() const { return mEngine; }
     CSerialIF& GetSerialIF() const;
     CAppIF& GetAppIF() const;
-    const CAssembly* GetSelectedAssembly() const { return mSelectedAssembly; }
-    ModuleTypeID GetSelectedModuleType() const { return mSelectedModuleType; }
+    const CAssembly* GetSelectedAssembly() const
+    {
+        return mUpdateSequence ? mUpdateSequence->SelectedAssembly() : nullptr;
+    }
+    ModuleTypeID GetSelectedModuleType() const
+    {
+        return mUpdateSequence ? mUpdateSequence->SelectedModuleType() : kModuleTypeUnknown;
+    }
     CConfigBlockIF* GetConfigBlock() const { return mConfigBlock; }
     int CurrentPane() const { return mCurrentPane; }
     int UserRunModeUi() const { return mUserRunModeUi; }
@@ -341,8 +332,8 @@ public:
     // Starts a firmware update of the connected module to the selected release; the two
     // fields are the shown pane's installed and new version.
     void UpdatePushButtonChanged(QLineEdit* currentVersion, QLineEdit* newVersion);
-    // Counts into *count the parts of the selected release the module needs; 0, -7, -40, -42
-    // or -43.
+    // Counts into *count the parts of the selected release the module needs; 0,
+    // kResultNotConnected or one of the update result codes.
     int GetNumberOfCandidates(unsigned int* count);
     // The image of the selected release at a path relative to the resource directory; the
     // downloads check it before announcing anything to the module.
@@ -362,6 +353,11 @@ private:
     void InitUpdateChain();
     // Stops a running chain before the engine and the link it uses go away.
     void AbortUpdateChain();
+    // The chain's steps, decisions and messages; the workers run its steps, the two objects
+    // below are its observer and host. Lives as long as the engine it drives.
+    UpdateSignals mUpdateSignals;
+    WindowUpdateHost mUpdateHost{*this};
+    CUpdateSequence* mUpdateSequence = nullptr;
     UpdateCNCAppThread mUpdateCNCAppThread;
     ReconnectThread mReconnectThread;
     SetConfigHeaderThread mSetConfigHeaderThread;
@@ -415,11 +411,9 @@ private:
     QTimer* mStatusTimer = nullptr;
     QTimer* mUpdateTimer = nullptr;
 
-    QString mUpdateSerialNumber;
     QString mConnectedSerialNumber;
     UpdateState mUpdate;
 
-    ModuleTypeID mSelectedModuleType = kModuleTypeUnknown;
     int mPendingDiscoveryCount = 0;
 
     unsigned char mStatusBuffer[64] = {};
@@ -430,7 +424,6 @@ private:
     CConfigBlockIF* mConfigBlock = nullptr;
     CModuleTypes* mModuleTypes = nullptr;
     CCmdEngine* mEngine = nullptr;
-    const CAssembly* mSelectedAssembly = nullptr;
 };
 
 #endif

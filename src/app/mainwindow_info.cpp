@@ -64,10 +64,7 @@ void MainWindow::ChangeModuleType()
 
 void MainWindow::ChangeReleaseAssembly()
 {
-    const CModuleType& module = mEngine->GetModuleType();
-    mSelectedModuleType = module.mModuleTypeID;
-    mEngine->LoadAssemblyDefinitions(mSelectedModuleType, *mAssemblies);
-    mSelectedAssembly = mAssemblies->GetAssembly(CVersion::_nullVersion, module.mBoardAssemblyNumber);
+    mUpdateSequence->SelectRelease(*mAssemblies);
 }
 
 void MainWindow::UpdateInfoPane(QLineEdit* type, QLineEdit* name, QLineEdit* assembly, QLineEdit* serialNumber)
@@ -88,8 +85,8 @@ void MainWindow::UpdateInfoPane(QLineEdit* type, QLineEdit* name, QLineEdit* ass
 
 void MainWindow::UpdateUpdatePane(QLineEdit* installed, QLineEdit* desired)
 {
-    SetTextIfDifferent(desired,
-                       mSelectedAssembly ? mSelectedAssembly->GetReleaseVersion().GetVersionStr() : tr("Unknown"));
+    SetTextIfDifferent(desired, GetSelectedAssembly() ? GetSelectedAssembly()->GetReleaseVersion().GetVersionStr()
+                                                      : tr("Unknown"));
     if (!mEngine || !mEngine->IsConnected()) {
         SetTextIfDifferent(installed, QString());
         return;
@@ -184,8 +181,8 @@ void MainWindow::SetInfoModuleType(QLineEdit* edit)
     if (typeId < 0 || typeId > kMaxModuleTypeId) {
         PostAppStatusMessage(QString("Invalid value for module type ID (%1)").arg(mDeviceTypePref));
     } else if (CanSendToModule()) {
-        if (mSelectedAssembly) {
-            const int result = mEngine->SetModuleType(typeId, mSelectedAssembly->GetReleaseVersion());
+        if (GetSelectedAssembly()) {
+            const int result = mEngine->SetModuleType(typeId, GetSelectedAssembly()->GetReleaseVersion());
             if (result != CCmdEngine::kResultOk)
                 PostAppStatusMessage(QString("Set Module Type ID command failed with error %1").arg(result));
         } else {

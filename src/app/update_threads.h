@@ -1,99 +1,129 @@
 #ifndef UPDATE_THREADS_H
 #define UPDATE_THREADS_H
 
+#include <QObject>
 #include <QString>
 #include <QThread>
 
+#include "update_sequence.h"
+
 class MainWindow;
 
-// One step of a firmware update. The window owns one of each for its whole life and runs them
-// one after the other; a step reaches the widgets only through its queued signals and through
-// the window's marshalled Disconnect and DiscoverModules.
-class UpdateWorker : public QThread
+// The update sequence's observer on the window's side. The sequence calls it on a worker
+// thread; the calls leave as signals of this interface-thread object, so the window's slots
+// run queued on the interface thread.
+class UpdateSignals : public QObject, public CUpdateObserverIF
 {
     Q_OBJECT
 
 public:
-    explicit UpdateWorker(QObject* parent = nullptr)
-        : QThread(parent)
-    {}
-    void SetMainWindow(MainWindow* window) { mWindow = window; }
+    using QObject::QObject;
+
+    void PostStatusMessage(const QString& message) override { emit PostAppStatusMessage(message); }
+    void PostUpdateMessage(const QString& message, int value) override
+    {
+        emit PostUpdateProgressMessage(message, value);
+    }
+    void ResetProgress(int progressMode) override { emit ResetUpdateProgress(progressMode); }
+    void PostErrorMessage(const QString& message) override { emit PostError(message); }
+    // The window's update timer reads the engine's progress itself, every 500 ms.
+    void DownloadProgress(float) override {}
+    void ProgressFinished() override { emit StopUpdateTimer(); }
+    void SequenceFinished() override { emit StartStatusTimer(); }
 
 signals:
     void PostAppStatusMessage(QString message);
     void PostUpdateProgressMessage(QString message, int value);
     void ResetUpdateProgress(int progressMode);
+    void PostError(QString message);
+    void StopUpdateTimer();
+    void StartStatusTimer();
+};
+
+// What the sequence needs from the window: its Disconnect and DiscoverModules (marshalled to
+// the interface thread), and its answer, given there, whether the updated module is back.
+class WindowUpdateHost : public CUpdateHostIF
+{
+public:
+    explicit WindowUpdateHost(MainWindow& window)
+        : mWindow(window)
+    {}
+    void DisconnectModule(CCmdEngine& engine, CSerialIF& serial) override;
+    bool ReconnectModule(CCmdEngine& engine, CSerialIF& serial, const QString& serialNumber) override;
+    void StartFinalDiscovery(CCmdEngine& engine, CSerialIF& serial, const QString& serialNumber) override;
+
+private:
+    MainWindow& mWindow;
+};
+
+// One step of a firmware update. The window owns one of each for its whole life and runs them
+// one after the other; each runs its step of the window's update sequence on its own thread.
+class UpdateWorker : public QThread
+{
+    Q_OBJECT
+
+public:
+    UpdateWorker(CUpdateSequence::Step step, QObject* parent)
+        : QThread(parent),
+          mStep(step)
+    {}
+    void SetSequence(CUpdateSequence* sequence) { mSequence = sequence; }
 
 protected:
-    // Sleeps one second at a time until done() holds or the count is used up; a window that is
-    // being torn down interrupts the wait.
-    template <typename Done>
-    bool WaitSeconds(int seconds, Done done)
+    void run() override
     {
-        for (int slept = 0;; ++slept) {
-            if (done())
-                return true;
-            if (slept == seconds || isInterruptionRequested())
-                return false;
-            QThread::sleep(1);
-        }
+        if (mSequence)
+            mSequence->RunStep(mStep);
     }
 
-    MainWindow* mWindow = nullptr;
+private:
+    const CUpdateSequence::Step mStep;
+    CUpdateSequence* mSequence = nullptr;
 };
 
 class UpdateCNCAppThread : public UpdateWorker
 {
     Q_OBJECT
 public:
-    using UpdateWorker::UpdateWorker;
-
-protected:
-    void run() override;
+    explicit UpdateCNCAppThread(QObject* parent = nullptr)
+        : UpdateWorker(CUpdateSequence::kStepApplication, parent)
+    {}
 };
 
 class ReconnectThread : public UpdateWorker
 {
     Q_OBJECT
 public:
-    using UpdateWorker::UpdateWorker;
-
-protected:
-    void run() override;
+    explicit ReconnectThread(QObject* parent = nullptr)
+        : UpdateWorker(CUpdateSequence::kStepReconnect, parent)
+    {}
 };
 
 class SetConfigHeaderThread : public UpdateWorker
 {
     Q_OBJECT
 public:
-    using UpdateWorker::UpdateWorker;
-
-protected:
-    void run() override;
+    explicit SetConfigHeaderThread(QObject* parent = nullptr)
+        : UpdateWorker(CUpdateSequence::kStepConfigHeader, parent)
+    {}
 };
 
 class UpdateFPGAThread : public UpdateWorker
 {
     Q_OBJECT
 public:
-    using UpdateWorker::UpdateWorker;
-
-protected:
-    void run() override;
+    explicit UpdateFPGAThread(QObject* parent = nullptr)
+        : UpdateWorker(CUpdateSequence::kStepFirmware, parent)
+    {}
 };
 
 class UpdateCleanupThread : public UpdateWorker
 {
     Q_OBJECT
 public:
-    using UpdateWorker::UpdateWorker;
-
-signals:
-    void StopUpdateTimer();
-    void StartStatusTimer();
-
-protected:
-    void run() override;
+    explicit UpdateCleanupThread(QObject* parent = nullptr)
+        : UpdateWorker(CUpdateSequence::kStepCleanup, parent)
+    {}
 };
 
 #endif

@@ -34,6 +34,8 @@ void CCmdEngine::SetProgress(float progress)
     // The update timer turns this into a bar position; a fraction with a zero denominator
     // must not reach it as NaN.
     mProgress.store(std::isfinite(progress) ? progress : 0.0f);
+    if (CProgressIF* listener = mProgressListener.load())
+        listener->SetProgress(mProgress.load());
 }
 
 float CCmdEngine::GetProgress() const

@@ -92,6 +92,9 @@ public:
     // ---- progress of a firmware download, written by the worker, read by the UI timer ----
     void SetProgress(float progress) override;
     float GetProgress() const override;
+    // Also told every progress value the downloads report (on the downloading thread), for a
+    // host that follows a download without polling; null for none. Not owned.
+    void SetProgressListener(CProgressIF* listener) { mProgressListener = listener; }
 
     // ---- configuration storage and identity writes (cmd_engine_config.cpp) ----
     void AddConfigBlock(CConfigBlockIF& block);
@@ -151,6 +154,7 @@ private:
     std::atomic<bool> mConnected;
     std::atomic<bool> mConfigValid;
     std::atomic<float> mProgress;
+    std::atomic<CProgressIF*> mProgressListener{nullptr};
 };
 
 #endif

@@ -10,6 +10,7 @@
 #include "kov.h"
 #include "kov3d.h"
 #include "module_type.h"
+#include "model_block.h"
 #include "module_types.h"
 #include "sim_serial_if.h"
 #include "test_env.h"
@@ -52,23 +53,8 @@ struct SimRig
     void ReplaceBlock()
     {
         // The engine's constructor already announces type 0, before the pointer is set.
-        if (!engine)
-            return;
-        if (block)
-            engine->RemoveConfigBlock(*block);
-        block.reset();
-        switch (engine->GetModuleType().mModuleTypeID) {
-        case kModuleTypeKov3G:
-            block.reset(new CKov(*engine, 0, 0));
-            break;
-        case kModuleTypeKov3D:
-            block.reset(new CKov3d(*engine, 0, 0));
-            break;
-        default:
-            break;
-        }
-        if (block)
-            engine->AddConfigBlock(*block);
+        if (engine)
+            ReplaceModelBlock(*engine, block);
     }
 
     SimSerialIF sim;

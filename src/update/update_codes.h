@@ -1,0 +1,24 @@
+#ifndef UPDATE_CODES_H
+#define UPDATE_CODES_H
+
+// Failures of the update chain itself. Every other failure of a step is the engine's result
+// code (CCmdEngine::ResultCode, 0 to -26); 0 is success for both.
+enum UpdateResultCode
+{
+    kUpdateOk = 0,
+    // No release assembly is selected for the module.
+    kUpdateNoRelease = -40,
+    // The selected release names an FPGA the module's definitions do not have.
+    kUpdateNoFPGADefinition = -42,
+    // The module's definitions name a lookup table they do not define.
+    kUpdateNoLUTDefinition = -43
+};
+
+// What the window's progress bar does between two resets.
+enum UpdateProgressMode
+{
+    kUpdateProgressIdle = 0,
+    kUpdateProgressFollowDownload = 2
+};
+
+#endif

@@ -1,0 +1,257 @@
+#include "update_sequence.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QThread>
+
+#include "app_if.h"
+#include "assembly.h"
+#include "cmd_engine.h"
+#include "module_type.h"
+
+namespace {
+
+// Texts of the start keep the window's translation context, where they were first shown.
+const char* const kWindowContext = "MainWindow";
+
+}  // namespace
+
+// Hands the engine's download progress to the observer as the download reports it.
+class CUpdateSequence::ProgressRelay : public CProgressIF
+{
+public:
+    explicit ProgressRelay(CUpdateObserverIF& observer)
+        : mObserver(observer)
+    {}
+    void SetProgress(float progress) override
+    {
+        mLast = progress;
+        mObserver.DownloadProgress(progress);
+    }
+    float GetProgress() const override { return mLast; }
+
+private:
+    CUpdateObserverIF& mObserver;
+    std::atomic<float> mLast{0.0f};
+};
+
+CUpdateSequence::CUpdateSequence(CCmdEngine& engine, CSerialIF& serial, CUpdateState& state,
+                                 CUpdateObserverIF& observer, CUpdateHostIF& host)
+    : mEngine(engine),
+      mSerial(serial),
+      mState(state),
+      mObserver(observer),
+      mHost(host),
+      mProgressRelay(new ProgressRelay(observer))
+{
+    mEngine.SetProgressListener(mProgressRelay);
+}
+
+CUpdateSequence::~CUpdateSequence()
+{
+    mEngine.SetProgressListener(nullptr);
+    delete mProgressRelay;
+}
+
+void CUpdateSequence::SetSelection(const CAssembly* assembly, ModuleTypeID moduleType)
+{
+    mAssembly = assembly;
+    mModuleType = moduleType;
+}
+
+void CUpdateSequence::SelectRelease(CAssemblies& assemblies)
+{
+    const CModuleType& module = mEngine.GetModuleType();
+    mAssembly = nullptr;
+    mEngine.LoadAssemblyDefinitions(module.mModuleTypeID, assemblies);
+    SetSelection(assemblies.GetAssembly(CVersion::_nullVersion, module.mBoardAssemblyNumber), module.mModuleTypeID);
+}
+
+void CUpdateSequence::SetResourcePath(const QString& path)
+{
+    QMutexLocker lock(&mTextMutex);
+    mResourcePath = path;
+}
+
+QString CUpdateSequence::ImagePath(const QString& relativePath) const
+{
+    QString base;
+    {
+        QMutexLocker lock(&mTextMutex);
+        base = mResourcePath;
+    }
+    if (base.isEmpty())
+        base = mEngine.GetAppIF().GetResourcePath();
+    return QString("%1/%2").arg(base, relativePath);
+}
+
+QString CUpdateSequence::UpdateSerialNumber() const
+{
+    QMutexLocker lock(&mTextMutex);
+    return mUpdateSerialNumber;
+}
+
+void CUpdateSequence::SetUpdateSerialNumber(const QString& serial)
+{
+    QMutexLocker lock(&mTextMutex);
+    mUpdateSerialNumber = serial;
+}
+
+int CUpdateSequence::CheckCanStart()
+{
+    if (!mEngine.IsConnected()) {
+        mState.error = CCmdEngine::kResultNotConnected;
+        mObserver.PostStatusMessage(QCoreApplication::translate(kWindowContext, "Not Connected"));
+        mState.failed = true;
+        return CCmdEngine::kResultNotConnected;
+    }
+    if (!SelectedAssembly()) {
+        mObserver.PostStatusMessage(QCoreApplication::translate(kWindowContext, "A Release Version must be selected!"));
+        mState.error = kUpdateNoRelease;
+        mState.failed = true;
+        return kUpdateNoRelease;
+    }
+    return kUpdateOk;
+}
+
+int CUpdateSequence::CountCandidates(unsigned int* count) const
+{
+    *count = 0;
+    if (!mEngine.IsConnected())
+        return CCmdEngine::kResultNotConnected;
+    const CAssembly* assembly = SelectedAssembly();
+    if (!assembly) {
+        mObserver.PostErrorMessage(QCoreApplication::translate(kWindowContext, "A Release Version must be selected!"));
+        return kUpdateNoRelease;
+    }
+
+    const CModuleType& module = mEngine.GetModuleType();
+    const bool force = mState.force;
+    unsigned int found = module.mModuleState == 0 ? 1 : 0;
+    if (!(module.mCNCApp.mVersion == assembly->GetCNCAppVersion()) || force)
+        ++found;
+
+    int result = kUpdateOk;
+    std::vector<unsigned char> fpgaIds;
+    assembly->GetFPGAIDList(fpgaIds);
+    for (unsigned char fpgaId : fpgaIds) {
+        const CFPGAInfo* fpga = module.GetFPGAInfo(fpgaId);
+        if (!fpga) {
+            ++found;
+            result = kUpdateNoFPGADefinition;
+            continue;
+        }
+        const bool due = !(fpga->mFirmware.mRevision == assembly->GetFPGAVersion(fpgaId)) || force;
+        if (due)
+            ++found;
+        std::vector<unsigned char> tableIds;
+        fpga->GetLUTIDList(tableIds);
+        for (unsigned char tableId : tableIds) {
+            const CLookupTableData* table = fpga->GetLUT(tableId);
+            if (!table) {
+                mObserver.PostErrorMessage(
+                        QString("The definition for LUT id=%1 does not exist; Udpate failed.").arg(tableId));
+                return kUpdateNoLUTDefinition;
+            }
+            if (due || !(table->mRevision == assembly->GetLUTVersion(fpgaId, tableId)))
+                ++found;
+        }
+        result = kUpdateOk;
+    }
+    *count = found;
+    return result;
+}
+
+int CUpdateSequence::DurationMinutes(ModuleTypeID type)
+{
+    switch (type) {
+    case kModuleTypeKov3G:
+        return 7;
+    case kModuleTypeTolk:
+        return 3;
+    case kModuleTypeKov3D:
+        return 12;
+    default:
+        return 1;
+    }
+}
+
+QString CUpdateSequence::ConfirmationQuestion(bool changes) const
+{
+    const int minutes = DurationMinutes(mEngine.GetModuleType().mModuleTypeID);
+    if (changes)
+        return QCoreApplication::translate(kWindowContext,
+                                           "<p>Are you sure you want to update Converter firmware?<p>This may take up "
+                                           "to %1 minutes to complete. Do not unplug Converter during this operation.")
+                .arg(minutes);
+    return QCoreApplication::translate(kWindowContext,
+                                       "<p>Your converter appears to be up to date. Update anyway?<p>This may take up "
+                                       "to %1 minutes to complete. Do not unplug Converter during this operation.")
+            .arg(minutes);
+}
+
+bool CUpdateSequence::Arm()
+{
+    mState.force = true;
+    unsigned int count = 0;
+    CountCandidates(&count);
+    mState.candidateCount = count;
+    if (count == 0 || mState.inProgress) {
+        // Nothing starts, so nothing would clear force; left set it would change the question
+        // asked before the next update.
+        mState.force = false;
+        mState.failed = true;
+        return false;
+    }
+    return true;
+}
+
+QList<CUpdateSequence::Step> CUpdateSequence::Start()
+{
+    QString serial;
+    mEngine.GetSerialID(serial);
+    SetUpdateSerialNumber(serial);
+    mState.inProgress = true;
+    if (mEngine.GetModuleType().mModuleTypeID == kModuleTypeUnknown) {
+        mState.manufacturingStep = 1;
+        return {kStepApplication, kStepCleanup};
+    }
+    mState.manufacturingStep = 3;
+    return {kStepApplication, kStepReconnect, kStepConfigHeader, kStepFirmware, kStepCleanup};
+}
+
+void CUpdateSequence::RunStep(Step step)
+{
+    switch (step) {
+    case kStepApplication:
+        UpdateApplication();
+        break;
+    case kStepReconnect:
+        Reconnect();
+        break;
+    case kStepConfigHeader:
+        ConfigureHeader();
+        break;
+    case kStepFirmware:
+        UpdateFirmware();
+        break;
+    case kStepCleanup:
+        Cleanup();
+        break;
+    }
+}
+
+int CUpdateSequence::Run()
+{
+    if (mState.inProgress)
+        return mState.error;
+    const int refused = CheckCanStart();
+    if (refused != kUpdateOk)
+        return refused;
+    mState.failed = false;
+    if (!Arm())
+        return mState.error;
+    for (Step step : Start())
+        RunStep(step);
+    return LastResult();
+}

@@ -1,0 +1,28 @@
+#ifndef UPDATE_STATE_H
+#define UPDATE_STATE_H
+
+#include <atomic>
+
+// State of one firmware update, shared between the thread that runs the steps and the host
+// that looks at it (the window's interface thread). Atomics because both read and write it
+// without a lock.
+struct CUpdateState
+{
+    std::atomic<bool> inProgress{false};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> force{false};
+    std::atomic<bool> applicationUpdated{false};
+    std::atomic<bool> busy{false};
+    // Set by the reconnect step while it waits for the rebooted module to come back: only then
+    // may a device notice start a discovery during an update, since that discovery is what
+    // reconnects the module.
+    std::atomic<bool> awaitingReconnect{false};
+    // An engine result code or an UpdateResultCode; the final message shows it.
+    std::atomic<int> error{0};
+    std::atomic<unsigned int> candidateCount{0};
+    // 0 at start; 1 after an update of a module without type, 3 after a full update, 2 while a
+    // shown module still lacks its name.
+    std::atomic<int> manufacturingStep{0};
+};
+
+#endif

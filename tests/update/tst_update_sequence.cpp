@@ -1,0 +1,218 @@
+#include <memory>
+
+#include <QtTest>
+
+#include "assembly.h"
+#include "cmd_engine.h"
+#include "error_report_if.h"
+#include "fake_app_if.h"
+#include "module_type.h"
+#include "model_block.h"
+#include "module_types.h"
+#include "serial_lookup_host.h"
+#include "sim_serial_if.h"
+#include "test_env.h"
+#include "update_sequence.h"
+
+namespace {
+
+class NullErrorReport : public CErrorReportIF
+{
+public:
+    void PostUserMessage(QString) override {}
+};
+
+// Everything the sequence shows, in the order it showed it.
+class Recorder : public CUpdateObserverIF
+{
+public:
+    void PostStatusMessage(const QString& message) override { statuses.append(message); }
+    void PostUpdateMessage(const QString& message, int) override { updates.append(message); }
+    void ResetProgress(int progressMode) override { resets.append(progressMode); }
+    void PostErrorMessage(const QString& message) override { errors.append(message); }
+    void DownloadProgress(float fraction) override { progress.append(fraction); }
+    void ProgressFinished() override { ++progressFinished; }
+    void SequenceFinished() override { ++sequenceFinished; }
+
+    QStringList statuses;
+    QStringList updates;
+    QStringList errors;
+    QList<int> resets;
+    QList<float> progress;
+    int progressFinished = 0;
+    int sequenceFinished = 0;
+};
+
+// One converter's update as a program without a window runs it: its engine on the simulated
+// link, the release selected on every module type change, and the serial-number host.
+struct Rig
+{
+    explicit Rig(int runMode)
+        : types(ResourceDir())
+    {
+        app.SetSerialIF(&sim);
+        app.SetRunMode(runMode);
+        app.mOnChangeModuleType = [this] { OnTypeChange(); };
+        engine.reset(new CCmdEngine(sim, errors, app, types, kModuleTypeUnknown));
+        sequence.reset(new CUpdateSequence(*engine, sim, state, observer, host));
+    }
+    ~Rig()
+    {
+        sequence.reset();
+        engine.reset();
+    }
+
+    void OnTypeChange()
+    {
+        // The engine's constructor already announces type 0, before the pointer is set.
+        if (!engine)
+            return;
+        ReplaceModelBlock(*engine, block);
+        if (sequence)
+            sequence->SelectRelease(assemblies);
+    }
+
+    bool ConnectTo(const QString& serial) { return host.ConnectBySerialNumber(*engine, sim, serial); }
+
+    SimSerialIF sim;
+    FakeAppIF app;
+    NullErrorReport errors;
+    CModuleTypes types;
+    CAssemblies assemblies;
+    std::unique_ptr<CConfigBlockIF> block;
+    std::unique_ptr<CCmdEngine> engine;
+    CUpdateState state;
+    Recorder observer;
+    CSerialLookupHost host;
+    std::unique_ptr<CUpdateSequence> sequence;
+};
+
+QString Text(const SimVersion& v)
+{
+    return QString("%1.%2").arg(v.major).arg(v.minor);
+}
+
+}  // namespace
+
+// The update sequence without any window: on the calling thread, with its own engine, link
+// and host, as the command-line tool drives it.
+class TestUpdateSequence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A whole update of each model: every message in order, the release on the module, the
+    // engine back on the same converter, and the converter ahead of it untouched.
+    void wholeUpdate_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QStringList>("updates");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<int>("fpgas");
+
+        const QStringList head{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
+                               "Connected to the module."};
+        QTest::newRow("kov3g") << "kov3g,serial=SQ3G0001,reboot=200"
+                               << head + QStringList{"Updating FPGA 1...", "Updating Lookup Table 1...",
+                                                     "Manufacturing - Update Complete"}
+                               << QStringList{"Update of FPGA 1!", "Update of Lookup Table 1 succeeded!"} << 1;
+        QTest::newRow("kov3d") << "kov3d,serial=SQ3D0001,reboot=200"
+                               << head + QStringList{"Updating FPGA 1...", "Updating Lookup Table 1...",
+                                                     "Updating Lookup Table 2...", "Updating FPGA 2...",
+                                                     "Manufacturing - Update Complete"}
+                               << QStringList{"Update of FPGA 1!", "Update of Lookup Table 1 succeeded!",
+                                              "Update of Lookup Table 2 succeeded!", "Update of FPGA 2!"}
+                               << 2;
+        QTest::newRow("tolk") << "tolk,serial=SQTK0001,reboot=200"
+                              << head + QStringList{"Updating FPGA 1...", "Manufacturing - Update Complete"}
+                              << QStringList{"Update of FPGA 1!"} << 1;
+    }
+    void wholeUpdate()
+    {
+        QFETCH(QString, module);
+        QFETCH(QStringList, updates);
+        QFETCH(QStringList, statuses);
+        QFETCH(int, fpgas);
+
+        Rig rig(2);
+        const int ahead = rig.sim.AddModule("kov3g,serial=AHEAD001");
+        const int index = rig.sim.AddModule(module);
+        QVERIFY(ahead >= 0 && index >= 0);
+        const QString serial = rig.sim.Module(index).SerialNumber();
+        QVERIFY(rig.ConnectTo(serial));
+        QVERIFY(rig.sequence->SelectedAssembly());
+        rig.sim.Module(ahead).ClearLog();
+
+        QCOMPARE(rig.sequence->Run(), 0);
+
+        QCOMPARE(rig.observer.updates, updates);
+        QCOMPARE(rig.observer.statuses, statuses);
+        QVERIFY(rig.observer.errors.isEmpty());
+        const SimModule& updated = rig.sim.Module(index);
+        QCOMPARE(Text(updated.Application()), QString("1.1"));
+        QCOMPARE(Text(updated.Release()), QString("1.1"));
+        for (int fpga = 0; fpga < fpgas; ++fpga)
+            QCOMPARE(Text(updated.FpgaRevision(static_cast<quint8>(fpga))), QString("1.1"));
+        QVERIFY(rig.engine->IsConnected());
+        QString connected;
+        QCOMPARE(rig.engine->GetSerialID(connected), 0);
+        QCOMPARE(connected, serial);
+        QVERIFY(rig.sim.Module(ahead).ReceivedImages().isEmpty());
+        QVERIFY(!rig.state.inProgress && !rig.state.force && !rig.state.failed);
+        QCOMPARE(rig.observer.progressFinished, 1);
+        QCOMPARE(rig.observer.sequenceFinished, 1);
+        QCOMPARE(rig.observer.resets.last(), int(kUpdateProgressIdle));
+
+        // Each download reports its fraction, never outside 0 to 1; each FPGA image and table
+        // reaches the whole, the application stops short of it (its flash write follows).
+        QVERIFY(!rig.observer.progress.isEmpty());
+        for (float fraction : rig.observer.progress)
+            QVERIFY2(fraction >= 0.0f && fraction <= 1.0f, qPrintable(QString::number(fraction)));
+        QCOMPARE(rig.observer.progress.count(1.0f), rig.sim.Module(index).ReceivedImages().size() - 1);
+    }
+
+    // Starts that are refused write nothing and say why.
+    void refusedStart()
+    {
+        {
+            Rig rig(2);
+            QCOMPARE(rig.sequence->Run(), int(CCmdEngine::kResultNotConnected));
+            QCOMPARE(rig.observer.statuses, QStringList{"Not Connected"});
+            QVERIFY(rig.observer.updates.isEmpty());
+        }
+        {
+            Rig rig(2);
+            const int index = rig.sim.AddModule("tolk,serial=SQTK0002");
+            QVERIFY(rig.ConnectTo("SQTK0002"));
+            rig.sequence->SetSelection(nullptr, kModuleTypeTolk);
+            rig.sim.Module(index).ClearLog();
+            QCOMPARE(rig.sequence->Run(), int(kUpdateNoRelease));
+            QCOMPARE(rig.observer.statuses, QStringList{"A Release Version must be selected!"});
+            QVERIFY(rig.sim.Module(index).ReceivedCommands().isEmpty());
+        }
+    }
+
+    // A module that is pulled out mid-download: the failure is the result, and the clean-up's
+    // search for it connects to no other converter.
+    void failureLeavesOthersAlone()
+    {
+        Rig rig(0);
+        const int other = rig.sim.AddModule("tolk,serial=OTHER001");
+        const int index = rig.sim.AddModule("kov3g,serial=SQ3G0003,reboot=200");
+        QVERIFY(other >= 0 && index >= 0);
+        QVERIFY(rig.ConnectTo("SQ3G0003"));
+        QVERIFY(rig.sim.Control(index, "fault unplug-after 3"));
+        rig.sim.Module(other).ClearLog();
+
+        const int result = rig.sequence->Run();
+        QVERIFY(result != 0);
+        QCOMPARE(rig.observer.updates.last(), QString("Update Failed: Error=%1").arg(result));
+        QCOMPARE(rig.sequence->LastResult(), result);
+        QVERIFY(!rig.engine->IsConnected());
+        QVERIFY(!rig.sim.Module(other).ReceivedCommands().contains(0x86));
+        QVERIFY(rig.sim.Module(other).ReceivedImages().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateSequence)
+#include "tst_update_sequence.moc"
