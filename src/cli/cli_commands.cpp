@@ -45,5 +45,17 @@ QList<CliCommand> CliCommands()
                             "nothing."),
              {},
              RunPlan},
+            {QStringLiteral("update"),
+             QStringLiteral("PORT..."),
+             QStringLiteral("Bring converters to the newest release for their boards, each on a thread of its own, "
+                            "keeping their settings; a report at the end."),
+             {{QStringLiteral("dry-run"), QStringLiteral("Write nothing: the plan.")},
+              {QStringLiteral("keep-settings"),
+               QStringLiteral("Keep each converter's settings over the update (the default).")},
+              {QStringLiteral("no-keep-settings"), QStringLiteral("Leave the settings to the new release.")},
+              {QStringLiteral("keep-dir"),
+               QStringLiteral("Where the kept settings files go (default: the current directory)."),
+               QStringLiteral("DIR")}},
+             RunUpdate},
     };
 }

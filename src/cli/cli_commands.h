@@ -29,6 +29,7 @@ int RunSettings(CliContext& context);
 int RunIdentity(CliContext& context);
 int RunRegisters(CliContext& context);
 int RunPlan(CliContext& context);
+int RunUpdate(CliContext& context);
 
 // The plan of one connected converter, printed and put into its entry; refused when the update
 // could not run (no release, a missing definition or file).

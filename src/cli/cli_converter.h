@@ -39,6 +39,7 @@ public:
     QString ListedPort(int port) { return mApp.Device().PortPaths().value(port); }  // of the last query
     QString PortPath() const { return mPortPath; }
     CCmdEngine& Engine() { return mEngine; }
+    const CCmdEngine& Engine() const { return mEngine; }
     CSerialIF& Serial() { return mApp.GetSerialIF(); }
     CConfigBlockIF* Block() const { return mBlock; }
     CAssemblies& Assemblies() { return mAssemblies; }

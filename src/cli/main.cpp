@@ -20,7 +20,7 @@ bool sVerbose = false;
 // command's own errors; they are shown only when asked for.
 void MessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (type == QtDebugMsg && !sVerbose)
+    if ((type == QtDebugMsg || type == QtWarningMsg || type == QtInfoMsg) && !sVerbose)
         return;
     fputs(qPrintable(message + QLatin1Char('\n')), stderr);
 }
