@@ -8,6 +8,26 @@ namespace {
 // A line: date, time, port, direction, then the bytes.
 const int kDirectionField = 3;
 const int kFirstByteField = 4;
+// A command frame states its total length in bytes 1 and 2.
+const int kFrameLengthEnd = 3;
+
+// The host's bytes up to an answer, one exchange a frame: only the last frame was answered.
+// Frames are cut by their length field; bytes that state no usable length stay together.
+void AddExchanges(QList<SimReplayPeer::Exchange>& exchanges, QByteArray bytes)
+{
+    while (!bytes.isEmpty()) {
+        int length = bytes.size();
+        if (length >= kFrameLengthEnd) {
+            const int stated = (quint8(bytes[1]) << 8) | quint8(bytes[2]);
+            if (stated >= kFrameLengthEnd && stated < length)
+                length = stated;
+        }
+        SimReplayPeer::Exchange exchange;
+        exchange.host = bytes.left(length);
+        exchanges.append(exchange);
+        bytes.remove(0, length);
+    }
+}
 
 }  // namespace
 
@@ -20,13 +40,15 @@ bool SimReplay::Load(const QString& path, QString* error)
         return false;
     }
     QMap<QString, QList<SimReplayPeer::Exchange>> sessions;
+    QMap<QString, QByteArray> hostBytes;  // sent since the port's last answer
     int lineNumber = 0;
     while (!file.atEnd()) {
         ++lineNumber;
         const QStringList fields = QString::fromUtf8(file.readLine()).simplified().split(QLatin1Char(' '));
         if (fields.size() <= kDirectionField)
             continue;
-        QList<SimReplayPeer::Exchange>& exchanges = sessions[fields[2]];  // a port with notes only is listed too
+        const QString& port = fields[2];
+        QList<SimReplayPeer::Exchange>& exchanges = sessions[port];  // a port with notes only is listed too
         const QString& direction = fields[kDirectionField];
         if (direction == QLatin1String("--"))
             continue;
@@ -37,14 +59,18 @@ bool SimReplay::Load(const QString& path, QString* error)
             return false;
         }
         const QByteArray bytes = QByteArray::fromHex(fields.mid(kFirstByteField).join(QString()).toLatin1());
-        // Host bytes after an answer open the next exchange; an answer before any host bytes
-        // (stale input the host threw away) has nothing to answer and is left out.
-        if (fromHost && (exchanges.isEmpty() || !exchanges.last().module.isEmpty()))
-            exchanges.append(SimReplayPeer::Exchange());
-        if (exchanges.isEmpty())
+        if (fromHost) {
+            hostBytes[port] += bytes;
             continue;
-        (fromHost ? exchanges.last().host : exchanges.last().module) += bytes;
+        }
+        // An answer before any host bytes (stale input the host threw away) answers nothing.
+        if (!hostBytes[port].isEmpty())
+            AddExchanges(exchanges, hostBytes.take(port));
+        if (!exchanges.isEmpty())
+            exchanges.last().module += bytes;
     }
+    for (auto it = hostBytes.begin(); it != hostBytes.end(); ++it)
+        AddExchanges(sessions[it.key()], it.value());
     mPeers.clear();
     for (auto it = sessions.cbegin(); it != sessions.cend(); ++it)
         mPeers[it.key()] = std::make_unique<SimReplayPeer>(it.key(), it.value());

@@ -62,6 +62,13 @@ bool SimReplayPeer::TakeResetRequest()
     return request;
 }
 
+void SimReplayPeer::Boot()
+{
+    mHeld.clear();
+    while (mNext < mExchanges.size() && mExchanges[mNext].module.isEmpty())
+        ++mNext;
+}
+
 bool SimReplayPeer::Control(const QString&, QString* error)
 {
     if (error)

@@ -10,7 +10,8 @@
 // The module side of one port of a recorded session. Each exchange is what the host sent,
 // then what the module answered; the host must send the recorded bytes in order, and gets the
 // recorded answer once it has. Bytes that differ are a mismatch: nothing is answered, as a
-// module that does not understand, and the first mismatch is kept for the summary.
+// module that does not understand, and the first mismatch is kept for the summary. Frames the
+// module did not answer are exchanges without an answer.
 class SimReplayPeer : public SimPeer
 {
 public:
@@ -29,7 +30,9 @@ public:
     QByteArray LineIdle() override { return QByteArray(); }
     bool TakeResetRequest() override;
     bool TakeUnplugRequest() override { return false; }
-    void Boot() override {}
+    // Back from a reset: what the host sent while the module was away went unanswered, and
+    // how often it asked depends on timing, so those exchanges are passed over.
+    void Boot() override;
     bool Control(const QString& words, QString* error) override;
 
     int Played() const { return mNext; }

@@ -47,25 +47,41 @@ class TestTraceReplay : public QObject
 private slots:
     void initTestCase() { QVERIFY(mDir.isValid()); }
 
+    void cliRunReplaysByteForByte_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("modules");
+        QTest::newRow("settings") << QStringList{"settings", "revert", "--all"}
+                                  << QStringList{"kov3g,serial=TRC00001", "tolk,serial=TRC00002"};
+        // The reset and the search for the rebooted module by its serial number included.
+        QTest::newRow("update") << QStringList{"update", "kov3g", "--no-keep-settings"}
+                                << QStringList{"kov3g,serial=TRC00003,reboot=300"};
+    }
     void cliRunReplaysByteForByte()
     {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, modules);
         const QString ports = mDir.filePath("ports");
         const QString first = mDir.filePath("first.trace");
         const QString second = mDir.filePath("second.trace");
-        const QStringList arguments{"settings", "revert", "--all"};
+        QFile::remove(first);
+        QFile::remove(second);
+        QStringList links;
+        for (const QString& module : modules)
+            links << module.section(',', 0, 0);
         {
             QProcess sim;
-            QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=TRC00001", "tolk,serial=TRC00002"}));
+            QVERIFY(StartSimulator(sim, ports, modules));
             const CliRun run = RunCli(ports, arguments + QStringList{"--trace", first});
             StopProcess(sim);
             QVERIFY2(run.status == 0, run.err.constData());
         }
         const QStringList recorded = Frames(first);
         QVERIFY(recorded.contains("kov3g H>M 80 00 03"));
-        QVERIFY(recorded.contains("tolk -- closed"));
+        QVERIFY(recorded.contains("kov3g -- closed"));
 
         QProcess replay;
-        QVERIFY(StartReplay(replay, ports, first, {"kov3g", "tolk"}));
+        QVERIFY(StartReplay(replay, ports, first, links));
         const CliRun run = RunCli(ports, arguments, 60000, {"CALVANE_TRACE=" + second});
         replay.terminate();
         QVERIFY(replay.waitForFinished(5000));

@@ -85,6 +85,24 @@ private slots:
         QCOMPARE(replay.Summary(), (QStringList{"kov3g: 3 of 3 exchanges played", "silent: 1 of 1 exchanges played"}));
     }
 
+    void whatWentUnansweredWhileAwayIsPassedOver()
+    {
+        // The host asked once more before the terminal went, and again once it was back.
+        SimReplay replay;
+        QVERIFY(Load(replay, "2026-12-21 04:20:50.310 kov3g H>M a0 00 03\n"
+                             "2026-12-21 04:20:50.310 kov3g M>H e0 00 04 00\n"
+                             "2026-12-21 04:20:50.311 kov3g H>M 80 00 03\n"
+                             "2026-12-21 04:20:51.311 kov3g H>M 80 00 03\n"
+                             "2026-12-21 04:20:51.311 kov3g M>H c0 00 05 00 01\n"));
+        SimReplayPeer& kov = replay.Peer("kov3g");
+        QCOMPARE(kov.Total(), 3);
+        QCOMPARE(kov.Receive(X("a00003")), X("e0000400"));
+        QVERIFY(kov.TakeResetRequest());
+        kov.Boot();
+        QCOMPARE(kov.Receive(X("800003")), X("c000050001"));
+        QVERIFY(replay.Succeeded());
+    }
+
     void otherBytesAreRefused_data()
     {
         QTest::addColumn<QByteArray>("sent");
