@@ -3,64 +3,11 @@
 // by the window and the CLI as if it were attached here. socat plays both ends.
 #include <QDir>
 #include <QJsonArray>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "cli_test_support.h"
-
-namespace {
-
-// A TCP port nobody listens on at the moment.
-int FreeTcpPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = -1;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        ::close(fd);
-    return port;
-}
-
-// A shell command in a session of its own, so that stopping it ends every process it started.
-class Session
-{
-public:
-    ~Session() { Stop(); }
-    bool Start(const QString& command)
-    {
-        mProcess.setChildProcessModifier([] { ::setsid(); });
-        mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mProcess.start("/bin/sh", {"-c", command});
-        return mProcess.waitForStarted(5000);
-    }
-    void Stop()
-    {
-        if (mProcess.state() == QProcess::NotRunning)
-            return;
-        ::kill(-pid_t(mProcess.processId()), SIGTERM);
-        if (!mProcess.waitForFinished(5000)) {
-            ::kill(-pid_t(mProcess.processId()), SIGKILL);
-            mProcess.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess mProcess;
-};
-
-}  // namespace
+#include "remote_bridge.h"
 
 class TestRemotePort : public QObject
 {
@@ -70,38 +17,25 @@ class TestRemotePort : public QObject
     QString mRemotePorts;  // the serving machine's
     QString mPorts;  // ours
     QProcess mSim;
-    Session mServer;
-    Session mBridge;
+    RemoteBridge mBridge;
 
 private slots:
     void initTestCase()
     {
-        const QString socat = QStandardPaths::findExecutable("socat");
-        if (socat.isEmpty())
+        if (RemoteBridge::Socat().isEmpty())
             QSKIP("socat is not installed (tools/install-deps.sh installs it): no network serial port to test");
         QVERIFY(mDir.isValid());
         mRemotePorts = mDir.filePath("remote");
         mPorts = mDir.filePath("ports");
         QVERIFY(QDir().mkpath(mPorts));
         QVERIFY(QDir().mkpath(mDir.filePath("home/.config")));
-        const int tcp = FreeTcpPort();
-        QVERIFY(tcp > 0);
-        QVERIFY(StartSimulator(mSim, mRemotePorts, {"kov3g,serial=REM00001,name=Remote"}));
-        // The serving side opens the device afresh for every connection, as a port server does;
-        // the local bridge is restarted whenever the line drops (a reset takes the device away).
-        QVERIFY(mServer.Start(QString("exec %1 TCP-LISTEN:%2,bind=127.0.0.1,reuseaddr,fork FILE:%3/kov3g,raw,echo=0")
-                                      .arg(socat)
-                                      .arg(tcp)
-                                      .arg(mRemotePorts)));
-        QVERIFY(mBridge.Start(QString("while :; do %1 PTY,link=%2/remote,raw,echo=0 TCP:127.0.0.1:%3; sleep 0.2; done")
-                                      .arg(socat, mPorts)
-                                      .arg(tcp)));
+        QVERIFY(StartSimulator(mSim, mRemotePorts, {"kov3g,serial=REM00001,name=Remote,reboot=300"}));
+        QVERIFY(mBridge.Start(mRemotePorts + "/kov3g", mPorts + "/remote"));
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(mPorts + "/remote"); }, 10000));
     }
     void cleanupTestCase()
     {
         mBridge.Stop();
-        mServer.Stop();
         StopProcess(mSim);
     }
 
@@ -120,6 +54,17 @@ private slots:
         QVERIFY(QFile(file).size() > 0);
         run = RunCli(mPorts, {"settings", "load", "remote", file});
         QVERIFY2(run.status == 0, run.err.constData());
+    }
+
+    void cliUpdatesIt()
+    {
+        // The reset drops the line; the bridge comes back with the module and the update
+        // finds it again by its serial number.
+        const CliRun run = RunCli(mPorts, {"update", "remote", "--json", "--keep-dir", mDir.filePath("kept")}, 120000);
+        QVERIFY2(run.status == 0, run.err.constData());
+        const QJsonObject entry = run.Json().value("converters").toArray().at(0).toObject();
+        QCOMPARE(entry.value("releaseAfter").toString(), QString("1.1"));
+        QVERIFY(entry.value("settings").toObject().value("restored").toBool());
     }
 
     void windowConnectsToIt()
