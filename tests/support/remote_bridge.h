@@ -21,18 +21,19 @@ public:
 
     static QString Socat() { return QStandardPaths::findExecutable("socat"); }
 
-    // device: the serving side's port; link: the local link to make.
+    // device: the serving side's port; link: the local link to make. Neither may hold a
+    // double quote, a comma or a colon (socat's address syntax).
     bool Start(const QString& device, const QString& link)
     {
         const int tcp = FreeTcpPort();
         if (tcp <= 0 || Socat().isEmpty())
             return false;
         // The serving side opens the device afresh for every connection, as a port server does.
-        return Spawn(mServer, QString("exec %1 TCP-LISTEN:%2,bind=127.0.0.1,reuseaddr,fork FILE:%3,raw,echo=0")
+        return Spawn(mServer, QString("exec \"%1\" TCP-LISTEN:%2,bind=127.0.0.1,reuseaddr,fork \"FILE:%3,raw,echo=0\"")
                                       .arg(Socat())
                                       .arg(tcp)
                                       .arg(device)) &&
-               Spawn(mBridge, QString("while :; do %1 PTY,link=%2,raw,echo=0 TCP:127.0.0.1:%3; sleep 0.2; done")
+               Spawn(mBridge, QString("while :; do \"%1\" \"PTY,link=%2,raw,echo=0\" TCP:127.0.0.1:%3; sleep 0.2; done")
                                       .arg(Socat(), link)
                                       .arg(tcp));
     }
