@@ -13,7 +13,8 @@
 
 namespace {
 
-void PrintReport(const CliOutput& out, const QJsonObject& report)
+// The steps were shown as they happened when progress lines were.
+void PrintReport(const CliOutput& out, const QJsonObject& report, bool withSteps)
 {
     QString line = QStringLiteral("%1 %2: %3 -> %4, %5 s, %6")
                            .arg(report.value("port").toString(), report.value("serial").toString(),
@@ -27,6 +28,8 @@ void PrintReport(const CliOutput& out, const QJsonObject& report)
     else if (settings.contains("reason"))
         line += QStringLiteral(", settings not written back (%1)").arg(settings.value("reason").toString());
     out.Line(line);
+    if (!withSteps)
+        return;
     for (const QJsonValue& step : report.value("steps").toArray())
         out.Line(QStringLiteral("    ") + step.toString());
 }
@@ -74,7 +77,7 @@ int RunUpdate(CliContext& context)
         context.out.Add(run->Report(), run->Outcome());
         QJsonObject shown = run->Report();
         shown["result"] = OutcomeName(run->Outcome());
-        PrintReport(context.out, shown);
+        PrintReport(context.out, shown, !options.progressLines);
     }
     return context.out.Finish(QStringLiteral("update"));
 }

@@ -47,7 +47,8 @@ void CliUpdateRun::PostUpdateMessage(const QString& message, int)
 
 void CliUpdateRun::ResetProgress(int)
 {
-    mShownTenth = -1;
+    mShownTenth = 0;  // the start of a download says nothing
+    mCurrentMessage.clear();
 }
 
 void CliUpdateRun::PostErrorMessage(const QString& message)
@@ -57,7 +58,7 @@ void CliUpdateRun::PostErrorMessage(const QString& message)
 
 void CliUpdateRun::DownloadProgress(float fraction)
 {
-    if (!mOptions.progressLines)
+    if (!mOptions.progressLines || mCurrentMessage.isEmpty())
         return;
     const int tenth = int(fraction * kProgressSteps);
     if (tenth <= mShownTenth)

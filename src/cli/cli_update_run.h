@@ -49,7 +49,7 @@ private:
     QJsonArray mSteps;
     CliExit mOutcome = kExitFailed;
     QString mCurrentMessage;
-    int mShownTenth = -1;
+    int mShownTenth = 0;
 };
 
 #endif
