@@ -97,13 +97,9 @@ int RunIdentity(CliContext& context)
         CliOutput::Error(QStringLiteral("identity takes one PORT"));
         return kExitUsage;
     }
-    int status = kExitOk;
-    const QList<CliTarget> targets = context.Targets(context.arguments, &status);
-    if (targets.isEmpty())
-        return status;
-    return context.ForEach(targets, QStringLiteral("identity"), [&](CliConverter& converter, QJsonObject& entry) {
-        return WriteIdentity(context, converter, entry);
-    });
+    return context.ForNamed(
+            context.arguments, QStringLiteral("identity"),
+            [&](CliConverter& converter, QJsonObject& entry) { return WriteIdentity(context, converter, entry); });
 }
 
 int RunRegisters(CliContext& context)
@@ -122,11 +118,7 @@ int RunRegisters(CliContext& context)
             return kExitUsage;
         }
     }
-    int status = kExitOk;
-    const QList<CliTarget> targets = context.Targets(ports, &status);
-    if (targets.isEmpty())
-        return status;
-    return context.ForEach(targets, QStringLiteral("registers"), [&](CliConverter& converter, QJsonObject& entry) {
+    return context.ForNamed(ports, QStringLiteral("registers"), [&](CliConverter& converter, QJsonObject& entry) {
         CCmdEngine& engine = converter.Engine();
         for (const QString& argument : registers) {
             unsigned int address = 0;

@@ -53,13 +53,10 @@ int RunList(CliContext& context)
 
 int RunInfo(CliContext& context)
 {
-    int status = kExitOk;
-    const QList<CliTarget> targets = context.Targets(context.arguments, &status);
-    if (targets.isEmpty())
-        return status;
-    return context.ForEach(targets, QStringLiteral("info"), [&](CliConverter& converter, QJsonObject& entry) {
-        entry = converter.Details();
-        PrintDetails(context.out, entry);
-        return kExitOk;
-    });
+    return context.ForNamed(context.arguments, QStringLiteral("info"),
+                            [&](CliConverter& converter, QJsonObject& entry) {
+                                entry = converter.Details();
+                                PrintDetails(context.out, entry);
+                                return kExitOk;
+                            });
 }

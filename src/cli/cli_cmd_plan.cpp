@@ -104,11 +104,7 @@ CliExit PlanConverter(CliContext& context, CliConverter& converter, QJsonObject&
 
 int RunPlan(CliContext& context)
 {
-    int status = kExitOk;
-    const QList<CliTarget> targets = context.Targets(context.arguments, &status);
-    if (targets.isEmpty())
-        return status;
-    return context.ForEach(targets, QStringLiteral("plan"), [&](CliConverter& converter, QJsonObject& entry) {
-        return PlanConverter(context, converter, entry);
-    });
+    return context.ForNamed(
+            context.arguments, QStringLiteral("plan"),
+            [&](CliConverter& converter, QJsonObject& entry) { return PlanConverter(context, converter, entry); });
 }

@@ -91,3 +91,13 @@ int CliContext::ForEach(const QList<CliTarget>& targets, const QString& command,
     }
     return out.Finish(command);
 }
+
+int CliContext::ForNamed(const QStringList& ports, const QString& command,
+                         const std::function<CliExit(CliConverter&, QJsonObject&)>& step) const
+{
+    int status = kExitOk;
+    const QList<CliTarget> targets = Targets(ports, &status);
+    if (targets.isEmpty())
+        return status;
+    return ForEach(targets, command, step);
+}

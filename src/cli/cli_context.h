@@ -43,6 +43,9 @@ struct CliContext
     // connect is reported in the window's words and counts as failed. Returns the exit status.
     int ForEach(const QList<CliTarget>& targets, const QString& command,
                 const std::function<CliExit(CliConverter&, QJsonObject&)>& step) const;
+    // Both: the converters named by these ports (and --serial, --all), each in turn.
+    int ForNamed(const QStringList& ports, const QString& command,
+                 const std::function<CliExit(CliConverter&, QJsonObject&)>& step) const;
 };
 
 #endif
