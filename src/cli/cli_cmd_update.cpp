@@ -6,6 +6,9 @@
 #include "cli_update_run.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QThread>
 
 #include <memory>
@@ -49,7 +52,11 @@ int RunUpdate(CliContext& context)
 
     CliUpdateRun::Options options;
     options.keepSettings = !context.Has("no-keep-settings");
-    options.keepDir = context.Has("keep-dir") ? context.Value("keep-dir") : QDir::currentPath();
+    // The kept settings go beside the report, unless told otherwise.
+    const QString reportPath = context.Value("report");
+    options.keepDir = context.Has("keep-dir") ? context.Value("keep-dir")
+                      : reportPath.isEmpty()  ? QDir::currentPath()
+                                              : QFileInfo(reportPath).absolutePath();
     options.progressLines = !context.out.Json() && ::isatty(STDOUT_FILENO);
     options.trace = context.trace;
     if (options.keepSettings && !QDir().mkpath(options.keepDir)) {
@@ -78,6 +85,14 @@ int RunUpdate(CliContext& context)
         QJsonObject shown = run->Report();
         shown["result"] = OutcomeName(run->Outcome());
         PrintReport(context.out, shown, !options.progressLines);
+    }
+    if (!reportPath.isEmpty()) {
+        QFile report(reportPath);
+        const QByteArray text = QJsonDocument(context.out.Document(QStringLiteral("update"))).toJson();
+        if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate) || report.write(text) != text.size()) {
+            CliOutput::Error(QStringLiteral("cannot write the report %1: %2").arg(reportPath, report.errorString()));
+            context.out.Raise(kExitFailed);
+        }
     }
     return context.out.Finish(QStringLiteral("update"));
 }

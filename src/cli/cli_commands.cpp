@@ -53,8 +53,11 @@ QList<CliCommand> CliCommands()
               {QStringLiteral("keep-settings"),
                QStringLiteral("Keep each converter's settings over the update (the default).")},
               {QStringLiteral("no-keep-settings"), QStringLiteral("Leave the settings to the new release.")},
+              {QStringLiteral("report"), QStringLiteral("Write the report (the --json document) to FILE as well."),
+               QStringLiteral("FILE")},
               {QStringLiteral("keep-dir"),
-               QStringLiteral("Where the kept settings files go (default: the current directory)."),
+               QStringLiteral("Where the kept settings files go (default: beside the report, else the current "
+                              "directory)."),
                QStringLiteral("DIR")}},
              RunUpdate},
     };

@@ -65,13 +65,15 @@ void CliOutput::Raise(CliExit outcome)
         mOutcome = outcome;
 }
 
-int CliOutput::Finish(const QString& command, QJsonObject document) const
+QJsonObject CliOutput::Document(const QString& command) const
+{
+    return QJsonObject{{"command", command}, {"converters", mEntries}, {"result", OutcomeName(mOutcome)}};
+}
+
+int CliOutput::Finish(const QString& command) const
 {
     if (mJson) {
-        document["command"] = command;
-        document["converters"] = mEntries;
-        document["result"] = OutcomeName(mOutcome);
-        fputs(QJsonDocument(document).toJson(QJsonDocument::Indented).constData(), stdout);
+        fputs(QJsonDocument(Document(command)).toJson(QJsonDocument::Indented).constData(), stdout);
         fflush(stdout);
     }
     return mOutcome;

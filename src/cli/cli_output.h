@@ -32,7 +32,9 @@ public:
     void Add(QJsonObject entry, CliExit outcome);
     // Raises the outcome without an entry (nothing found before any converter was reached).
     void Raise(CliExit outcome);
-    int Finish(const QString& command, QJsonObject document = QJsonObject()) const;
+    int Finish(const QString& command) const;
+    // The document --json prints: the command, each converter's entry and the outcome.
+    QJsonObject Document(const QString& command) const;
     // The worst outcome so far.
     CliExit Outcome() const { return mOutcome; }
 

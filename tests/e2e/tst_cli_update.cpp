@@ -73,9 +73,14 @@ private slots:
     {
         QVERIFY(SetBitDepth("kov3g", 2));
         QVERIFY(SetBitDepth("kov3g-2", 1));
+        // The kept settings go beside the report, which is the --json document.
         const QString kept = mDir.filePath("kept");
-        const CliRun run = RunCli(mPorts, {"update", "--all", "--json", "--keep-dir", kept}, 120000);
+        QVERIFY(QDir().mkpath(kept));
+        const CliRun run = RunCli(mPorts, {"update", "--all", "--json", "--report", kept + "/report.json"}, 120000);
         QVERIFY2(run.status == 0, run.err.constData());
+        QFile report(kept + "/report.json");
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(report.readAll()).object(), run.Json());
         const QJsonArray converters = run.Json().value("converters").toArray();
         QCOMPARE(converters.size(), 4);
         for (const QJsonValue& value : converters) {
