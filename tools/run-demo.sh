@@ -11,11 +11,13 @@ PORTDIR=$(mktemp -d "${TMPDIR:-/tmp}/calvane-ports.XXXXXX")
 STATEDIR="$BUILD/demo-state"
 mkdir -p "$STATEDIR"
 
+# The links are listed by name and the first one is selected: the blank module's link sorts
+# after the real models, so that a new user first sees a converter of a known model.
 "$BIN/calvane-sim" --dir "$PORTDIR" \
     --module "kov3g,state=$STATEDIR/kov3g.json" \
     --module "kov3d,state=$STATEDIR/kov3d.json" \
     --module "tolk,state=$STATEDIR/tolk.json" \
-    --module "blank,state=$STATEDIR/blank.json" &
+    --module "blank,link=unconfigured,state=$STATEDIR/blank.json" &
 SIM=$!
 cleanup() { kill "$SIM" 2>/dev/null || true; wait "$SIM" 2>/dev/null || true; rm -rf "$PORTDIR"; }
 trap cleanup EXIT INT TERM

@@ -1,5 +1,6 @@
 #include "discover_thread.h"
 
+#include "cmd_engine.h"
 #include "discovery.h"
 
 DiscoverThread::DiscoverThread(QObject* parent)
@@ -34,8 +35,9 @@ void DiscoverThread::run()
     // The window asks us to stop when it closes; a pass may take half a second per port.
     for (const CDiscoveredModule& module :
          DiscoverConverters(*mEngine, *mSerial, [this] { return isInterruptionRequested(); })) {
-        names.append(
-                QString("Port:%1 (%2)").arg(module.port).arg(module.name.isEmpty() ? tr("untitled") : module.name));
+        // An erased name is listed like an empty one, as the Info tab treats it.
+        const bool untitled = module.name.isEmpty() || CCmdEngine::IsNameUnset(module.name);
+        names.append(QString("Port:%1 (%2)").arg(module.port).arg(untitled ? tr("untitled") : module.name));
         indices.append(module.port);
         serials.append(module.serialRead ? module.serial : QString("%1").arg(module.port));
     }

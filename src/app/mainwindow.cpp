@@ -259,7 +259,7 @@ void MainWindow::InitUi()
     qRegisterMetaType<QString>("QString");
     qRegisterMetaType<QIntList>("QIntList");
 
-    connect(&mDiscoverThread, &DiscoverThread::PostAppStatusMessage, this, &MainWindow::PostAppStatusMessage);
+    connect(&mDiscoverThread, &DiscoverThread::PostAppStatusMessage, this, &MainWindow::PostDiscoveryStatusMessage);
     connect(&mDiscoverThread, &DiscoverThread::PostDeviceAddedList, this, &MainWindow::PostDeviceAddedList);
     connect(&mDiscoverThread, &QThread::finished, this, &MainWindow::DiscoverModuleComplete);
 
@@ -466,8 +466,17 @@ void MainWindow::LoadRegisters()
     }
 }
 
+void MainWindow::PostDiscoveryStatusMessage(QString message)
+{
+    // A failed update's final text outlives the passes that follow it; what the user does next
+    // (or a connection) replaces it.
+    if (!mHoldUpdateFailure)
+        PostAppStatusMessage(message);
+}
+
 void MainWindow::PostAppStatusMessage(QString message)
 {
+    mHoldUpdateFailure = false;
     {
         QMutexLocker lock(&mStatusMutex);
         mUi.mGlobalStatusLabel->setText(message);

@@ -130,6 +130,9 @@ public:
 
 public slots:
     void PostAppStatusMessage(QString message);
+    // The discovery worker's status texts: as PostAppStatusMessage, but they do not replace a
+    // failed update's final text.
+    void PostDiscoveryStatusMessage(QString message);
     void PostDeviceAddedList(QStringList deviceNameList, QIntList deviceIndexList, QStringList serialIDList);
     void PostUpdateProgressMessage(QString message, int value);
     void PostProgressValue(int percentValue);
@@ -215,8 +218,9 @@ private:
     void PaneInfoRecall(const PaneTabs& tabs, const QObject* button);
     // Each group is changed only when its first box, or the probe label, is not in the wanted
     // state already.
-    static void SetPaneControls(const QList<QComboBox*>& boxes, bool enable, const QList<QLabel*>& labels,
-                                QLabel* probe, bool visible);
+    // While an update chain runs the boxes stay disabled, whatever enable says.
+    void SetPaneControls(const QList<QComboBox*>& boxes, bool enable, const QList<QLabel*>& labels, QLabel* probe,
+                         bool visible);
     // A setting slot's work: the setter writes the whole block to the module, and the refresh
     // reads it back, so the control ends up showing what the module accepted. Nothing is sent
     // while the link is not free (see CanSendToModule) or the block is another model's.
@@ -353,6 +357,11 @@ private:
     void InitUpdateChain();
     // Stops a running chain before the engine and the link it uses go away.
     void AbortUpdateChain();
+    // From the start of a chain to its end, when its workers hold the link.
+    bool UpdateChainRunning() const { return mUpdate.inProgress || !mUpdate.chain.isEmpty(); }
+    // The controls that cannot act while a chain runs: every pane's Update button and Info
+    // Set/Recall buttons, every setting box, Open and Revert.
+    void SetUpdateControlsEnabled(bool enabled);
     // The chain's steps, decisions and messages; the workers run its steps, the two objects
     // below are its observer and host. Lives as long as the engine it drives.
     UpdateSignals mUpdateSignals;
@@ -406,6 +415,8 @@ private:
 
     bool mConfigValid = false;
     bool mClosing = false;
+    // The status line shows a failed update's final text, which discovery must not replace.
+    bool mHoldUpdateFailure = false;
     QString mLastErrorMessage;
 
     QTimer* mStatusTimer = nullptr;

@@ -173,6 +173,12 @@ void MainWindow::PostDeviceAddedList(QStringList deviceNameList, QIntList device
         const int found = serialIDList.indexOf(UpdateSerialNumber());
         if (found >= 0 && found < deviceNameList.size()) {
             selection = found;
+        } else if (!mUpdate.inProgress && mUpdateSequence->LastResult() != kUpdateOk) {
+            // After a failed update the clean-up follows only the converter that failed: another
+            // one would take the window over and hide the failure.
+            list->setCurrentIndex(-1);
+            SelectDevice(-1);
+            return;
         } else if (mUpdate.inProgress) {
             // The updated module is still rebooting. Connecting to another converter meanwhile
             // would switch the pane under the running update and wipe its message, only to

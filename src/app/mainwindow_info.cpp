@@ -25,12 +25,6 @@ void SetTextIfDifferent(QLabel* label, const QString& text)
         label->setText(text);
 }
 
-// An erased name field reads as 0xFF bytes; an empty name is a name that was set empty.
-bool IsNameUnset(const QString& name)
-{
-    return !name.isEmpty() && name.at(0) == QChar(0xFF);
-}
-
 }  // namespace
 
 void MainWindow::ChangeModuleType()
@@ -100,7 +94,7 @@ void MainWindow::UpdateUpdatePane(QLineEdit* installed, QLineEdit* desired)
         return;
 
     const bool applicationKnown = !module.mCNCApp.mVersion.IsNone();
-    const bool nameUnset = IsNameUnset(module.mModuleName);
+    const bool nameUnset = CCmdEngine::IsNameUnset(module.mModuleName);
     const int step = mUpdate.manufacturingStep;
     if (applicationKnown) {
         if (step == 2) {

@@ -31,8 +31,12 @@ void MainWindow::ApplyIdentityRunMode(const PaneTabs& t)
     for (QPushButton* button : {t.setType, t.setAssembly, t.setSerialNumber, t.recallName, t.recallType,
                                 t.recallAssembly, t.recallSerialNumber})
         button->setVisible(identityWritable);
-    for (QLineEdit* edit : {t.type, t.assembly, t.serialNumber})
+    // Grey only where the field cannot be written, so that a writable one does not look locked.
+    static const QString kReadOnlyFieldStyle = QStringLiteral("background-color: rgb(243, 243, 243);");
+    for (QLineEdit* edit : {t.type, t.assembly, t.serialNumber}) {
         edit->setReadOnly(!identityWritable);
+        edit->setStyleSheet(identityWritable ? QString() : kReadOnlyFieldStyle);
+    }
 }
 
 void MainWindow::UpdatePaneTabs(const PaneTabs& t)
@@ -74,6 +78,7 @@ void MainWindow::PaneInfoRecall(const PaneTabs& t, const QObject* button)
 void MainWindow::SetPaneControls(const QList<QComboBox*>& boxes, bool enable, const QList<QLabel*>& labels,
                                  QLabel* probe, bool visible)
 {
+    enable = enable && !UpdateChainRunning();
     if (boxes.first()->isEnabled() != enable) {
         for (QComboBox* box : boxes)
             box->setEnabled(enable);

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include "cmd_engine.h"
@@ -80,6 +81,7 @@ void MainWindow::UpdatePushButtonChanged(QLineEdit* currentVersion, QLineEdit* n
 
     mUi.mGlobalDeviceComboBox->setEnabled(false);
     const QList<CUpdateSequence::Step> steps = mUpdateSequence->Start();
+    SetUpdateControlsEnabled(false);
     mUpdateTimer->start(kUpdateTimerPeriodMs);
     if (mStatusTimer)
         mStatusTimer->stop();
@@ -113,10 +115,35 @@ void MainWindow::PostThreadDone()
     if (mClosing)
         return;
     mUi.mGlobalDeviceComboBox->setEnabled(true);
+    SetUpdateControlsEnabled(true);
     UpdateUi();
+    // The pane that showed the failure may be gone with its converter; the status line keeps it
+    // until the user acts.
+    if (mUpdateSequence->LastResult() != kUpdateOk) {
+        PostAppStatusMessage(mUpdateSequence->LastMessage());
+        mHoldUpdateFailure = true;
+    }
     // Notices that came while the link was in use were held back; one pass answers them all.
     if (mPendingDiscoveryCount > 0 && !mDiscoverThread.isRunning())
         DiscoverModules();
+}
+
+void MainWindow::SetUpdateControlsEnabled(bool enabled)
+{
+    for (const PaneTabs& t :
+         {PaneTabs::Of(mKovUi), PaneTabs::Of(mKov3dUi), PaneTabs::Of(mTolkUi), PaneTabs::Of(mUnknownUi)}) {
+        for (QPushButton* button : {t.update, t.setName, t.setType, t.setAssembly, t.setSerialNumber, t.recallName,
+                                    t.recallType, t.recallAssembly, t.recallSerialNumber})
+            button->setEnabled(enabled);
+    }
+    // The boxes come back with the refresh at the end of the chain, as the module's
+    // configuration allows.
+    if (!enabled) {
+        for (QComboBox* box : KovComboBoxes() + Kov3dComboBoxes() + TolkComboBoxes())
+            box->setEnabled(false);
+    }
+    mOpenAct->setEnabled(enabled);
+    mRevertAct->setEnabled(enabled);
 }
 
 bool MainWindow::ClaimReconnectedModule()

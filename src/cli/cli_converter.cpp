@@ -85,7 +85,8 @@ QJsonObject CliConverter::Identity() const
     const CModuleType& module = mEngine.GetModuleType();
     const CVersion checked = mAssemblies.ValidateReleaseVersion(module);
     QJsonObject identity{{"port", mPortPath},
-                         {"name", module.mModuleName},
+                         // An erased name reads as 0xFF bytes: no name, as the window shows it.
+                         {"name", CCmdEngine::IsNameUnset(module.mModuleName) ? QString() : module.mModuleName},
                          {"serial", module.mSerialNumber},
                          {"type", TypeName()},
                          {"board", module.mBoardAssemblyNumber},

@@ -240,11 +240,17 @@ CVersion CAssemblies::ValidateReleaseVersion(const CModuleType& module) const
     if (release.IsNone())
         return CVersion::_nullVersion;
 
-    // Only the first assembly of the release is examined, even when a later one of the same
-    // release would fit the module's board.
+    // The module is checked against the assembly the release selection picks for its board;
+    // a board-specific assembly it was updated to must not be judged by the release's generic
+    // one. Without an assembly for its board, the first assembly of the release is examined.
     const CAssembly* assembly = nullptr;
     for (const auto& entry : mAssemblies) {
-        if (entry.second.GetReleaseVersion() == release) {
+        if (!(entry.second.GetReleaseVersion() == release))
+            continue;
+        if (!assembly)
+            assembly = &entry.second;
+        if (!module.mBoardAssemblyNumber.isEmpty() &&
+            entry.second.GetBoardAssemblyNumber() == module.mBoardAssemblyNumber) {
             assembly = &entry.second;
             break;
         }

@@ -50,6 +50,11 @@ bool CCmdEngine::IsUnset(QString const& serial)
     return serial == unsetStr;
 }
 
+bool CCmdEngine::IsNameUnset(QString const& name)
+{
+    return !name.isEmpty() && name.at(0) == QChar(0xFF);
+}
+
 int CCmdEngine::CheckModule() const
 {
     unsigned char version = 0;

@@ -77,6 +77,9 @@ public:
     int SetModuleType(ModuleTypeID typeId, const CVersion& release);
     void LoadAssemblyDefinitions(ModuleTypeID typeId, CAssemblies& assemblies);
     static bool IsUnset(QString const& serial);
+    // A module name whose first byte is 0xFF was never written (an erased field); an empty
+    // name is one that was set empty.
+    static bool IsNameUnset(QString const& name);
 
     bool IsConnected() const { return mConnected; }
     // The window's disconnect clears the flag; nothing else outside the engine sets it.

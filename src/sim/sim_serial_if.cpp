@@ -89,11 +89,12 @@ void SimSerialIF::Detach(int i, bool reboot)
         s.rebooting = true;
         const int delay = s.module->RebootDelayMs();
         s.backAt = mClock.elapsed() + delay;
-        // Bring it back from this object's thread even when nobody calls in meanwhile.
+        // Bring it back from this object's thread even when nobody calls in meanwhile. A coarse
+        // timer may fire up to 5 % early, before the module is due, and nothing would look again.
         QMetaObject::invokeMethod(
                 this,
                 [this, delay] {
-                    QTimer::singleShot(delay + 1, this, [this] {
+                    QTimer::singleShot(delay + 1, Qt::PreciseTimer, this, [this] {
                         QMutexLocker lock(&mMutex);
                         CheckReboots();
                     });

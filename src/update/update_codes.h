@@ -8,10 +8,14 @@ enum UpdateResultCode
     kUpdateOk = 0,
     // No release assembly is selected for the module.
     kUpdateNoRelease = -40,
+    // The module did not come back after its reset within the reconnect step's wait.
+    kUpdateModuleNotBack = -41,
     // The selected release names an FPGA the module's definitions do not have.
     kUpdateNoFPGADefinition = -42,
     // The module's definitions name a lookup table they do not define.
-    kUpdateNoLUTDefinition = -43
+    kUpdateNoLUTDefinition = -43,
+    // The reconnect step found the connection in use by another step.
+    kUpdateConnectionBusy = -44
 };
 
 // What the window's progress bar does between two resets.

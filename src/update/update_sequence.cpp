@@ -97,6 +97,12 @@ void CUpdateSequence::SetUpdateSerialNumber(const QString& serial)
     mUpdateSerialNumber = serial;
 }
 
+QString CUpdateSequence::LastMessage() const
+{
+    QMutexLocker lock(&mTextMutex);
+    return mLastMessage;
+}
+
 int CUpdateSequence::CheckCanStart()
 {
     if (!mEngine.IsConnected()) {

@@ -101,8 +101,9 @@ public:
     void RunStep(Step step);
     // CheckCanStart, Arm, Start and every step on the calling thread; the final result.
     int Run();
-    // The result the last clean-up reported: 0 or the update error.
+    // The result the last clean-up reported: 0 or the update error; and its final message.
     int LastResult() const { return mLastResult.load(); }
+    QString LastMessage() const;
 
     CCmdEngine& Engine() const { return mEngine; }
     CSerialIF& Serial() const { return mSerial; }
@@ -146,6 +147,7 @@ private:
     mutable QMutex mTextMutex;
     QString mResourcePath;
     QString mUpdateSerialNumber;
+    QString mLastMessage;
     std::atomic<int> mLastResult{0};
 };
 

@@ -1,6 +1,7 @@
 // The steps of the update chain, in the order they run.
 
 #include <QCoreApplication>
+#include <QMutexLocker>
 #include <QThread>
 
 #include "app_if.h"
@@ -18,11 +19,11 @@ const char* const kReconnectContext = "ReconnectThread";
 const char* const kConfigureContext = "SetConfigHeaderThread";
 const char* const kCleanupContext = "UpdateCleanupThread";
 
-// The rebooted module is given 15 looks of a second to come back, and the clean-up's
-// discovery as long to connect.
-const int kReconnectLooks = 15;
-const int kFinalConnectLooks = 15;
-const unsigned long kLookIntervalMs = 1000;
+// The rebooted module is given 15 s to come back, and the clean-up's discovery as long to
+// connect; both are looked at every 100 ms, so that a step ends as soon as the module is there.
+const unsigned long kLookIntervalMs = 100;
+const int kReconnectLooks = 150;
+const int kFinalConnectLooks = 150;
 
 // Modes of the manufacturing workflow that the final message names.
 const int kManufacturingPowerCycle = 1;
@@ -102,12 +103,15 @@ void CUpdateSequence::Reconnect()
     if (mState.failed || !mState.applicationUpdated)
         return;
 
+    // The engine still holds the application download's last fraction; the bar must not show
+    // it again once the module is back.
+    mEngine.SetProgress(0.0f);
     mObserver.ResetProgress(kUpdateProgressFollowDownload);
     if (mState.busy) {
         mObserver.PostUpdateMessage(
                 QCoreApplication::translate(kReconnectContext, "Connection in progress - Module reconnect FAILED!!"),
                 0);
-        mState.failed = true;
+        Fail(kUpdateConnectionBusy);
         return;
     }
     mState.busy = true;
@@ -134,7 +138,7 @@ void CUpdateSequence::Reconnect()
 
     mState.failed = !back;
     if (mState.failed) {
-        mState.error = 0;
+        mState.error = kUpdateModuleNotBack;
         mObserver.PostUpdateMessage(QCoreApplication::translate(kReconnectContext, "Rebooting the module..."), 0);
     }
     mState.busy = false;
@@ -158,7 +162,7 @@ void CUpdateSequence::ConfigureHeader()
         mState.busy = false;
         if (result != CCmdEngine::kResultOk) {
             mObserver.PostUpdateMessage(QCoreApplication::translate(kConfigureContext, "Module configure FAILED!"), 0);
-            mState.failed = true;
+            Fail(result);
             return;
         }
     }
@@ -237,6 +241,10 @@ void CUpdateSequence::Cleanup()
     else
         message = QCoreApplication::translate(kCleanupContext, "Update Succeeded");
     mLastResult = mState.failed ? mState.error.load() : kUpdateOk;
+    {
+        QMutexLocker lock(&mTextMutex);
+        mLastMessage = message;
+    }
     mObserver.PostUpdateMessage(message, 0);
 
     mState.inProgress = false;

@@ -31,6 +31,9 @@ private slots:
                              << QStringList{"Port:0 (Alpha)", "Port:1 (Beta)"} << "Found 2 Brenlo converter devices";
         QTest::newRow("without name") << QStringList{"kov3d,name="} << QStringList{"Port:0 (untitled)"}
                                       << "Found 1 Brenlo converter devices";
+        // A blank module's name field is erased (0xFF bytes): listed like an empty name.
+        QTest::newRow("erased name") << QStringList{"blank"} << QStringList{"Port:0 (untitled)"}
+                                     << "Found 1 Brenlo converter devices";
         // A port that does not answer is not a converter.
         QTest::newRow("silent port") << QStringList{"kov3g,name=Alpha,fault=silent", "tolk,name=Beta"}
                                      << QStringList{"Port:1 (Beta)"} << "Found 1 Brenlo converter devices";

@@ -46,6 +46,7 @@ private slots:
         QCOMPARE(Edit(&window, "mInfoAssemblyLineEdit")->text(), QString("BA-1"));
         QCOMPARE(Edit(&window, "mInfoSnLineEdit")->text(), QString("SN000042"));
         QVERIFY(Edit(&window, "mInfoTypeLineEdit")->isReadOnly());
+        QVERIFY(Edit(&window, "mInfoTypeLineEdit")->styleSheet().contains("background-color"));
         QVERIFY(Button(&window, "mInfoSetTypePushButton")->isHidden());
         QVERIFY(Button(&window, "mInfoRecallNamePushButton")->isHidden());
         QVERIFY(!Button(&window, "mInfoSetNamePushButton")->isHidden());
@@ -73,6 +74,11 @@ private slots:
         TestWindow window(&sim);
         QVERIFY(WaitForDiscovery(window));
         QVERIFY(window.GetEngine()->IsConnected());
+        // Writable identity fields do not wear the read-only grey.
+        for (const char* field : {"mInfoTypeLineEdit", "mInfoAssemblyLineEdit", "mInfoSnLineEdit"}) {
+            QVERIFY2(!Edit(&window, field)->isReadOnly(), field);
+            QVERIFY2(!Edit(&window, field)->styleSheet().contains("background-color"), field);
+        }
 
         Edit(&window, "mInfoNameLineEdit")->setText("NewName");
         Button(&window, "mInfoSetNamePushButton")->click();

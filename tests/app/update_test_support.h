@@ -85,6 +85,31 @@ private:
     std::atomic<int> mDelayMs{0};
 };
 
+// The notifier's part: the module's port going away and coming back.
+inline void ForwardNotices(SimSerialIF& sim, MainWindow& window)
+{
+    QObject::connect(
+            &sim, &SimSerialIF::ModuleAttached, &window,
+            [&window](int) { MainWindow::DeviceChangedCallback(SystemDeviceAdded, &window); }, Qt::QueuedConnection);
+    QObject::connect(
+            &sim, &SimSerialIF::ModuleDetached, &window,
+            [&window](int) { MainWindow::DeviceChangedCallback(SystemDeviceRemoved, &window); }, Qt::QueuedConnection);
+}
+
+inline QString Version(const SimVersion& v)
+{
+    return QString("%1.%2").arg(v.major).arg(v.minor);
+}
+
+// The download set-up commands the module saw, in order.
+inline QList<int> SetupCommands(const SimModule& module)
+{
+    QList<int> setups;
+    for (const SimImage& image : module.ReceivedImages())
+        setups.append(image.command);
+    return setups;
+}
+
 // The window with the update question answered by the test.
 class UpdateWindow : public TestWindow
 {

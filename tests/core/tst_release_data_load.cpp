@@ -110,12 +110,16 @@ void TestReleaseDataLoad::everySetLoads()
             for (auto& table : fpga->mLUTs)
                 table.second.mRevision = assembly.GetLUTVersion(fpgaId, table.first);
         }
-        // Only the first assembly of a release is examined: a module on the board-specific
-        // 1.1 (its own FPGA 0 image) fails the check against the plain 1.1; the blank set has
-        // no FPGAs, so its two 1.1 assemblies cannot differ there.
-        const bool firstOfRelease = assemblies.GetAssembly(assembly.GetReleaseVersion()) == &assembly;
-        QCOMPARE(assemblies.ValidateReleaseVersion(module),
-                 firstOfRelease || fpgaIds.empty() ? assembly.GetReleaseVersion() : CVersion::_nullVersion);
+        // Each board is checked against its own assembly of the release: a module on the
+        // board-specific 1.1 (its own FPGA 0 image) passes as well as one on the plain 1.1.
+        QCOMPARE(assemblies.ValidateReleaseVersion(module), assembly.GetReleaseVersion());
+        // The assembly checked is the one the selection picks for that board.
+        QCOMPARE(assemblies.GetAssembly(assembly.GetReleaseVersion(), module.mBoardAssemblyNumber), &assembly);
+        // A generic board carrying the board-specific firmware holds no release of its own.
+        if (!assembly.GetBoardAssemblyNumber().isEmpty() && !fpgaIds.empty()) {
+            module.mBoardAssemblyNumber = board + "-100";
+            QCOMPARE(assemblies.ValidateReleaseVersion(module), CVersion::_nullVersion);
+        }
     }
 }
 

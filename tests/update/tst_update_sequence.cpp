@@ -171,6 +171,27 @@ private slots:
         QCOMPARE(rig.observer.progress.count(1.0f), rig.sim.Module(index).ReceivedImages().size() - 1);
     }
 
+    // The reconnect step starts the progress afresh: what the engine still holds from the
+    // application download must not reach the bar once the module is back.
+    void reconnectClearsProgress()
+    {
+        Rig rig(2);
+        QVERIFY(rig.sim.AddModule("tolk,serial=SQTK0004,reboot=200") >= 0);
+        QVERIFY(rig.ConnectTo("SQTK0004"));
+        QCOMPARE(rig.sequence->CheckCanStart(), 0);
+        QVERIFY(rig.sequence->Arm());
+        const QList<CUpdateSequence::Step> steps = rig.sequence->Start();
+        QCOMPARE(steps.size(), 5);
+        rig.sequence->RunStep(steps.at(0));
+        QVERIFY(rig.engine->GetProgress() > 0.5f);
+        rig.sequence->RunStep(steps.at(1));
+        QCOMPARE(rig.observer.updates.last(), QString("Connected to the module."));
+        QCOMPARE(rig.engine->GetProgress(), 0.0f);
+        for (int i = 2; i < steps.size(); ++i)
+            rig.sequence->RunStep(steps.at(i));
+        QCOMPARE(rig.sequence->LastResult(), 0);
+    }
+
     // Starts that are refused write nothing and say why.
     void refusedStart()
     {

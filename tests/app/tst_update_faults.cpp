@@ -1,0 +1,239 @@
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "cmd_engine.h"
+#include "module_type.h"
+#include "test_env.h"
+#include "update_test_support.h"
+
+// Firmware updates from the window that fail on the way: lost frames, unusable images, a
+// configuration the module cannot give, and what the window shows afterwards.
+class TestUpdateFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { EchoLog::Install(); }
+    void init() { EchoLog::Clear(); }
+
+    // Faults on the way, each with the messages it must give and what the module must have
+    // received afterwards.
+    void faults_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<int>("lose");  // command whose frames are lost (0: none)
+        QTest::addColumn<int>("times");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QList<int>>("setups");  // download set-up commands the module saw
+
+        QTest::newRow("application download times out")
+                << "kov3g,reboot=300" << 0x86 << 1 << 0
+                << QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!",
+                               "Update Failed: Error=-10"}
+                << QList<int>{};
+        // The first FPGA fails; its tables and the later FPGA are still written.
+        QTest::newRow("first FPGA image fails") << "kov3d,reboot=300" << 0x87 << 1 << 0
+                                                << QStringList{"Updating CNC Application...",
+                                                               "Update of CNC Application succeeded!",
+                                                               "Reconnecting...",
+                                                               "Connected to the module.",
+                                                               "Updating FPGA 1...",
+                                                               "Update of FPGA 1 FAILED!",
+                                                               "Updating Lookup Table 1...",
+                                                               "Updating Lookup Table 2...",
+                                                               "Updating FPGA 2...",
+                                                               "Update Failed: Error=-10"}
+                                                << QList<int>{0x86, 0xA1, 0xA1, 0x87};
+        // A table that fails ends the run: the second table and the second FPGA are left.
+        QTest::newRow("first lookup table fails") << "kov3d,reboot=300" << 0xA1 << 1 << 0
+                                                  << QStringList{"Updating CNC Application...",
+                                                                 "Update of CNC Application succeeded!",
+                                                                 "Reconnecting...",
+                                                                 "Connected to the module.",
+                                                                 "Updating FPGA 1...",
+                                                                 "Updating Lookup Table 1...",
+                                                                 "Update of Lookup Table 1 FAILED!",
+                                                                 "Update Failed: Error=-10"}
+                                                  << QList<int>{0x86, 0x87};
+        // The reset itself is not answered.
+        QTest::newRow("reset not answered")
+                << "tolk,reboot=300" << 0xA0 << 1 << 0
+                << QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
+                               "Module update FAILED!", "Update Failed: Error=-10"}
+                << QList<int>{0x86};
+    }
+    void faults()
+    {
+        QFETCH(QString, module);
+        QFETCH(int, lose);
+        QFETCH(int, times);
+        QFETCH(int, after);
+        QFETCH(QStringList, messages);
+        QFETCH(QList<int>, setups);
+        RunModeScope mode(2);
+
+        SimSerialIF sim;
+        const int index = sim.AddModule(module);
+        QVERIFY(index >= 0);
+        LossySerialIF lossy(sim);
+        UpdateWindow window(&lossy);
+        ForwardNotices(sim, window);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(window.GetEngine()->IsConnected());
+        sim.Module(index).ClearLog();
+        EchoLog::Clear();
+        lossy.Lose(static_cast<unsigned char>(lose), times, static_cast<unsigned char>(after));
+
+        QVERIFY(PressUpdate(&window));
+        QVERIFY(WaitForUpdate(window));
+        QCOMPARE(lossy.Lost(), times);
+        QCOMPARE(EchoLog::Of("update").mid(0, messages.size()), messages);
+        QCOMPARE(SetupCommands(sim.Module(index)), setups);
+        // A release only part of which arrived is not claimed.
+        QCOMPARE(Version(sim.Module(index).Release()), QString("1.0"));
+        QVERIFY(!window.GetUpdateState().failed);
+        QVERIFY(DeviceList(&window)->isEnabled());
+    }
+
+    // Images that cannot be used are refused before the module hears of them.
+    void unusableImage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("empty");  // else missing
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QList<int>>("setups");
+
+        const QStringList throughFpga{"Updating CNC Application...", "Update of CNC Application succeeded!",
+                                      "Reconnecting...", "Connected to the module.", "Updating FPGA 1..."};
+        QTest::newRow("application missing")
+                << "types/kov3g/images/kov3g_app_1_1.bin" << false
+                << QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!",
+                               "Update Failed: Error=-12"}
+                << QList<int>{};
+        QTest::newRow("application empty")
+                << "types/kov3g/images/kov3g_app_1_1.bin" << true
+                << QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!",
+                               "Update Failed: Error=-12"}
+                << QList<int>{};
+        // Its table is still written.
+        QTest::newRow("FPGA image empty")
+                << "types/kov3g/images/kov3g_fpga0_1_1.bin" << true
+                << throughFpga + QStringList{"Update of FPGA 1 FAILED!", "Updating Lookup Table 1...",
+                                             "Update Failed: Error=-12"}
+                << QList<int>{0x86, 0xA1};
+        QTest::newRow("lookup table missing")
+                << "types/kov3g/images/kov3g_fpga0_lut0_1_1.bin" << false
+                << throughFpga + QStringList{"Updating Lookup Table 1...", "Update of Lookup Table 1 FAILED!",
+                                             "Update Failed: Error=-12"}
+                << QList<int>{0x86, 0x87};
+    }
+    void unusableImage()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, empty);
+        QFETCH(QStringList, messages);
+        QFETCH(QList<int>, setups);
+        RunModeScope mode(2);
+
+        QTemporaryDir data;
+        QVERIFY(CopyTree(ResourceDir(), data.path()));
+        QFile image(data.path() + "/" + file);
+        QVERIFY(image.exists());
+        if (empty)
+            QVERIFY(image.resize(0));
+        else
+            QVERIFY(image.remove());
+        ResourceDirScope resources(data.path());
+
+        SimSerialIF sim;
+        const int index = sim.AddModule("kov3g,reboot=300");
+        UpdateWindow window(&sim);
+        ForwardNotices(sim, window);
+        QVERIFY(WaitForDiscovery(window));
+        sim.Module(index).ClearLog();
+        EchoLog::Clear();
+
+        QVERIFY(PressUpdate(&window));
+        QVERIFY(WaitForUpdate(window));
+        QCOMPARE(EchoLog::Of("update").mid(0, messages.size()), messages);
+        QCOMPARE(SetupCommands(sim.Module(index)), setups);
+    }
+
+    // A module that comes back with configuration it cannot give: the configure step writes its
+    // type and header and then the factory configuration.
+    void unreadableConfiguration()
+    {
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        const int index = sim.AddModule("kov3g,reboot=300");
+        LossySerialIF lossy(sim);
+        UpdateWindow window(&lossy);
+        ForwardNotices(sim, window);
+        QVERIFY(WaitForDiscovery(window));
+        const QByteArray factory = sim.Module(index).ConfigBlock(0, 0);
+        QByteArray changed = factory;
+        changed[0] = char(0x5A);
+        QVERIFY(sim.Module(index).SetConfigBlock(0, 0, changed));
+        sim.Module(index).ClearLog();
+        EchoLog::Clear();
+        // Every configuration read after the reset is lost.
+        lossy.Lose(0x8C, -1, 0xA0);
+
+        QVERIFY(PressUpdate(&window));
+        QVERIFY(WaitForUpdate(window));
+        QCOMPARE(EchoLog::Of("update").mid(0, 7),
+                 (QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
+                              "Connected to the module.", "Configuring the module...", "Module configure succeeded",
+                              "Updating FPGA 1..."}));
+        const QList<quint8> sent = sim.Module(index).ReceivedCommands();
+        const int reset = sent.indexOf(0xA0);
+        const int type = sent.indexOf(0x9F, reset);
+        const int header = sent.indexOf(0x82, type);
+        const int config = sent.indexOf(0x8B, header);
+        QVERIFY(reset >= 0 && type > reset && header > type && config > header);
+        QCOMPARE(sim.Module(index).ModuleTypeId(), quint8(1));
+        QCOMPARE(sim.Module(index).ConfigHeader().toHex(' '), QByteArray("01 00 01 01 00 00 00 00 00 04"));
+        QCOMPARE(sim.Module(index).ConfigBlock(0, 0).toHex(), factory.toHex());
+        QCOMPARE(EchoLog::Of("update").last(), QString("Manufacturing - Update Complete"));
+    }
+
+    // A plug pulled mid-download with a second converter attached: the failure stays on the
+    // status line, the window ends on no device, and the other converter is neither selected
+    // nor written.
+    void failureStaysVisible()
+    {
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        const int other = sim.AddModule("tolk,serial=OTHER001");
+        const int index = sim.AddModule("kov3g,serial=SN3G0031,reboot=300");
+        QVERIFY(other >= 0 && index >= 0);
+        UpdateWindow window(&sim);
+        ForwardNotices(sim, window);
+        QVERIFY(WaitForDiscovery(window));
+        DeviceList(&window)->setCurrentIndex(1);
+        window.SelectDevice(1);
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN3G0031"));
+        QVERIFY(sim.Control(index, "fault unplug-after 3"));
+        sim.Module(other).ClearLog();
+        EchoLog::Clear();
+
+        QVERIFY(PressUpdate(&window));
+        QVERIFY(WaitForUpdate(window));
+        const QStringList updates = EchoLog::Of("update");
+        QCOMPARE(updates.mid(0, 3), (QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!",
+                                                 "Update Failed: Error=-10"}));
+        QCOMPARE(StatusText(&window), QString("Update Failed: Error=-10"));
+        QCOMPARE(DeviceList(&window)->currentIndex(), -1);
+        QCOMPARE(DeviceList(&window)->count(), 1);
+        QVERIFY(!window.GetEngine()->IsConnected());
+        QVERIFY(window.ConnectedSerialNumber().isEmpty());
+        QVERIFY(sim.Module(other).ReceivedImages().isEmpty());
+        // Probed by the clean-up's pass, never connected: a connection reads the module type.
+        QVERIFY(!sim.Module(other).ReceivedCommands().isEmpty());
+        QVERIFY(!sim.Module(other).ReceivedCommands().contains(0x83));
+    }
+};
+
+CALVANE_WINDOW_TEST_MAIN(TestUpdateFaults)
+#include "tst_update_faults.moc"

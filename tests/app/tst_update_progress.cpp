@@ -1,0 +1,146 @@
+#include <QAction>
+#include <QProgressBar>
+
+#include "cmd_engine.h"
+#include "module_type.h"
+#include "test_env.h"
+#include "update_test_support.h"
+
+// The window during an update: the progress bar and the controls that cannot act meanwhile.
+class TestUpdateProgress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { EchoLog::Install(); }
+    void init() { EchoLog::Clear(); }
+
+    // The update timer's step: the bar follows the engine's download progress on the scale of
+    // its maximum, never moves backwards within one download, reaches its end, and starts again
+    // at 0 for the next one. A negative progress stands for a new download's reset.
+    void progressTimer_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("sameModule");
+        QTest::addColumn<QList<double>>("progress");
+        QTest::addColumn<QList<int>>("bar");
+
+        QTest::newRow("forward to the end") << 2 << true << QList<double>{0.25, 0.5, 1.0} << QList<int>{80, 160, 320};
+        QTest::newRow("never backwards") << 2 << true << QList<double>{0.5, 0.25, 0.0} << QList<int>{160, 160, 160};
+        QTest::newRow("truncated") << 2 << true << QList<double>{0.999} << QList<int>{319};
+        QTest::newRow("next download from 0")
+                << 2 << true << QList<double>{0.75, 1.0, -1, 0.125} << QList<int>{240, 320, 0, 40};
+        QTest::newRow("idle mode") << 0 << true << QList<double>{0.5} << QList<int>{0};
+        QTest::newRow("another module connected") << 2 << false << QList<double>{0.5} << QList<int>{0};
+    }
+    void progressTimer()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, sameModule);
+        QFETCH(QList<double>, progress);
+        QFETCH(QList<int>, bar);
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("tolk,serial=SNTK0042") >= 0);
+        UpdateWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(window.GetEngine()->IsConnected());
+        QProgressBar* progressBar = ShownPane(&window)->findChild<QProgressBar*>("mUpdateProgressProgressBar");
+        QVERIFY(progressBar);
+        QCOMPARE(progressBar->maximum(), 320);
+        window.SetUpdateSerialNumber(sameModule ? window.ConnectedSerialNumber() : QString("SN-OTHER"));
+        window.ResetUpdateProgress(mode);
+
+        QList<int> shown;
+        for (double value : progress) {
+            if (value < 0) {
+                window.GetEngine()->SetProgress(0.0f);
+                window.ResetUpdateProgress(mode);
+            } else {
+                window.GetEngine()->SetProgress(static_cast<float>(value));
+                window.UpdateTimer();
+            }
+            shown.append(progressBar->value());
+        }
+        QCOMPARE(shown, bar);
+    }
+
+    // Every value the bar takes during a whole update: within one download (between returns to
+    // 0) it never moves backwards, it stays within its scale, and it is back at 0 at the end.
+    // How often the timer fires meanwhile depends on the machine, so no number of moves is due.
+    void progressBarDuringUpdate()
+    {
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        // Small blocks and a slow line, so that on most machines the timer fires mid-download.
+        const int index = sim.AddModule("tolk,reboot=300,block=64");
+        LossySerialIF slow(sim);
+        slow.SetFrameDelayMs(2);
+        UpdateWindow window(&slow);
+        ForwardNotices(sim, window);
+        QVERIFY(WaitForDiscovery(window));
+        QProgressBar* bar = ShownPane(&window)->findChild<QProgressBar*>("mUpdateProgressProgressBar");
+        QVERIFY(bar);
+        QList<int> values;
+        connect(bar, &QProgressBar::valueChanged, this, [&values](int value) { values.append(value); });
+        sim.Module(index).ClearLog();
+
+        QVERIFY(PressUpdate(&window));
+        QVERIFY(WaitForUpdate(window));
+
+        int previous = 0;
+        for (int value : values) {
+            QVERIFY2(value >= 0 && value <= 320, qPrintable(QString::number(value)));
+            QVERIFY2(value == 0 || value >= previous, qPrintable(QString("%1 after %2").arg(value).arg(previous)));
+            previous = value;
+        }
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(EchoLog::Of("update").last(), QString("Manufacturing - Update Complete"));
+    }
+
+    // While a chain runs, the controls that cannot act are disabled, also after the refresh
+    // that follows the module's return; at the end of the chain they are back.
+    void controlsLockedDuringChain()
+    {
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("kov3g,reboot=300") >= 0);
+        LossySerialIF slow(sim);
+        slow.SetFrameDelayMs(1);
+        UpdateWindow window(&slow);
+        ForwardNotices(sim, window);
+        QVERIFY(WaitForDiscovery(window));
+        QWidget* pane = ShownPane(&window);
+        QList<QWidget*> controls;
+        for (QPushButton* button : pane->findChildren<QPushButton*>())
+            if (button->objectName() == "mUpdatePushButton" || button->objectName().startsWith("mInfoSet") ||
+                button->objectName().startsWith("mInfoRecall"))
+                controls.append(button);
+        for (QComboBox* box : pane->findChildren<QComboBox*>())
+            controls.append(box);
+        QList<QAction*> actions;
+        for (QAction* action : window.findChildren<QAction*>())
+            if (action->text() == "&Open..." || action->text() == "&Revert to Factory Settings")
+                actions.append(action);
+        QCOMPARE(actions.size(), 2);
+        QVERIFY(controls.size() > 9);
+        const auto enabledCount = [&] {
+            int enabled = 0;
+            for (QWidget* control : controls)
+                enabled += control->isEnabled() ? 1 : 0;
+            for (QAction* action : actions)
+                enabled += action->isEnabled() ? 1 : 0;
+            return enabled;
+        };
+        QCOMPARE(enabledCount(), controls.size() + actions.size());
+
+        QVERIFY(PressUpdate(&window));
+        QCOMPARE(enabledCount(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return EchoLog::Of("update").contains("Updating FPGA 1..."); }, 20000));
+        QCOMPARE(enabledCount(), 0);
+        QVERIFY(WaitForUpdate(window));
+        QCOMPARE(enabledCount(), controls.size() + actions.size());
+    }
+};
+
+CALVANE_WINDOW_TEST_MAIN(TestUpdateProgress)
+#include "tst_update_progress.moc"
