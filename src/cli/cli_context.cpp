@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "cli_converter.h"
 #include "discovery.h"
 
