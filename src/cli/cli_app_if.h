@@ -3,31 +3,32 @@
 
 #include <functional>
 
-#include "app_if.h"
+#include "linux_app_services.h"
 #include "linux_serial_link.h"
 
 class CTraceLog;
 
 // The application services of one converter session of the command line: its own serial
-// link (so that each converter of an --all run has one), the installed release data and the
-// run mode given on the command line.
-class CliAppIF : public CAppIF
+// link (so that each converter of an --all run has one), beside what every Linux program
+// answers alike.
+class CliAppIF : public LinuxAppServices
 {
 public:
-    explicit CliAppIF(CTraceLog* trace);
+    explicit CliAppIF(CTraceLog* trace)
+        : mLink(trace)
+    {}
 
     // Called when the engine has made a module type current.
     void SetModuleTypeChanged(std::function<void()> changed) { mChanged = std::move(changed); }
 
-    void ChangeModuleType() override;
+    void ChangeModuleType() override
+    {
+        if (mChanged)
+            mChanged();
+    }
     void NewConnection() override {}
     void DisConnection() override {}
-    bool IsManufacturingMode() const override;
-    bool IsDevelopmentMode() const override;
-    CModuleTypeXMLIF* GetModuleTypeXMLObject() const override;
-    CAssembliesXMLIF* GetAssembliesXMLObject() const override;
-    CSerialIF& GetSerialIF() const override;
-    QString GetResourcePath() const override { return mResourcePath; }
+    CSerialIF& GetSerialIF() const override { return mLink.Serial(); }
     QString GetFont() const override { return QString(); }
     QString GetAppLevelCustomStyle() const override { return QString(); }
     QString GetDeviceUICustomStyle() const override { return QString(); }
@@ -36,7 +37,6 @@ public:
 
 private:
     mutable LinuxSerialLink mLink;
-    const QString mResourcePath;
     std::function<void()> mChanged;
 };
 

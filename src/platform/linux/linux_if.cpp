@@ -1,12 +1,8 @@
 #include "linux_if.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
 
-#include "assembly_xml.h"
 #include "brenlo_converter.h"
-#include "module_type_xml.h"
 
 namespace {
 
@@ -19,8 +15,7 @@ LinuxIF::LinuxIF(DeviceChangeCallback callback, void* callbackClient, CAppClient
     : mClient(client),
       mNotifier(nullptr),
       mDeviceChangeCallback(callback),
-      mCallbackClient(callbackClient),
-      mResourcePath(DefaultResourcePath())
+      mCallbackClient(callbackClient)
 {
     const QString tracePath = LinuxSerialLink::TracePathFromEnvironment();
     if (!tracePath.isEmpty()) {
@@ -46,18 +41,6 @@ LinuxIF::~LinuxIF()
     // The link closes an open port in its own destructor.
 }
 
-QString LinuxIF::DefaultResourcePath()
-{
-    const QString fromEnvironment = QString::fromLocal8Bit(qgetenv("CALVANE_RESOURCE_DIR"));
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    const QString programDir =
-            QCoreApplication::instance() != nullptr
-                    ? QCoreApplication::applicationDirPath()
-                    : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
-    return QDir::cleanPath(programDir + QStringLiteral("/../share/brenlo-calvane"));
-}
-
 void LinuxIF::ChangeModuleType()
 {
     if (mClient != nullptr)
@@ -72,34 +55,9 @@ void LinuxIF::NewConnection()
 
 void LinuxIF::DisConnection() {}
 
-bool LinuxIF::IsManufacturingMode() const
-{
-    return sUserRunMode > 1;
-}
-
-bool LinuxIF::IsDevelopmentMode() const
-{
-    return sUserRunMode > 2;
-}
-
-CModuleTypeXMLIF* LinuxIF::GetModuleTypeXMLObject() const
-{
-    return new CModuleTypeXML;
-}
-
-CAssembliesXMLIF* LinuxIF::GetAssembliesXMLObject() const
-{
-    return new CAssembliesXML;
-}
-
 CSerialIF& LinuxIF::GetSerialIF() const
 {
     return mLink->Serial();
-}
-
-QString LinuxIF::GetResourcePath() const
-{
-    return mResourcePath;
 }
 
 QString LinuxIF::GetFont() const
