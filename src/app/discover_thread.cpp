@@ -1,7 +1,7 @@
 #include "discover_thread.h"
 
 #include "cmd_engine.h"
-#include "serial_if.h"
+#include "discovery.h"
 
 DiscoverThread::DiscoverThread(QObject* parent)
     : QThread(parent)
@@ -32,37 +32,14 @@ void DiscoverThread::run()
     QStringList names;
     QIntList indices;
     QStringList serials;
-
-    mSerial->QuerySerialPorts();
-    const int count = mSerial->GetSerialPortCount();
-    for (int port = 0; port < count; ++port) {
-        // The window asks us to stop when it closes; a pass may take half a second per port.
-        if (isInterruptionRequested())
-            break;
-        mSerial->OpenSerialPort(port);
-        if (!mSerial->IsOpen())
-            continue;
-
-        bool isConverter = mEngine->IsConnected();
-        if (!isConverter) {
-            const int probe = mEngine->CheckModule();
-            // A module speaking another protocol version is still a converter worth listing.
-            isConverter = probe == CCmdEngine::kResultOk || probe == CCmdEngine::kResultProtocolMismatch;
-        }
-        if (isConverter) {
-            QString name;
-            mEngine->GetModuleName(name);
-            // An erased name is listed like an empty one, as the Info tab treats it.
-            if (name.isEmpty() || CCmdEngine::IsNameUnset(name))
-                name = tr("untitled");
-            names.append(QString("Port:%1 (%2)").arg(port).arg(name));
-            indices.append(port);
-            QString serial;
-            if (mEngine->GetSerialID(serial) != CCmdEngine::kResultOk)
-                serial = QString("%1").arg(port);
-            serials.append(serial);
-        }
-        mSerial->CloseSerialPort();
+    // The window asks us to stop when it closes; a pass may take half a second per port.
+    for (const CDiscoveredModule& module :
+         DiscoverConverters(*mEngine, *mSerial, [this] { return isInterruptionRequested(); })) {
+        // An erased name is listed like an empty one, as the Info tab treats it.
+        const bool untitled = module.name.isEmpty() || CCmdEngine::IsNameUnset(module.name);
+        names.append(QString("Port:%1 (%2)").arg(module.port).arg(untitled ? tr("untitled") : module.name));
+        indices.append(module.port);
+        serials.append(module.serialRead ? module.serial : QString("%1").arg(module.port));
     }
     mProbing = false;
 

@@ -55,32 +55,10 @@ void MainWindow::Connect(int portIndex)
         return;
     }
 
-    const int result = mEngine->Connect(QString());
-    QString message;
-    switch (result) {
-    case CCmdEngine::kResultOk:
-        message = tr("Connected to module");
-        break;
-    case CCmdEngine::kResultBadModuleTypeIDRead:
-    case CCmdEngine::kResultNoModuleType:
-    case CCmdEngine::kResultBadModuleType:
-    case CCmdEngine::kResultNoModuleInfo:
-    case CCmdEngine::kResultBadFPGAVersion:
-    case CCmdEngine::kResultDataConfigDisabled:
-        message = tr("Connected to module: (") + GetEngineErrorString(result) + ")";
-        break;
-    case CCmdEngine::kResultUnknownDevice:
-    case CCmdEngine::kResultProtocolMismatch:
-    case CCmdEngine::kResultNotConnected:
-    case CCmdEngine::kResultTypeSupportNotInstalled:
-    case CCmdEngine::kResultWrongModule:
+    bool closePort = false;
+    const QString message = CCmdEngine::GetConnectMessage(mEngine->Connect(QString()), &closePort);
+    if (closePort)
         serial.CloseSerialPort();
-        message = tr("Connection to module failed: (") + GetEngineErrorString(result) + ")";
-        break;
-    default:
-        message = tr("Unknown connection error");
-        break;
-    }
     PostAppStatusMessage(message);
 }
 

@@ -7,10 +7,9 @@
 
 #include "assembly.h"
 #include "cmd_engine.h"
-#include "kov.h"
-#include "kov3d.h"
+#include "config_blocks.h"
 #include "module_type.h"
-#include "tolk.h"
+#include "module_type_text.h"
 
 namespace {
 
@@ -50,19 +49,7 @@ void MainWindow::ChangeModuleType()
         mConfigBlock = nullptr;
     }
 
-    switch (mEngine->GetModuleType().mModuleTypeID) {
-    case kModuleTypeKov3G:
-        mConfigBlock = new CKov(*mEngine, 0, 0);
-        break;
-    case kModuleTypeTolk:
-        mConfigBlock = new CTolk(*mEngine, 0, 0);
-        break;
-    case kModuleTypeKov3D:
-        mConfigBlock = new CKov3d(*mEngine, 0, 0);
-        break;
-    default:
-        break;
-    }
+    mConfigBlock = NewConfigBlock(*mEngine, mEngine->GetModuleType().mModuleTypeID);
     if (mConfigBlock)
         mEngine->AddConfigBlock(*mConfigBlock);
 
@@ -178,20 +165,14 @@ void MainWindow::SetInfoSn(QLineEdit* edit)
 
 int MainWindow::ModuleTypeIdFromText(const QString& text)
 {
-    if (text == tr("Kov-3G") || text == tr("KOV-3G"))
-        return kModuleTypeKov3G;
-    if (text == tr("TOLK"))
-        return kModuleTypeTolk;
-    if (text == tr("Kov-3D") || text == tr("KOV-3D"))
-        return kModuleTypeKov3D;
-    return text.toInt();
+    return ::ModuleTypeIdFromText(text);
 }
 
 void MainWindow::SetInfoModuleType(QLineEdit* edit)
 {
     mDeviceTypePref = edit->text();
     const int typeId = ModuleTypeIdFromText(mDeviceTypePref);
-    if (typeId < 0 || typeId > 9) {
+    if (typeId < 0 || typeId > kMaxModuleTypeId) {
         PostAppStatusMessage(QString("Invalid value for module type ID (%1)").arg(mDeviceTypePref));
     } else if (CanSendToModule()) {
         if (GetSelectedAssembly()) {

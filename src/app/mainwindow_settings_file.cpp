@@ -1,14 +1,13 @@
 #include "mainwindow.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSettings>
 
 #include "cmd_engine.h"
 #include "config_block_if.h"
 #include "module_type.h"
+#include "settings_file.h"
 
 QString MainWindow::ModuleTypeName() const
 {
@@ -38,28 +37,10 @@ bool MainWindow::Save()
     if (fileName.isEmpty())
         return false;
 
-    QFile file(fileName);
-    if (!file.open(QFile::WriteOnly | QFile::Text | QFile::Truncate)) {
-        ShowFileWarning(tr("Cannot open file %1:\n%2.").arg(fileName, file.errorString()));
-        return false;
-    }
-
-    QSettings settings(fileName, QSettings::IniFormat);
-    if (mEngine && mEngine->IsConnected() && mConfigBlock) {
-        settings.beginGroup(typeName);
-        mConfigBlock->Save(settings);
-        settings.endGroup();
-    }
-    // Opening the file says nothing about writing it: a full disk or a read-only directory
-    // shows only here, and must not pass for a saved file.
-    settings.sync();
-    const QSettings::Status status = settings.status();
-    file.close();
-    if (status != QSettings::NoError) {
-        ShowFileWarning(tr("Cannot open file %1:\n%2.")
-                                .arg(fileName, status == QSettings::AccessError
-                                                       ? tr("The settings could not be written")
-                                                       : tr("The settings could not be formatted")));
+    const bool connected = mEngine && mEngine->IsConnected();
+    QString error;
+    if (!CSettingsFile::Save(fileName, typeName, connected ? mConfigBlock : nullptr, &error)) {
+        ShowFileWarning(error);
         return false;
     }
     return true;
@@ -71,18 +52,13 @@ void MainWindow::Open()
     if (fileName.isEmpty())
         return;
 
-    const QString typeName = ModuleTypeName();
-    QFile file(fileName);
-    if (!file.open(QFile::ReadOnly | QFile::Text)) {
-        ShowFileWarning(tr("Cannot open file %1:\n%2.").arg(fileName, file.errorString()));
+    const bool canSend = CanSendToModule() && mConfigBlock;
+    QString error;
+    if (!CSettingsFile::Load(fileName, ModuleTypeName(), canSend ? mConfigBlock : nullptr, &error)) {
+        ShowFileWarning(error);
         return;
     }
-
-    QSettings settings(fileName, QSettings::IniFormat);
-    if (CanSendToModule() && mConfigBlock) {
-        settings.beginGroup(typeName);
-        mConfigBlock->Load(settings);
-        settings.endGroup();
+    if (canSend) {
         mEngine->Flush(mConfigBlock->GetFPGAID(), mConfigBlock->GetBlockID());
         UpdateUi();
     }

@@ -59,6 +59,9 @@ public:
     static const char* GetResultText(int code);
     // The text translated in the "MainWindow" context, or "Unknown error code".
     static QString GetResultString(int code);
+    // The status line of a connection attempt in the window's words; closePort is set for the
+    // results after which the port is closed again.
+    static QString GetConnectMessage(int result, bool* closePort);
 
     CCmdEngine(CSerialIF& serial, CErrorReportIF& errorReport, CAppIF& app, CModuleTypes& types,
                ModuleTypeID initialType);

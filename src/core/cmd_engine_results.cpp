@@ -41,6 +41,32 @@ QString CCmdEngine::GetResultString(int code)
                                        text ? text : QT_TRANSLATE_NOOP("MainWindow", "Unknown error code"));
 }
 
+QString CCmdEngine::GetConnectMessage(int result, bool* closePort)
+{
+    *closePort = false;
+    switch (result) {
+    case kResultOk:
+        return QCoreApplication::translate("MainWindow", "Connected to module");
+    case kResultBadModuleTypeIDRead:
+    case kResultNoModuleType:
+    case kResultBadModuleType:
+    case kResultNoModuleInfo:
+    case kResultBadFPGAVersion:
+    case kResultDataConfigDisabled:
+        return QCoreApplication::translate("MainWindow", "Connected to module: (") + GetResultString(result) + ")";
+    case kResultUnknownDevice:
+    case kResultProtocolMismatch:
+    case kResultNotConnected:
+    case kResultTypeSupportNotInstalled:
+    case kResultWrongModule:
+        *closePort = true;
+        return QCoreApplication::translate("MainWindow", "Connection to module failed: (") + GetResultString(result) +
+               ")";
+    default:
+        return QCoreApplication::translate("MainWindow", "Unknown connection error");
+    }
+}
+
 int CCmdEngine::MapIdentityResult(int comm)
 {
     switch (comm) {

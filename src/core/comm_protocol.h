@@ -151,6 +151,9 @@ public:
 
     // The 16-bit frame length must hold the data plus the 5 bytes of a data block header.
     static constexpr unsigned short kMaxDataBlockSize = 65530;
+    // The block size the module announced for the last bulk transfer set up; 0 before any.
+    unsigned short LastBlockSize() const { return mLastBlockSize; }
+
     // A bulk receive answered this many times in a row with no data makes no progress.
     static constexpr int kMaxEmptyDataAnswers = 100;
 
@@ -235,6 +238,7 @@ private:
     mutable std::atomic<unsigned int> mRegularCount;
     std::atomic<unsigned int> mExpectedCount;
     qint64 mBusyWaitLimitMs;
+    mutable std::atomic<unsigned short> mLastBlockSize{0};
 };
 
 #endif

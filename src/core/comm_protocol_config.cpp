@@ -45,6 +45,7 @@ int CCommProtocol::SetUpBulkTransfer(const unsigned char* frame, unsigned int fr
         mSerial.FlushInput();
         return kCommNoBlockSize;
     }
+    mLastBlockSize = blockSize;
     return kCommOk;
 }
 

@@ -3,6 +3,7 @@
 #include "sim_module.h"
 #include "sim_pty.h"
 #include "sim_registers.h"
+#include "sim_replay.h"
 #include "sim_trace.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 namespace {
 
 int sSignalPipe[2] = {-1, -1};
+// The host did not send what was recorded, or not all of it.
+const int kReplayMismatchStatus = 3;
 
 void OnSignal(int)
 {
@@ -33,6 +36,7 @@ QString Usage()
 {
     return QStringLiteral("Usage: calvane-sim --dir DIR --module MODEL[,key=value...] [--module ...]\n"
                           "                   [--trace FILE] [--baud BAUD] [--turnaround MS]\n"
+                          "       calvane-sim --dir DIR --replay TRACE\n"
                           "\n"
                           "Simulated Brenlo converters for Calvane. Each module gets a pseudo-terminal and a link\n"
                           "DIR/<link> to it (point CALVANE_PORT_DIR at DIR). The links go on exit (SIGINT, SIGTERM).\n"
@@ -41,6 +45,9 @@ QString Usage()
                           "  --dir DIR          port directory (made if missing)\n"
                           "  --module SPEC      one module; MODEL is kov3g, kov3d, tolk or blank\n"
                           "  --trace FILE       every frame both directions with a time stamp, in hex\n"
+                          "  --replay TRACE     play a recorded trace's module side back, one link per port in it;\n"
+                          "                     on exit a summary, and status 3 unless the host sent exactly the\n"
+                          "                     recorded bytes\n"
                           "  --baud BAUD        pace both directions at 11 bits a byte (e.g. 38400); default unpaced\n"
                           "  --turnaround MS    pause before every answer when paced\n"
                           "  --help             this text\n"
@@ -76,7 +83,7 @@ QString Usage()
 
 struct SimOptions
 {
-    QString dir, tracePath;
+    QString dir, tracePath, replayPath;
     QStringList specs;
     int baud = 0, turnaround = 0;
 };
@@ -110,6 +117,8 @@ int ParseArguments(const QStringList& args, SimOptions* options)
             options->specs << value();
         } else if (a == QLatin1String("--trace")) {
             options->tracePath = value();
+        } else if (a == QLatin1String("--replay")) {
+            options->replayPath = value();
         } else if (a == QLatin1String("--baud")) {
             options->baud = value().toInt(&ok);
         } else if (a == QLatin1String("--turnaround")) {
@@ -123,7 +132,7 @@ int ParseArguments(const QStringList& args, SimOptions* options)
             return kExitUsage;
         }
     }
-    if (options->dir.isEmpty() || options->specs.isEmpty()) {
+    if (options->dir.isEmpty() || options->specs.isEmpty() == options->replayPath.isEmpty()) {
         fputs(qPrintable(Usage()), stderr);
         return kExitUsage;
     }
@@ -158,6 +167,22 @@ bool BuildModules(const SimOptions& options, SimTrace* trace, Modules* modules, 
         port->SetPacing(options.baud, options.turnaround);
         modules->push_back(std::move(module));
         ports->push_back(std::move(port));
+    }
+    return true;
+}
+
+// A recorded session's module side, one port per link of the trace.
+bool BuildReplay(const SimOptions& options, SimTrace* trace, SimReplay* replay, Ports* ports)
+{
+    QString error;
+    if (!replay->Load(options.replayPath, &error)) {
+        fprintf(stderr, "calvane-sim: %s\n", qPrintable(error));
+        return false;
+    }
+    for (const QString& link : replay->Ports()) {
+        ports->push_back(
+                std::make_unique<SimPtyPort>(replay->Peer(link), options.dir, link, trace->IsOpen() ? trace : nullptr));
+        ports->back()->SetPacing(options.baud, options.turnaround);
     }
     return true;
 }
@@ -233,9 +258,13 @@ int main(int argc, char** argv)
         return kExitSetup;
     }
 
+    // Declared before the ports that play them, so that they outlive the ports.
     Modules modules;
+    SimReplay replay;
     Ports ports;
     if (!BuildModules(options, &trace, &modules, &ports))
+        return kExitUsage;
+    if (!options.replayPath.isEmpty() && !BuildReplay(options, &trace, &replay, &ports))
         return kExitUsage;
     const std::unique_ptr<QSocketNotifier> signalNotifier = InstallSignalHandlers(&app);
     if (!signalNotifier)
@@ -255,5 +284,10 @@ int main(int argc, char** argv)
 
     const int rc = app.exec();
     ports.clear();  // removes the links
+    if (!options.replayPath.isEmpty()) {
+        for (const QString& line : replay.Summary())
+            fprintf(stderr, "calvane-sim: replay: %s\n", qPrintable(line));
+        return replay.Succeeded() ? rc : kReplayMismatchStatus;
+    }
     return rc;
 }

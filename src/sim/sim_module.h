@@ -1,6 +1,7 @@
 #ifndef SIM_MODULE_H
 #define SIM_MODULE_H
 
+#include "sim_peer.h"
 #include "sim_types.h"
 
 #include <QByteArray>
@@ -46,7 +47,7 @@ class SimRegisters;
 //
 // All public operations lock the module, so a test thread may inspect or steer a module that a
 // host thread is talking to.
-class SimModule
+class SimModule : public SimPeer
 {
 public:
     enum Model
@@ -59,7 +60,7 @@ public:
 
     // instance numbers repeated models (1, 2, ...) and goes into the default serial number.
     explicit SimModule(const QString& spec, int instance = 1);
-    ~SimModule();
+    ~SimModule() override;
     SimModule(const SimModule&) = delete;
     SimModule& operator=(const SimModule&) = delete;
 
@@ -68,25 +69,25 @@ public:
     Model GetModel() const;
     QString ModelName() const;  // "kov3g", "kov3d", "tolk", "blank"
     QString Link() const;  // link= key, empty when unset
-    int RebootDelayMs() const;
-    int PaceBaud() const;  // 0: unpaced
-    int PaceTurnaroundMs() const;
+    int RebootDelayMs() const override;
+    int PaceBaud() const override;  // 0: unpaced
+    int PaceTurnaroundMs() const override;
 
     // ---- The wire -------------------------------------------------------------------------
     // Bytes from the host; returns what the module answers at once (possibly nothing).
-    QByteArray Receive(const QByteArray& fromHost);
+    QByteArray Receive(const QByteArray& fromHost) override;
     // The line has been quiet for a while (a real module's receive time-out; in process: the host
     // found nothing to read). Drops a half-received frame; while the busy fault holds a command,
     // returns one more not-done-yet answer; once the fault is lifted, the held command's answer.
-    QByteArray LineIdle();
+    QByteArray LineIdle() override;
     // True once after the module answered a reset: the transport takes it away for the reboot
     // delay, then calls Boot() and brings it back.
-    bool TakeResetRequest();
+    bool TakeResetRequest() override;
     // True once when a fault (unplug-after) pulled the plug: the transport takes it away until
     // it is plugged in again (Boot() then).
-    bool TakeUnplugRequest();
+    bool TakeUnplugRequest() override;
     // Power-on: a downloaded application becomes the running one, a half-done transfer is lost.
-    void Boot();
+    void Boot() override;
 
     // ---- Control (the control channel's words after the module name) ------------------------
     //   scenario KEY=VALUE ...   signal state; "scenario default" restores the model's default
@@ -98,7 +99,7 @@ public:
     //   reg clear
     //   set KEY=VALUE ...        module keys as at construction (name, serial, nyd, block, ...)
     // Returns false with a message for a line it does not understand.
-    bool Control(const QString& words, QString* error = nullptr);
+    bool Control(const QString& words, QString* error = nullptr) override;
     static QString ControlHelp();  // the vocabulary, for --help
     void ClearFaults();
     QStringList ActiveFaults() const;  // e.g. "silent", "status 0x87 0xfa"

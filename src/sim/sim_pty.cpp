@@ -1,5 +1,5 @@
 #include "sim_pty.h"
-#include "sim_module.h"
+#include "sim_peer.h"
 #include "sim_trace.h"
 
 #include <QDir>
@@ -29,7 +29,7 @@ const int kMaxWaits = 200;
 
 }  // namespace
 
-SimPtyPort::SimPtyPort(SimModule& module, const QString& dir, const QString& link, SimTrace* trace, QObject* parent)
+SimPtyPort::SimPtyPort(SimPeer& module, const QString& dir, const QString& link, SimTrace* trace, QObject* parent)
     : QObject(parent),
       mModule(module),
       mDir(dir),

@@ -7,10 +7,10 @@
 
 class QSocketNotifier;
 class QTimer;
-class SimModule;
+class SimPeer;
 class SimTrace;
 
-// One simulated module on a pseudo-terminal: the master side is the module's end of the cable,
+// One simulated module (or a recorded one played back) on a pseudo-terminal: the master side is the module's end of the cable,
 // the slave device is what the host opens, reached through the link DIR/NAME. A reset or an
 // unplug closes the terminal and removes the link, as a converter that drops off the USB bus;
 // it comes back on a fresh terminal under the same link.
@@ -18,7 +18,7 @@ class SimPtyPort : public QObject
 {
     Q_OBJECT
 public:
-    SimPtyPort(SimModule& module, const QString& dir, const QString& link, SimTrace* trace, QObject* parent = nullptr);
+    SimPtyPort(SimPeer& module, const QString& dir, const QString& link, SimTrace* trace, QObject* parent = nullptr);
     ~SimPtyPort() override;
 
     QString Link() const { return mLink; }
@@ -46,7 +46,7 @@ private:
     qint64 Now() const;
     qint64 LineTime(int bytes) const;
 
-    SimModule& mModule;
+    SimPeer& mModule;
     QString mDir;
     QString mLink;
     SimTrace* mTrace;

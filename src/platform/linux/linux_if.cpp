@@ -1,12 +1,8 @@
 #include "linux_if.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
 
-#include "assembly_xml.h"
 #include "brenlo_converter.h"
-#include "module_type_xml.h"
 
 namespace {
 
@@ -19,9 +15,17 @@ LinuxIF::LinuxIF(DeviceChangeCallback callback, void* callbackClient, CAppClient
     : mClient(client),
       mNotifier(nullptr),
       mDeviceChangeCallback(callback),
-      mCallbackClient(callbackClient),
-      mResourcePath(DefaultResourcePath())
+      mCallbackClient(callbackClient)
 {
+    const QString tracePath = LinuxSerialLink::TracePathFromEnvironment();
+    if (!tracePath.isEmpty()) {
+        mTrace = std::make_unique<CTraceLog>();
+        if (!mTrace->Open(tracePath)) {
+            qWarning("Cannot write the trace %s: %s", qPrintable(tracePath), qPrintable(mTrace->ErrorString()));
+            mTrace.reset();
+        }
+    }
+    mLink = std::make_unique<LinuxSerialLink>(mTrace.get());
     // The converter notifier is created and installed here, on the interface thread, with
     // DeviceNotifierCallback and this object as its client data. It reports the converters
     // already attached during installation; the window ignores those because its engine
@@ -34,19 +38,7 @@ LinuxIF::~LinuxIF()
 {
     // The notifier's client data is this object: it must not outlive us.
     delete mNotifier;
-    // mSerial closes an open port in its own destructor.
-}
-
-QString LinuxIF::DefaultResourcePath()
-{
-    const QString fromEnvironment = QString::fromLocal8Bit(qgetenv("CALVANE_RESOURCE_DIR"));
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    const QString programDir =
-            QCoreApplication::instance() != nullptr
-                    ? QCoreApplication::applicationDirPath()
-                    : QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
-    return QDir::cleanPath(programDir + QStringLiteral("/../share/brenlo-calvane"));
+    // The link closes an open port in its own destructor.
 }
 
 void LinuxIF::ChangeModuleType()
@@ -63,34 +55,9 @@ void LinuxIF::NewConnection()
 
 void LinuxIF::DisConnection() {}
 
-bool LinuxIF::IsManufacturingMode() const
-{
-    return sUserRunMode > 1;
-}
-
-bool LinuxIF::IsDevelopmentMode() const
-{
-    return sUserRunMode > 2;
-}
-
-CModuleTypeXMLIF* LinuxIF::GetModuleTypeXMLObject() const
-{
-    return new CModuleTypeXML;
-}
-
-CAssembliesXMLIF* LinuxIF::GetAssembliesXMLObject() const
-{
-    return new CAssembliesXML;
-}
-
 CSerialIF& LinuxIF::GetSerialIF() const
 {
-    return mSerial;
-}
-
-QString LinuxIF::GetResourcePath() const
-{
-    return mResourcePath;
+    return mLink->Serial();
 }
 
 QString LinuxIF::GetFont() const

@@ -4,8 +4,11 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include "app_if.h"
-#include "linux_serial_if.h"
+#include <memory>
+
+#include "linux_app_services.h"
+#include "linux_serial_link.h"
+#include "trace_log.h"
 
 class BrenloConverter;
 
@@ -22,7 +25,7 @@ public:
 // The application services on Linux: the program's one serial link, the resource directory,
 // style sheets, definition file readers and the run-mode questions; it also turns converter
 // arrival and removal messages into SystemDeviceChangeState values for the window.
-class LinuxIF : public CAppIF
+class LinuxIF : public LinuxAppServices
 {
     Q_DECLARE_TR_FUNCTIONS(LinuxIF)
 
@@ -38,12 +41,7 @@ public:
     void ChangeModuleType() override;
     void NewConnection() override;
     void DisConnection() override;
-    bool IsManufacturingMode() const override;
-    bool IsDevelopmentMode() const override;
-    CModuleTypeXMLIF* GetModuleTypeXMLObject() const override;
-    CAssembliesXMLIF* GetAssembliesXMLObject() const override;
     CSerialIF& GetSerialIF() const override;
-    QString GetResourcePath() const override;
     QString GetFont() const override;
     QString GetAppLevelCustomStyle() const override;
     QString GetDeviceUICustomStyle() const override;
@@ -51,16 +49,14 @@ public:
     // The notifier's callback: message code and this object as client data.
     static void DeviceNotifierCallback(unsigned long messageType, void* clientData);
 
-    // $CALVANE_RESOURCE_DIR, else <directory of the program>/../share/brenlo-calvane.
-    static QString DefaultResourcePath();
-
 private:
-    mutable LinuxSerialIF mSerial;
+    // CALVANE_TRACE=FILE records the program's every frame; the log outlives the link.
+    std::unique_ptr<CTraceLog> mTrace;
+    std::unique_ptr<LinuxSerialLink> mLink;
     CAppClientIF* mClient;
     BrenloConverter* mNotifier;
     DeviceChangeCallback mDeviceChangeCallback;
     void* mCallbackClient;
-    const QString mResourcePath;  // fixed at construction; read from worker threads too
 };
 
 #endif

@@ -1,0 +1,62 @@
+// list and info: what is attached, and all a converter reports about itself.
+#include "cli_commands.h"
+#include "cli_context.h"
+#include "cli_converter.h"
+
+#include <QJsonArray>
+
+namespace {
+
+QString Text(const QJsonObject& entry, const char* key)
+{
+    const QJsonValue value = entry.value(QLatin1String(key));
+    const QString text = value.isNull() ? QString() : value.toVariant().toString();
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+void PrintDetails(const CliOutput& out, const QJsonObject& entry)
+{
+    for (const char* key : {"port", "name", "serial", "type", "board", "release", "releaseCheck", "newest",
+                            "moduleState", "safeBoot", "application", "configValid", "connection"})
+        if (entry.contains(QLatin1String(key)))
+            out.Line(QStringLiteral("%1: %2").arg(QLatin1String(key), Text(entry, key)));
+    for (const QJsonValue& fpga : entry.value("fpgas").toArray()) {
+        const QJsonObject f = fpga.toObject();
+        out.Line(QStringLiteral("fpga %1 (%2): %3").arg(Text(f, "id"), Text(f, "name"), Text(f, "revision")));
+        for (const QJsonValue& table : f.value("tables").toArray()) {
+            const QJsonObject t = table.toObject();
+            out.Line(QStringLiteral("  lookup table %1 (%2): %3")
+                             .arg(Text(t, "id"), Text(t, "name"), Text(t, "revision")));
+        }
+    }
+    out.Line(QString());
+}
+
+}  // namespace
+
+int RunList(CliContext& context)
+{
+    int status = kExitOk;
+    const QList<CliTarget> targets = context.Targets(QStringList(), &status, true);
+    if (targets.isEmpty()) {
+        context.out.Raise(CliExit(status));
+        return context.out.Finish(QStringLiteral("list"));
+    }
+    return context.ForEach(targets, QStringLiteral("list"), [&](CliConverter&, QJsonObject& entry) {
+        context.out.Line(QStringLiteral("%1  %2  %3  %4  release %5 (check: %6), newest %7")
+                                 .arg(Text(entry, "port"), Text(entry, "name"), Text(entry, "serial"),
+                                      Text(entry, "type"), Text(entry, "release"), Text(entry, "releaseCheck"),
+                                      Text(entry, "newest")));
+        return kExitOk;
+    });
+}
+
+int RunInfo(CliContext& context)
+{
+    return context.ForNamed(context.arguments, QStringLiteral("info"),
+                            [&](CliConverter& converter, QJsonObject& entry) {
+                                entry = converter.Details();
+                                PrintDetails(context.out, entry);
+                                return kExitOk;
+                            });
+}

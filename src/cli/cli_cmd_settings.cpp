@@ -1,0 +1,93 @@
+// settings save|load|revert: the window's device settings files, from a script.
+#include "cli_commands.h"
+#include "cli_context.h"
+#include "cli_converter.h"
+
+#include "config_block_if.h"
+#include "settings_file.h"
+
+namespace {
+
+// The write reports only whether the block is defined; whether the module took it shows in
+// reading it back, as the window's refresh does.
+CliExit WriteBlock(CliConverter& converter, QJsonObject& entry)
+{
+    CConfigBlockIF& block = *converter.Block();
+    converter.Engine().Flush(block.GetFPGAID(), block.GetBlockID());
+    const int readBack = converter.Engine().GetConfigData();
+    if (readBack == CCmdEngine::kResultOk)
+        return kExitOk;
+    entry["error"] = CCmdEngine::GetResultString(readBack);
+    CliOutput::Error(QStringLiteral("%1: the settings could not be read back: %2")
+                             .arg(converter.PortPath(), entry["error"].toString()));
+    return kExitFailed;
+}
+
+CliExit Act(const QString& action, const QString& file, CliConverter& converter, QJsonObject& entry)
+{
+    entry["action"] = action;
+    // The window saves an empty file for such a module and loads nothing into it; from a
+    // script that would pass for kept settings, so the command refuses instead.
+    if (!converter.Block() || !converter.Engine().IsConfigValid()) {
+        const QString why = !converter.Block()
+                                    ? QStringLiteral("a module of type %1 has no settings").arg(converter.TypeName())
+                                    : converter.ConnectMessage();
+        CliOutput::Error(QStringLiteral("%1: %2").arg(converter.PortPath(), why));
+        entry["error"] = why;
+        return kExitRefused;
+    }
+    QString error;
+    if (action == QLatin1String("revert")) {
+        converter.Block()->ClearToFactoryDefaults();
+        return WriteBlock(converter, entry);
+    }
+    entry["file"] = file;
+    if (action == QLatin1String("save")) {
+        if (CSettingsFile::Save(file, converter.TypeName(), converter.Block(), &error))
+            return kExitOk;
+    } else {
+        // The group read is the connected module's: a file of another model gives the factory
+        // settings, as in the window; the warning says so.
+        if (!CSettingsFile::HasGroup(file, converter.TypeName()))
+            CliOutput::Error(QStringLiteral("%1 holds no %2 settings: the factory settings are written")
+                                     .arg(file, converter.TypeName()));
+        if (CSettingsFile::Load(file, converter.TypeName(), converter.Block(), &error))
+            return WriteBlock(converter, entry);
+    }
+    CliOutput::Error(error);
+    entry["error"] = error;
+    return kExitFailed;
+}
+
+}  // namespace
+
+int RunSettings(CliContext& context)
+{
+    QStringList arguments = context.arguments;
+    const QString action = arguments.value(0);
+    const bool revert = action == QLatin1String("revert");
+    const int files = revert ? 0 : 1;
+    if ((!revert && action != QLatin1String("save") && action != QLatin1String("load")) ||
+        arguments.size() < 1 + files) {
+        CliOutput::Error(QStringLiteral("settings save|load PORT FILE, or settings revert PORT"));
+        return kExitUsage;
+    }
+    arguments.removeFirst();
+    const QString file = revert ? QString() : arguments.takeLast();
+    int status = kExitOk;
+    const QList<CliTarget> targets = context.Targets(arguments, &status);
+    if (targets.isEmpty())
+        return status;
+    // One file cannot hold the settings of several converters.
+    if (action == QLatin1String("save") && targets.size() > 1) {
+        CliOutput::Error(QStringLiteral("settings save takes one converter"));
+        return kExitUsage;
+    }
+    return context.ForEach(targets, QStringLiteral("settings"), [&](CliConverter& converter, QJsonObject& entry) {
+        const CliExit outcome = Act(action, file, converter, entry);
+        if (outcome == kExitOk)
+            context.out.Line(QStringLiteral("%1: settings %2: %3")
+                                     .arg(converter.PortPath(), action, revert ? QStringLiteral("done") : file));
+        return outcome;
+    });
+}

@@ -1,0 +1,64 @@
+#include "cli_commands.h"
+
+QList<CliCommand> CliCommands()
+{
+    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Module name to write."),
+                                  QStringLiteral("NAME"));
+    const QCommandLineOption type(QStringLiteral("type"),
+                                  QStringLiteral("Module type to write: KOV-3G, TOLK, KOV-3D or its number."),
+                                  QStringLiteral("TYPE"));
+    const QCommandLineOption assembly(QStringLiteral("assembly"), QStringLiteral("Board assembly number to write."),
+                                      QStringLiteral("NUMBER"));
+    return {
+            {QStringLiteral("list"),
+             QString(),
+             QStringLiteral("Every converter found: port, name, serial number, type, installed release and the "
+                            "release check, newest release for its board."),
+             {},
+             RunList},
+            {QStringLiteral("info"),
+             QStringLiteral("PORT..."),
+             QStringLiteral("Identity and every firmware version a converter reports."),
+             {},
+             RunInfo},
+            {QStringLiteral("settings"),
+             QStringLiteral("save|load PORT FILE | revert PORT..."),
+             QStringLiteral("Save a converter's settings to a device settings file, load one into it, or revert it "
+                            "to the factory settings. The files are the window's."),
+             {},
+             RunSettings},
+            {QStringLiteral("identity"),
+             QStringLiteral("PORT"),
+             QStringLiteral("Write a converter's identity (--mode manufacturing or developer). Here --serial is the "
+                            "serial number to write."),
+             {name, type, assembly},
+             RunIdentity},
+            {QStringLiteral("registers"),
+             QStringLiteral("PORT [ADDR[=VALUE]...]"),
+             QStringLiteral("Read status registers (hex addresses 0 to 3f; all without ADDR) and write those given "
+                            "a value (--mode developer)."),
+             {},
+             RunRegisters},
+            {QStringLiteral("plan"),
+             QStringLiteral("PORT..."),
+             QStringLiteral("What an update would write, the files it reads and its time on the line; writes "
+                            "nothing."),
+             {},
+             RunPlan},
+            {QStringLiteral("update"),
+             QStringLiteral("PORT..."),
+             QStringLiteral("Bring converters to the newest release for their boards, each on a thread of its own, "
+                            "keeping their settings; a report at the end."),
+             {{QStringLiteral("dry-run"), QStringLiteral("Write nothing: the plan.")},
+              {QStringLiteral("keep-settings"),
+               QStringLiteral("Keep each converter's settings over the update (the default).")},
+              {QStringLiteral("no-keep-settings"), QStringLiteral("Leave the settings to the new release.")},
+              {QStringLiteral("report"), QStringLiteral("Write the report (the --json document) to FILE as well."),
+               QStringLiteral("FILE")},
+              {QStringLiteral("keep-dir"),
+               QStringLiteral("Where the kept settings files go (default: beside the report, else the current "
+                              "directory)."),
+               QStringLiteral("DIR")}},
+             RunUpdate},
+    };
+}

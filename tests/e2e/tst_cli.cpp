@@ -1,0 +1,171 @@
+// calvane-cli against the simulator program on pseudo-terminals: what a script sees.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "cli_test_support.h"
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QString mPorts;
+    QProcess mSim;
+
+    QJsonObject Converter(const CliRun& run, const QString& link) const
+    {
+        for (const QJsonValue& value : run.Json().value("converters").toArray())
+            if (value.toObject().value("port").toString() == mPorts + "/" + link)
+                return value.toObject();
+        return QJsonObject();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mDir.isValid());
+        mPorts = mDir.filePath("ports");
+        QVERIFY(StartSimulator(mSim, mPorts,
+                               {"kov3g,serial=CLI00001,name=Alpha", "tolk,serial=CLI00002", "blank",
+                                "kov3d,serial=CLI00003,block=100"}));
+    }
+    void cleanupTestCase() { StopProcess(mSim); }
+
+    void listsEveryConverter()
+    {
+        const CliRun run = RunCli(mPorts, {"list", "--json"});
+        QCOMPARE(run.status, 0);
+        const QJsonObject doc = run.Json();
+        QCOMPARE(doc.value("command").toString(), QString("list"));
+        QCOMPARE(doc.value("converters").toArray().size(), 4);
+        const QJsonObject kov = Converter(run, "kov3g");
+        QCOMPARE(kov.value("name").toString(), QString("Alpha"));
+        QCOMPARE(kov.value("serial").toString(), QString("CLI00001"));
+        QCOMPARE(kov.value("type").toString(), QString("KOV-3G"));
+        QCOMPARE(kov.value("release").toString(), QString("1.0"));
+        QCOMPARE(kov.value("releaseCheck").toString(), QString("1.0"));
+        QCOMPARE(kov.value("newest").toString(), QString("1.1"));
+        // A blank module is a converter too, with nothing to check.
+        QCOMPARE(Converter(run, "blank").value("releaseCheck").toString(), QString("Unknown"));
+    }
+
+    void exitStatus_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("by serial") << QStringList{"info", "--serial", "CLI00002"} << 0 << QString();
+        QTest::newRow("no such serial") << QStringList{"info", "--serial", "NOSUCH"} << 3 << "NOSUCH";
+        QTest::newRow("no such port") << QStringList{"info", "ttyNothing"} << 3 << "ttyNothing";
+        QTest::newRow("no converter named") << QStringList{"info"} << 2 << "--all";
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "frobnicate";
+        QTest::newRow("help") << QStringList{"plan", "--help"} << 0 << QString();
+        QTest::newRow("identity in user mode") << QStringList{"identity", "kov3g", "--name", "X"} << 4 << "--mode";
+        QTest::newRow("registers outside developer mode")
+                << QStringList{"registers", "kov3g", "--mode", "manufacturing"} << 4 << "developer";
+        QTest::newRow("settings of a blank module")
+                << QStringList{"settings", "revert", "blank"} << 4 << "has no settings";
+        QTest::newRow("bad register") << QStringList{"registers", "kov3g", "40=1", "--mode", "developer"} << 2
+                                      << "40=1";
+    }
+    void exitStatus()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, stderrHas);
+        const CliRun run = RunCli(mPorts, arguments);
+        QVERIFY2(run.status == status, run.err.constData());
+        QVERIFY2(QString::fromLocal8Bit(run.err).contains(stderrHas), run.err.constData());
+    }
+
+    void jsonIsTheOnlyOutput()
+    {
+        // A failing converter among others: its error on stderr, the document alone on stdout.
+        const CliRun run = RunCli(mPorts, {"settings", "revert", "--all", "--json"});
+        QCOMPARE(run.status, 4);
+        QJsonParseError error;
+        QJsonDocument::fromJson(run.out, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(Converter(run, "blank").value("result").toString(), QString("refused"));
+        QCOMPARE(Converter(run, "tolk").value("result").toString(), QString("ok"));
+    }
+
+    void settingsSurviveARevert()
+    {
+        const QString file = mDir.filePath("alpha.ini");
+        QCOMPARE(RunCli(mPorts, {"settings", "revert", "kov3g"}).status, 0);
+        // A setting away from its factory value, saved, reverted and loaded back.
+        {
+            QSettings ini(file, QSettings::IniFormat);
+            ini.setValue("KOV-3G/_outputVideoBitDepth", 2);
+        }
+        QCOMPARE(RunCli(mPorts, {"settings", "load", "kov3g", file}).status, 0);
+        QFile::remove(file);
+        QCOMPARE(RunCli(mPorts, {"settings", "save", "kov3g", file}).status, 0);
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value("KOV-3G/_outputVideoBitDepth").toInt(), 2);
+        QCOMPARE(QSettings(file, QSettings::IniFormat).childGroups(), QStringList{"KOV-3G"});
+
+        QCOMPARE(RunCli(mPorts, {"settings", "revert", "kov3g"}).status, 0);
+        const QString reverted = mDir.filePath("reverted.ini");
+        QCOMPARE(RunCli(mPorts, {"settings", "save", "kov3g", reverted}).status, 0);
+        QCOMPARE(QSettings(reverted, QSettings::IniFormat).value("KOV-3G/_outputVideoBitDepth").toInt(), 0);
+
+        QCOMPARE(RunCli(mPorts, {"settings", "load", "kov3g", file}).status, 0);
+        QCOMPARE(RunCli(mPorts, {"settings", "save", "kov3g", reverted}).status, 0);
+        QCOMPARE(QSettings(reverted, QSettings::IniFormat).value("KOV-3G/_outputVideoBitDepth").toInt(), 2);
+
+        // The window's refusal, in its words.
+        const CliRun missing = RunCli(mPorts, {"settings", "load", "kov3g", mDir.filePath("none.ini")});
+        QCOMPARE(missing.status, 1);
+        QVERIFY(missing.err.contains("Cannot open file"));
+    }
+
+    void identityAndRegisters()
+    {
+        CliRun run = RunCli(mPorts, {"identity", "tolk", "--mode", "manufacturing", "--name", "Renamed", "--serial",
+                                     "CLI00009", "--json"});
+        QVERIFY2(run.status == 0, run.err.constData());
+        QCOMPARE(Converter(run, "tolk").value("name").toString(), QString("Renamed"));
+        QCOMPARE(Converter(run, "tolk").value("serial").toString(), QString("CLI00009"));
+        QCOMPARE(RunCli(mPorts, {"info", "--serial", "CLI00009"}).status, 0);
+
+        run = RunCli(mPorts, {"registers", "tolk", "3=a5", "3", "--mode", "developer", "--json"});
+        QVERIFY2(run.status == 0, run.err.constData());
+        const QJsonObject registers = Converter(run, "tolk").value("registers").toObject();
+        QCOMPARE(registers.keys(), QStringList{"03"});
+        QCOMPARE(registers.value("03").toString(), QString("a5"));
+    }
+
+    void planComputesTheLineTime()
+    {
+        const CliRun run = RunCli(mPorts, {"plan", "kov3d", "--json"});
+        QVERIFY2(run.status == 0, run.err.constData());
+        const QJsonObject kov3d = Converter(run, "kov3d");
+        // The module's own block size, not a default.
+        QCOMPARE(kov3d.value("blockSize").toInt(), 100);
+        const QJsonArray parts = kov3d.value("parts").toArray();
+        QCOMPARE(parts.size(), 5);  // application, two FPGA images, two tables of the first
+        qint64 bytes = 0;
+        for (const QJsonValue& value : parts) {
+            const QJsonObject part = value.toObject();
+            QVERIFY(part.value("exists").toBool() && part.value("readable").toBool() && part.value("fits").toBool());
+            QCOMPARE(part.value("installed").toString(), QString("1.0"));
+            QCOMPARE(part.value("new").toString(), QString("1.1"));
+            QVERIFY(part.value("write").toBool());
+            const qint64 size = part.value("size").toInteger();
+            QCOMPARE(size, QFileInfo(part.value("file").toString()).size());
+            // Every byte once, a 5-byte header and a 4-byte answer per block, plus set-up and close.
+            QVERIFY(part.value("lineBytes").toInteger() > size + (size + 99) / 100 * 9);
+            bytes += part.value("lineBytes").toInteger();
+        }
+        QCOMPARE(kov3d.value("lineBytes").toInteger(), bytes);
+        QCOMPARE(kov3d.value("lineSeconds").toDouble(), qRound(bytes * 11.0 / 38400 * 10) / 10.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
