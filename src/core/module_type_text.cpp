@@ -6,12 +6,23 @@
 
 int ModuleTypeIdFromText(const QString& text)
 {
-    auto is = [&text](const char* name) { return text == QCoreApplication::translate("MainWindow", name); };
-    if (is("Kov-3G") || is("KOV-3G"))
+    // The names are marked where they stand so that lupdate keeps them in the window's context.
+    static const char* const kKov3GNames[] = {QT_TRANSLATE_NOOP("MainWindow", "Kov-3G"),
+                                              QT_TRANSLATE_NOOP("MainWindow", "KOV-3G")};
+    static const char* const kTolkNames[] = {QT_TRANSLATE_NOOP("MainWindow", "TOLK")};
+    static const char* const kKov3DNames[] = {QT_TRANSLATE_NOOP("MainWindow", "Kov-3D"),
+                                              QT_TRANSLATE_NOOP("MainWindow", "KOV-3D")};
+    auto isOneOf = [&text](auto& names) {
+        for (const char* name : names)
+            if (text == QCoreApplication::translate("MainWindow", name))
+                return true;
+        return false;
+    };
+    if (isOneOf(kKov3GNames))
         return kModuleTypeKov3G;
-    if (is("TOLK"))
+    if (isOneOf(kTolkNames))
         return kModuleTypeTolk;
-    if (is("Kov-3D") || is("KOV-3D"))
+    if (isOneOf(kKov3DNames))
         return kModuleTypeKov3D;
     return text.toInt();
 }
