@@ -16,7 +16,10 @@ typedef QList<int> QIntList;
 Q_DECLARE_METATYPE(QIntList)
 
 // One pass over every serial port: which of them answer as converters, with their names and
-// serial numbers. Probing a silent port costs a read time-out, hence the thread.
+// serial numbers. Probing a silent port costs a read time-out, hence the thread. Where the
+// serial link can make further links, every port is probed on a link of its own at the same
+// time, so that a pass costs its slowest port and not the sum of them all; the results are
+// gathered in port order, so the lists and messages are those of one port after another.
 class DiscoverThread : public QThread
 {
     Q_OBJECT
@@ -35,6 +38,22 @@ public:
     // serial link. (isRunning() stays true a little longer, while the result is posted.)
     bool IsProbing() const { return mProbing; }
 
+    // What one port showed.
+    struct PortResult
+    {
+        int openError = 0;  // the system's reason when the port could not be opened
+        bool converter = false;
+        QString name;  // as the module reports it; empty when unnamed or unread
+        QString serial;  // empty when it could not be read
+        bool serialRead = false;
+    };
+    // Opens the port on link, probes it (unless takeAsConverter: the engine holds a
+    // connection, which answers for the port) and closes it again.
+    static PortResult ProbePort(CSerialIF& link, int port, bool takeAsConverter);
+    // The status line of a pass that found nothing, naming the ports the user could make
+    // usable (permission denied, held by another program).
+    static QString NothingFoundMessage(int denied, int busy);
+
 signals:
     void PostAppStatusMessage(QString message);
     void PostDeviceAddedList(QStringList deviceNameList, QIntList deviceIndexList, QStringList serialIDList);
@@ -43,6 +62,8 @@ protected:
     void run() override;
 
 private:
+    QList<PortResult> ProbeAll(int count, bool takeAsConverter);
+
     CCmdEngine* mEngine = nullptr;
     CSerialIF* mSerial = nullptr;
     std::atomic<bool> mProbing{false};

@@ -26,7 +26,7 @@ int MaxFrame(int blockSize)
 }
 
 // Downloads the module refuses to prepare for: more than it could store.
-const quint32 kMaxImage = 16u * 1024 * 1024;
+const quint32 kMaxImage = 64u * 1024 * 1024;
 
 }  // namespace
 
@@ -128,7 +128,7 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
     // A new command in the middle of a transfer ends it; only its own frames continue it.
     if (transfer != kNone && c != 0x88 && c != 0x89 && c != 0x8A && c != 0x91) {
         if (transferCommand == 0x85 || transferCommand == 0x86 || transferCommand == 0x87 || transferCommand == 0xA1)
-            images.append(tImage);
+            LogPartialImage();
         transfer = kNone;
     }
 
@@ -176,7 +176,7 @@ QByteArray SimModule::Impl::Answer(const QByteArray& f)
         return Complete();
     case 0x91:
         if (transfer == kHostSends && transferCommand != 0x8B && transferCommand != 0x93)
-            images.append(tImage);
+            LogPartialImage();
         transfer = kNone;
         return ok();
     case 0x8B:
@@ -328,10 +328,16 @@ QByteArray SimModule::Impl::DataBlock(const QByteArray& f)
     const int n = Be16(f, 3);
     if (n != f.size() - 5 || n > blockSize || quint32(transferData.size()) + n > transferExpected)
         return Response(0x88, kFailArgument);
-    transferData += f.mid(5);
-    if (transferCommand != 0x8B && transferCommand != 0x93)
-        tImage.bytes = transferData;
+    // Appended in place: sharing the buffer with the image log here made every block copy all
+    // that came before it.
+    transferData.append(f.constData() + 5, n);
     return Response(0x88, kDone);
+}
+
+void SimModule::Impl::LogPartialImage()
+{
+    tImage.bytes = transferData;
+    images.append(tImage);
 }
 
 QByteArray SimModule::Impl::DataRequest(const QByteArray& f)
