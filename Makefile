@@ -4,7 +4,7 @@ BUILD ?= build
 LAUNCHER := $(shell command -v ccache 2>/dev/null)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build test run clean
+.PHONY: all deps configure build test bench run clean
 
 all: build
 
@@ -21,6 +21,10 @@ build: configure
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j2
+
+# Not part of test: several minutes of paced downloads, updates and discovery passes.
+bench: build
+	cmake --build $(BUILD) --target bench
 
 run: build
 	@tools/run-demo.sh $(BUILD) $(ARGS)
