@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <sys/prctl.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -18,6 +19,9 @@ const qint64 kNsPerUs = 1000;
 SimDeadlines::SimDeadlines(QObject* parent)
     : QObject(parent)
 {
+    // The kernel may otherwise defer a wake-up by 50 µs to batch it with others: a sixth of a
+    // byte's time on the line, and paid once an exchange.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     mFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (mFd < 0) {
         qWarning("calvane-sim: no timerfd; pacing falls back to millisecond timers");
