@@ -25,6 +25,8 @@ const int kTurnaroundsMs[] = {0, 1};
 const int kHostBlock = 64;  // most exchanges per byte: the host's cost shows most
 const quint32 kSmallImage = 64 * 1024;
 const quint32 kLargeImage = 32 * 1024 * 1024;
+const quint32 kMediumImage = 4 * 1024 * 1024;
+const double kBytesPerMiB = 1048576.0;
 const int kMemoryBlock = 4096;
 const double kCpuGoalUs = 50;
 const double kWallGoalMs = 0.3;
@@ -47,6 +49,20 @@ qint64 PeakKiB()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return -1;
+}
+
+// CPU seconds the simulator has used so far, from the kernel's account of the process.
+double ProcessCpuSeconds(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name in parentheses, which may hold spaces: utime is the 12th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
 bool ResetPeak()
@@ -100,10 +116,11 @@ int main(int argc, char** argv)
     qputenv("CALVANE_SYSTEM_PORTS", "0");
 
     const QString pacedPath = dir.filePath("paced.img"), smallPath = dir.filePath("small.img"),
-                  largePath = dir.filePath("large.img");
+                  largePath = dir.filePath("large.img"), mediumPath = dir.filePath("medium.img");
     WriteFpgaImage(pacedPath, pacedImage, 1);
     WriteFpgaImage(smallPath, kSmallImage, 1);
     WriteFpgaImage(largePath, kLargeImage, 1);
+    WriteFpgaImage(mediumPath, kMediumImage, 1);
 
     std::vector<BenchFigure> efficiency, host;
     int failures = 0;
@@ -173,6 +190,10 @@ int main(int argc, char** argv)
     BenchFigure memory{"memory_peak_32MiB_minus_64KiB", "KiB"};
     memory.bound = kMemoryGoalKiB;
     memory.goal = 1;
+    // The simulator's own cost per MiB received stays what it is for a small image when it
+    // appends each block in place; copying what came before grows with the image.
+    BenchFigure simLarge{"sim_cpu_per_MiB_32MiB", "s"};
+    BenchFigure simSmall{"sim_cpu_per_MiB_4MiB", "s"};
     {
         BenchEngine bench(serial, resources);
         if (!bench.Connect(PortOf(serial, Link("memory", kMemoryBlock))) || !ResetPeak())
@@ -182,14 +203,23 @@ int main(int argc, char** argv)
             failures += DownloadImage(*bench.engine, smallPath) != 0;
             const qint64 small = PeakKiB();
             ResetPeak();
+            const double simStart = ProcessCpuSeconds(sim.processId());
             failures += DownloadImage(*bench.engine, largePath) != 0;
+            const double simMiddle = ProcessCpuSeconds(sim.processId());
+            failures += DownloadImage(*bench.engine, mediumPath) != 0;
+            simLarge.values.push_back((simMiddle - simStart) / (kLargeImage / kBytesPerMiB));
+            simSmall.values.push_back((ProcessCpuSeconds(sim.processId()) - simMiddle) / (kMediumImage / kBytesPerMiB));
             // The peak is counted in pages: no difference at all is reported as 1 KiB.
             memory.values.push_back(double(qMax<qint64>(1, PeakKiB() - small)));
         }
     }
     host.push_back(memory);
+    // The kernel counts CPU time in ticks of 10 ms: the bound is at least one tick per MiB.
+    simLarge.bound = qMax(simSmall.Median(), 1.0 / double(sysconf(_SC_CLK_TCK)));
+    host.push_back(simLarge);
     PrintFigures("Host cost of a download, unpaced (ratio: goal / measured)", host);
 
+    serial.CloseSerialPort();
     StopBenchProcess(sim);
     if (failures)
         std::fprintf(stderr, "%d downloads failed\n", failures);

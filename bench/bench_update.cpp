@@ -79,6 +79,7 @@ int main(int argc, char** argv)
                 update.values.push_back(clock.nsecsElapsed() / 1e9);
                 update.bound = counting.mBytes * kSecondsPerByte + kRebootMs / 1000.0;
             }
+            serial.CloseSerialPort();
             StopBenchProcess(sim);
         }
         figures.push_back(update);

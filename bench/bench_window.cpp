@@ -124,6 +124,7 @@ int Refresh(std::vector<BenchFigure>& figures)
             refresh.bound = floor;
         }
         figures.push_back(refresh);
+        serial.CloseSerialPort();
         StopBenchProcess(sim);
     }
     return failures;
