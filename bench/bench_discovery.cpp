@@ -24,9 +24,13 @@ struct Scenario
     bool slowestFloor;  // floor: the slowest single port (else one converter's probe)
 };
 
+// Paced as a real line: a converter's probe is three short exchanges of about 11 ms on the
+// wire, and a silent port costs the read time-out whatever the pace.
+const int kBaud = 38400;
+
 QString Module(const QString& link, bool silent)
 {
-    return QString("kov3g,link=%1%2").arg(link, silent ? ",fault=silent" : "");
+    return QString("kov3g,link=%1,pace=%2/0%3").arg(link).arg(kBaud).arg(silent ? ",fault=silent" : "");
 }
 
 // One pass as the window starts it; seconds.

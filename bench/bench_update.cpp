@@ -28,6 +28,32 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+// The update messages the window echoes, with the time each was shown.
+struct Shown
+{
+    double at;
+    QString text;
+};
+QElapsedTimer sClock;
+QList<Shown> sShown;
+
+void KeepUpdateMessages(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.startsWith("update: "))
+        sShown.append({sClock.nsecsElapsed() / 1e9, message.mid(8)});
+}
+
+// Seconds from the first message from to the first message to after it; -1 when missing.
+double Between(const QString& from, const QString& to)
+{
+    for (int i = 0; i < sShown.size(); ++i)
+        if (sShown.at(i).text == from)
+            for (int j = i + 1; j < sShown.size(); ++j)
+                if (sShown.at(j).text == to)
+                    return sShown.at(j).at - sShown.at(i).at;
+    return -1;
+}
+
 int UpdateRuns()
 {
     const int runs = qEnvironmentVariableIntValue("BENCH_UPDATE_RUNS");
@@ -44,12 +70,19 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", home.filePath(".config").toLocal8Bit());
     qputenv("CALVANE_SYSTEM_PORTS", "0");
     QApplication app(argc, argv);
+    qInstallMessageHandler(&KeepUpdateMessages);
 
     std::vector<BenchFigure> figures;
     int failures = 0;
     for (const char* model : {"kov3g", "kov3d", "tolk"}) {
         BenchFigure update{QString("update_%1_1.0_to_1.1").arg(model), "s"};
         update.goal = 0.98;
+        // From "Reconnecting..." to "Connected to the module.": the module is away for its
+        // reboot delay, and the step should notice its return at once.
+        BenchFigure reconnect{QString("update_%1_reconnect_phase").arg(model), "s"};
+        reconnect.bound = kRebootMs / 1000.0;
+        // From the last step's message until the window has the module again.
+        BenchFigure cleanup{QString("update_%1_cleanup_phase").arg(model), "s"};
         for (int run = 0; run < UpdateRuns(); ++run) {
             QTemporaryDir dir;
             QProcess sim;
@@ -66,6 +99,8 @@ int main(int argc, char** argv)
                         [&] { return !window.GetDiscoverThread().isRunning() && window.GetEngine()->IsConnected(); },
                         20000);
                 counting.Reset();
+                sShown.clear();
+                sClock.start();
                 QElapsedTimer clock;
                 clock.start();
                 const bool done = ready && PressUpdate(&window) &&
@@ -77,12 +112,16 @@ int main(int argc, char** argv)
                                           kUpdateLimitMs);
                 failures += done ? 0 : 1;
                 update.values.push_back(clock.nsecsElapsed() / 1e9);
+                reconnect.values.push_back(Between("Reconnecting...", "Connected to the module."));
+                cleanup.values.push_back(sShown.isEmpty() ? -1 : sClock.nsecsElapsed() / 1e9 - sShown.last().at);
                 update.bound = counting.mBytes * kSecondsPerByte + kRebootMs / 1000.0;
             }
             serial.CloseSerialPort();
             StopBenchProcess(sim);
         }
         figures.push_back(update);
+        figures.push_back(reconnect);
+        figures.push_back(cleanup);
     }
     PrintFigures(
             QString("Whole update at %1 baud: floor (wire time of every byte + reboot delay) / measured").arg(kBaud),
