@@ -87,9 +87,10 @@ QString DiscoverThread::NothingFoundMessage(int denied, int busy)
     return QString("%1 (%2: %3 - %4)").arg(nothing, count, reason, tr("see README"));
 }
 
-QList<DiscoverThread::PortResult> DiscoverThread::ProbeAll(int count, bool takeAsConverter)
+std::vector<DiscoverThread::PortResult> DiscoverThread::ProbeAll(int count, bool takeAsConverter)
 {
-    QList<PortResult> results(count);
+    // Each probe writes only its own element; a std::vector never shares or detaches.
+    std::vector<PortResult> results(static_cast<size_t>(count));
     std::vector<std::unique_ptr<CSerialIF>> links;
     for (int port = 0; count > 1 && port < count; ++port) {
         CSerialIF* link = mSerial->NewLink();
@@ -102,7 +103,8 @@ QList<DiscoverThread::PortResult> DiscoverThread::ProbeAll(int count, bool takeA
     if (!links.empty()) {
         std::vector<std::thread> probes;
         for (int port = 0; port < count; ++port)
-            probes.emplace_back([&, port] { results[port] = ProbePort(*links[port], port, takeAsConverter); });
+            probes.emplace_back(
+                    [&, port] { results[size_t(port)] = ProbePort(*links[size_t(port)], port, takeAsConverter); });
         for (std::thread& probe : probes)
             probe.join();
         return results;
@@ -112,7 +114,7 @@ QList<DiscoverThread::PortResult> DiscoverThread::ProbeAll(int count, bool takeA
         // The window asks us to stop when it closes; a pass may take half a second per port.
         if (isInterruptionRequested())
             break;
-        results[port] = ProbePort(*mSerial, port, takeAsConverter);
+        results[size_t(port)] = ProbePort(*mSerial, port, takeAsConverter);
     }
     return results;
 }
@@ -128,7 +130,7 @@ void DiscoverThread::run()
     emit PostAppStatusMessage(tr("Looking for devices"));
 
     mSerial->QuerySerialPorts();
-    const QList<PortResult> results = ProbeAll(mSerial->GetSerialPortCount(), mEngine->IsConnected());
+    const std::vector<PortResult> results = ProbeAll(mSerial->GetSerialPortCount(), mEngine->IsConnected());
     mProbing = false;
 
     if (isInterruptionRequested())
@@ -139,8 +141,8 @@ void DiscoverThread::run()
     QStringList serials;
     int denied = 0;
     int busy = 0;
-    for (int port = 0; port < results.size(); ++port) {
-        const PortResult& result = results.at(port);
+    for (int port = 0; port < int(results.size()); ++port) {
+        const PortResult& result = results[size_t(port)];
         denied += IsPermissionDenied(result.openError) ? 1 : 0;
         busy += result.openError == EBUSY ? 1 : 0;
         if (!result.converter)

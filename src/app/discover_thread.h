@@ -2,6 +2,7 @@
 #define DISCOVER_THREAD_H
 
 #include <atomic>
+#include <vector>
 
 #include <QList>
 #include <QMetaType>
@@ -62,7 +63,7 @@ protected:
     void run() override;
 
 private:
-    QList<PortResult> ProbeAll(int count, bool takeAsConverter);
+    std::vector<PortResult> ProbeAll(int count, bool takeAsConverter);
 
     CCmdEngine* mEngine = nullptr;
     CSerialIF* mSerial = nullptr;
