@@ -17,6 +17,9 @@ const double kSecondsPerByte = 11.0 / kBaud;
 const char kEmptyWindowSwitch[] = "--empty-window";
 const char kShown[] = "shown";
 const int kLaunchLimitMs = 20000;
+const int kPeekFrameBytes = 10;
+const int kPeekAnswerHeaderBytes = 5;
+const int kMaxPeekBytes = 255;
 
 // Runs the event loop until done() holds or the time is up; unlike QTest::qWaitFor it does not
 // sleep between looks, so the window answers as promptly as under its own event loop.
@@ -105,6 +108,8 @@ int Refresh(std::vector<BenchFigure>& figures)
         LinuxSerialIF serial;
         CountingSerialIF counting(serial);
         BenchFigure refresh{QString("status_refresh_%1").arg(model), "ms"};
+        // The same register read alone, through the engine: what of the refresh is the line.
+        BenchFigure read{QString("status_read_%1").arg(model), "ms"};
         {
             TestWindow window(&counting);
             window.show();
@@ -121,9 +126,20 @@ int Refresh(std::vector<BenchFigure>& figures)
                 refresh.values.push_back(clock.nsecsElapsed() / 1e6);
                 floor = counting.mBytes * kSecondsPerByte * 1000;
             }
-            refresh.bound = floor;
+            refresh.bound = read.bound = floor;
+            // A register read frame is 10 bytes, its answer a 5-byte header and the registers.
+            const int registers = int(counting.mBytes) - kPeekFrameBytes - kPeekAnswerHeaderBytes;
+            unsigned char buffer[kMaxPeekBytes];
+            for (int run = 0; run < BenchRuns() && registers > 0 && registers <= kMaxPeekBytes; ++run) {
+                QElapsedTimer clock;
+                clock.start();
+                failures += window.GetEngine()->PeekDataBuffer(kInterfaceSPIControl, 0, 0, buffer,
+                                                               static_cast<unsigned char>(registers)) != 0;
+                read.values.push_back(clock.nsecsElapsed() / 1e6);
+            }
         }
         figures.push_back(refresh);
+        figures.push_back(read);
         serial.CloseSerialPort();
         StopBenchProcess(sim);
     }
