@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Extra CMake cache settings for a new build directory, e.g. CMAKE_OPTIONS=-DCALVANE_WERROR=ON.
 CMAKE_OPTIONS ?=
 
-.PHONY: all deps configure build test run package screenshots clean
+.PHONY: all deps configure build test bench run package screenshots clean
 
 all: build
 
@@ -36,6 +36,10 @@ package: build
 # The README's screenshots (docs/images), from the real program against the simulator under Xvfb.
 screenshots: build
 	tools/make-screenshots.sh $(BUILD) docs/images
+
+# Not part of test: several minutes of paced downloads, updates and discovery passes.
+bench: build
+	cmake --build $(BUILD) --target bench
 
 run: build
 	@tools/run-demo.sh $(BUILD) $(ARGS)

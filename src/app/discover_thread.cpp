@@ -1,7 +1,18 @@
 #include "discover_thread.h"
 
+#include <cerrno>
+
 #include "cmd_engine.h"
 #include "discovery.h"
+
+namespace {
+
+bool IsPermissionDenied(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+}  // namespace
 
 DiscoverThread::DiscoverThread(QObject* parent)
     : QThread(parent)
@@ -19,6 +30,24 @@ void DiscoverThread::Begin(QThread::Priority priority)
     start(priority);
 }
 
+QString DiscoverThread::NothingFoundMessage(int denied, int busy)
+{
+    const QString nothing = tr("No Brenlo Converter Devices found");
+    const int skipped = denied + busy;
+    if (skipped == 0)
+        return nothing;
+    const QString count = skipped == 1 ? tr("1 serial device could not be opened")
+                                       : tr("%1 serial devices could not be opened").arg(skipped);
+    QString reason;
+    if (busy == 0)
+        reason = tr("permission denied");
+    else if (denied == 0)
+        reason = tr("in use by another program");
+    else
+        reason = tr("%1 permission denied, %2 in use by another program").arg(denied).arg(busy);
+    return QString("%1 (%2: %3 - %4)").arg(nothing, count, reason, tr("see README"));
+}
+
 void DiscoverThread::run()
 {
     mProbing = true;
@@ -29,25 +58,34 @@ void DiscoverThread::run()
 
     emit PostAppStatusMessage(tr("Looking for devices"));
 
-    QStringList names;
-    QIntList indices;
-    QStringList serials;
-    // The window asks us to stop when it closes; a pass may take half a second per port.
-    for (const CDiscoveredModule& module :
-         DiscoverConverters(*mEngine, *mSerial, [this] { return isInterruptionRequested(); })) {
-        // An erased name is listed like an empty one, as the Info tab treats it.
-        const bool untitled = module.name.isEmpty() || CCmdEngine::IsNameUnset(module.name);
-        names.append(QString("Port:%1 (%2)").arg(module.port).arg(untitled ? tr("untitled") : module.name));
-        indices.append(module.port);
-        serials.append(module.serialRead ? module.serial : QString("%1").arg(module.port));
-    }
+    // The window asks us to stop when it closes; a pass one port after another may take half a
+    // second per port.
+    const std::vector<CPortProbe> results =
+            ProbePorts(*mSerial, mEngine->IsConnected(), [this] { return isInterruptionRequested(); });
     mProbing = false;
 
     if (isInterruptionRequested())
         return;
 
+    QStringList names;
+    QIntList indices;
+    QStringList serials;
+    int denied = 0;
+    int busy = 0;
+    for (const CPortProbe& result : results) {
+        denied += IsPermissionDenied(result.openError) ? 1 : 0;
+        busy += result.openError == EBUSY ? 1 : 0;
+        if (!result.converter)
+            continue;
+        // An erased name is listed like an empty one, as the Info tab treats it.
+        const bool untitled = result.name.isEmpty() || CCmdEngine::IsNameUnset(result.name);
+        names.append(QString("Port:%1 (%2)").arg(result.port).arg(untitled ? tr("untitled") : result.name));
+        indices.append(result.port);
+        serials.append(result.serialRead ? result.serial : QString("%1").arg(result.port));
+    }
+
     if (names.isEmpty())
-        emit PostAppStatusMessage(tr("No Brenlo Converter Devices found"));
+        emit PostAppStatusMessage(NothingFoundMessage(denied, busy));
     else
         emit PostAppStatusMessage(QString("Found %1 Brenlo converter devices").arg(names.size()));
     emit PostDeviceAddedList(names, indices, serials);

@@ -16,7 +16,10 @@ typedef QList<int> QIntList;
 Q_DECLARE_METATYPE(QIntList)
 
 // One pass over every serial port: which of them answer as converters, with their names and
-// serial numbers. Probing a silent port costs a read time-out, hence the thread.
+// serial numbers. Probing a silent port costs a read time-out, hence the thread. Where the
+// serial link can make further links, every port is probed on a link of its own at the same
+// time, so that a pass costs its slowest port and not the sum of them all; the results are
+// gathered in port order, so the lists and messages are those of one port after another.
 class DiscoverThread : public QThread
 {
     Q_OBJECT
@@ -34,6 +37,10 @@ public:
     // True from Begin() until the last port is closed: while it is, nobody else may use the
     // serial link. (isRunning() stays true a little longer, while the result is posted.)
     bool IsProbing() const { return mProbing; }
+
+    // The status line of a pass that found nothing, naming the ports the user could make
+    // usable (permission denied, held by another program).
+    static QString NothingFoundMessage(int denied, int busy);
 
 signals:
     void PostAppStatusMessage(QString message);

@@ -2,12 +2,24 @@
 #define DISCOVERY_H
 
 #include <functional>
+#include <vector>
 
 #include <QList>
 #include <QString>
 
 class CCmdEngine;
 class CSerialIF;
+
+// What one port showed in a discovery pass.
+struct CPortProbe
+{
+    int port = -1;
+    int openError = 0;  // the system's reason when the port could not be opened
+    bool converter = false;
+    QString name;  // as the module reports it; empty when unnamed or unread
+    QString serial;  // empty when it could not be read
+    bool serialRead = false;
+};
 
 // A port that answered as a converter in a discovery pass.
 struct CDiscoveredModule
@@ -18,9 +30,20 @@ struct CDiscoveredModule
     bool serialRead = false;
 };
 
-// One pass over every serial port of the link: which of them answer as converters, with their
-// names and serial numbers. Each port is opened and closed again; a silent one costs a read
-// time-out. stop, when given, is asked before each port.
+// Opens the port on link, probes it with the protocol version, name and serial number commands
+// (only name and serial number when takeAsConverter: a connection the engine holds answers for
+// the port) and closes it again.
+CPortProbe ProbePort(CSerialIF& link, int port, bool takeAsConverter);
+
+// One pass over every serial port of the link, in port order. Where the link can make further
+// links, every port is probed on a link of its own at the same time, so that a pass costs its
+// slowest port and not the sum of them all; otherwise one port after the other, asking stop,
+// when given, before each. A silent port costs a read time-out.
+std::vector<CPortProbe> ProbePorts(CSerialIF& serial, bool takeAsConverter,
+                                   const std::function<bool()>& stop = nullptr);
+
+// The converters of a pass. The engine is only asked whether it holds a connection; its state
+// stays as it is.
 QList<CDiscoveredModule> DiscoverConverters(CCmdEngine& engine, CSerialIF& serial,
                                             const std::function<bool()>& stop = nullptr);
 

@@ -16,6 +16,13 @@ public:
     virtual int StreamIn(unsigned char* buffer, unsigned int count) = 0;
     virtual int StreamOut(const unsigned char* buffer, unsigned int count) = 0;
     virtual int FlushInput() = 0;
+
+    // Why the last OpenSerialPort failed: the system's error number (EACCES, EBUSY, ...);
+    // 0 when it did not fail or the transport cannot tell.
+    virtual int LastOpenError() const { return 0; }
+    // A further link over the same port list, so that several ports can be probed at once;
+    // null when the transport has only the one. Owned by the caller.
+    virtual CSerialIF* NewLink() const { return nullptr; }
 };
 
 #endif

@@ -119,6 +119,7 @@ struct SimModule::Impl
     QByteArray DataRequest(const QByteArray& f);
     QByteArray Complete();
     void FinishImage();
+    void LogPartialImage();  // a download ended before its end-of-transfer
     QByteArray ReadDevice(quint8 iface, quint8 dev, quint32 address, quint32 count) const;
     void WriteDevice(quint8 iface, quint8 dev, quint32 address, const QByteArray& bytes);
     quint8 FpgaIdOf(quint8 iface, quint8 dev) const;

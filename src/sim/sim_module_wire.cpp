@@ -45,7 +45,7 @@ int MaxFrame(int blockSize)
 }
 
 // Downloads the module refuses to prepare for: more than it could store.
-const quint32 kMaxImage = 16u * 1024 * 1024;
+const quint32 kMaxImage = 64u * 1024 * 1024;
 
 }  // namespace
 
@@ -176,14 +176,14 @@ void SimModule::Impl::EndInterruptedTransfer(quint8 c)
         c == kCmdAbortTransfer)
         return;
     if (IsDownload(transferCommand))
-        images.append(tImage);
+        LogPartialImage();
     transfer = kNone;
 }
 
 QByteArray SimModule::Impl::Abort()
 {
     if (transfer == kHostSends && transferCommand != kCmdStartConfigWrite && transferCommand != kCmdStartDeviceWrite)
-        images.append(tImage);
+        LogPartialImage();
     transfer = kNone;
     return Ok(kCmdAbortTransfer);
 }
@@ -375,10 +375,16 @@ QByteArray SimModule::Impl::DataBlock(const QByteArray& f)
     const int n = Be16(f, 3);
     if (n != f.size() - 5 || n > blockSize || quint32(transferData.size()) + n > transferExpected)
         return Response(kCmdDataBlock, kFailArgument);
-    transferData += f.mid(5);
-    if (transferCommand != kCmdStartConfigWrite && transferCommand != kCmdStartDeviceWrite)
-        tImage.bytes = transferData;
+    // Appended in place: sharing the buffer with the image log here made every block copy all
+    // that came before it.
+    transferData.append(f.constData() + 5, n);
     return Response(kCmdDataBlock, kDone);
+}
+
+void SimModule::Impl::LogPartialImage()
+{
+    tImage.bytes = transferData;
+    images.append(tImage);
 }
 
 QByteArray SimModule::Impl::DataRequest(const QByteArray& f)

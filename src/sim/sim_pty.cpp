@@ -1,4 +1,5 @@
 #include "sim_pty.h"
+#include "sim_deadlines.h"
 #include "sim_peer.h"
 #include "sim_trace.h"
 
@@ -7,7 +8,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +26,10 @@ const int kQuietMs = 100;
 const int kResetLingerMs = 100;
 // How long (in ms) to wait for a host to make room for an answer before dropping it.
 const int kMaxWaits = 200;
+const qint64 kUsPerSecond = 1000000;
+const qint64 kUsPerMs = 1000;
+// Start, 8 data bits, parity and stop bit.
+const int kBitsPerByte = 11;
 
 }  // namespace
 
@@ -35,13 +39,14 @@ SimPtyPort::SimPtyPort(SimPeer& module, const QString& dir, const QString& link,
       mDir(dir),
       mLink(link),
       mTrace(trace),
-      mQuiet(new QTimer(this))
+      mQuiet(new QTimer(this)),
+      mDeadlines(new SimDeadlines(this))
 {
     mQuiet->setSingleShot(true);
     mQuiet->setInterval(kQuietMs);
     connect(mQuiet, &QTimer::timeout, this, &SimPtyPort::LineQuiet);
     mBaud = module.PaceBaud();
-    mTurnaroundMs = module.PaceTurnaroundMs();
+    mTurnaroundUs = module.PaceTurnaroundMs() * kUsPerMs;
 }
 
 SimPtyPort::~SimPtyPort()
@@ -59,18 +64,12 @@ void SimPtyPort::SetPacing(int baud, int turnaroundMs)
     if (mModule.PaceBaud() > 0)
         return;  // the module's own pace= wins
     mBaud = baud;
-    mTurnaroundMs = turnaroundMs;
+    mTurnaroundUs = turnaroundMs * kUsPerMs;
 }
 
-qint64 SimPtyPort::Now() const
+qint64 SimPtyPort::LineTimeUs(int bytes) const
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-qint64 SimPtyPort::LineTime(int bytes) const
-{
-    return mBaud > 0 ? (qint64(bytes) * 11 * 1000 + mBaud - 1) / mBaud : 0;
+    return mBaud > 0 ? (qint64(bytes) * kBitsPerByte * kUsPerSecond + mBaud - 1) / mBaud : 0;
 }
 
 bool SimPtyPort::Open(QString* error)
@@ -115,7 +114,7 @@ bool SimPtyPort::Open(QString* error)
     connect(mCloseNotifier, &QSocketNotifier::activated, this, &SimPtyPort::HostClosed);
     ++mGeneration;
     mLeaving = false;
-    mInFreeAt = mOutFreeAt = 0;
+    mInFreeAtUs = mOutFreeAtUs = 0;
     mNotifier = new QSocketNotifier(mMaster, QSocketNotifier::Read, this);
     connect(mNotifier, &QSocketNotifier::activated, this, &SimPtyPort::ReadMaster);
     if (mTrace)
@@ -190,16 +189,17 @@ void SimPtyPort::ReadMaster()
     const QByteArray bytes(buf, int(n));
     if (mLeaving)
         return;
+    const qint64 now = SimDeadlines::NowUs();
     if (mBaud <= 0) {
-        Process(bytes);
+        Process(bytes, now);
         return;
     }
-    const qint64 done = qMax(Now(), mInFreeAt) + LineTime(bytes.size());
-    mInFreeAt = done;
+    const qint64 done = qMax(now, mInFreeAtUs) + LineTimeUs(bytes.size());
+    mInFreeAtUs = done;
     const int generation = mGeneration;
-    QTimer::singleShot(int(qMax<qint64>(0, done - Now())), this, [this, bytes, generation] {
+    mDeadlines->At(done, [this, bytes, generation, done] {
         if (generation == mGeneration && !mLeaving)
-            Process(bytes);
+            Process(bytes, done);
     });
 }
 
@@ -213,13 +213,13 @@ void SimPtyPort::HostClosed()
         ::ioctl(mSlave, TIOCNXCL);
 }
 
-void SimPtyPort::Process(const QByteArray& bytes)
+void SimPtyPort::Process(const QByteArray& bytes, qint64 arrivedUs)
 {
     if (mTrace)
         mTrace->FromHost(mLink, bytes);
     const QByteArray answer = mModule.Receive(bytes);
     if (!answer.isEmpty())
-        Send(answer, Now());
+        Send(answer, arrivedUs);
     mQuiet->start();
     AfterAnswer();
 }
@@ -231,12 +231,12 @@ void SimPtyPort::LineQuiet()
     const QByteArray more = mModule.LineIdle();
     if (more.isEmpty())
         return;
-    Send(more, Now());
+    Send(more, SimDeadlines::NowUs());
     mQuiet->start();
     AfterAnswer();
 }
 
-void SimPtyPort::Send(const QByteArray& bytes, qint64 now)
+void SimPtyPort::Send(const QByteArray& bytes, qint64 sinceUs)
 {
     auto write = [this](const QByteArray& b) {
         if (mMaster < 0)
@@ -255,14 +255,16 @@ void SimPtyPort::Send(const QByteArray& bytes, qint64 now)
             }
         }
     };
-    if (mBaud <= 0 && mTurnaroundMs <= 0) {
+    if (mBaud <= 0 && mTurnaroundUs <= 0) {
         write(bytes);
         return;
     }
-    const qint64 ready = qMax(now + mTurnaroundMs, mOutFreeAt) + LineTime(bytes.size());
-    mOutFreeAt = ready;
+    // The whole answer goes to the terminal when its last byte would have arrived: the host
+    // reads it no earlier than over a real line, and one write costs less than one per byte.
+    const qint64 ready = qMax(sinceUs + mTurnaroundUs, mOutFreeAtUs) + LineTimeUs(bytes.size());
+    mOutFreeAtUs = ready;
     const int generation = mGeneration;
-    QTimer::singleShot(int(qMax<qint64>(0, ready - Now())), this, [this, bytes, generation, write] {
+    mDeadlines->At(ready, [this, bytes, generation, write] {
         if (generation == mGeneration)
             write(bytes);
     });
@@ -277,9 +279,10 @@ void SimPtyPort::AfterAnswer()
     if (!mModule.TakeResetRequest())
         return;
     mLeaving = true;
-    const qint64 goneAt = qMax(Now(), mOutFreeAt) + kResetLingerMs;
+    const qint64 now = SimDeadlines::NowUs();
+    const qint64 lingerMs = (qMax<qint64>(0, mOutFreeAtUs - now) + kUsPerMs - 1) / kUsPerMs + kResetLingerMs;
     const int generation = mGeneration;
-    QTimer::singleShot(int(goneAt - Now()), this, [this, generation] {
+    QTimer::singleShot(int(lingerMs), this, [this, generation] {
         if (generation != mGeneration)
             return;
         Close();

@@ -7,6 +7,7 @@
 
 class QSocketNotifier;
 class QTimer;
+class SimDeadlines;
 class SimPeer;
 class SimTrace;
 
@@ -39,12 +40,13 @@ private slots:
     void HostClosed();
 
 private:
-    void Process(const QByteArray& bytes);
-    void Send(const QByteArray& bytes, qint64 readyAt);
+    // arrivedUs: when the last byte of the command was on the line; the answer is timed
+    // from that, so a late delivery to the module does not delay the answer as well.
+    void Process(const QByteArray& bytes, qint64 arrivedUs);
+    void Send(const QByteArray& bytes, qint64 sinceUs);
     void AfterAnswer();
     void Close();
-    qint64 Now() const;
-    qint64 LineTime(int bytes) const;
+    qint64 LineTimeUs(int bytes) const;
 
     SimPeer& mModule;
     QString mDir;
@@ -56,10 +58,11 @@ private:
     int mCloseWatch = -1;  // inotify: a host closed the terminal
     QSocketNotifier* mCloseNotifier = nullptr;
     QTimer* mQuiet;
+    SimDeadlines* mDeadlines;
     int mBaud = 0;
-    int mTurnaroundMs = 0;
-    qint64 mInFreeAt = 0;  // pacing: when the line is free again, per direction
-    qint64 mOutFreeAt = 0;
+    qint64 mTurnaroundUs = 0;
+    qint64 mInFreeAtUs = 0;  // pacing: when the line is free again, per direction
+    qint64 mOutFreeAtUs = 0;
     bool mLeaving = false;  // a reset or unplug is under way
     bool mUnplugged = false;  // stays away until plugged in again
     int mGeneration = 0;  // ignores paced deliveries for a terminal that is gone

@@ -83,6 +83,8 @@ private slots:
     void fpgaAndTableDownloads();
     void refusedDownloads_data();
     void refusedDownloads();
+    void largestImage();
+    void interruptedDownloadLogsWhatArrived();
     void faults_data();
     void faults();
     void busyHoldsTheCommand();
@@ -406,6 +408,40 @@ void TestSimModule::refusedDownloads()
     QCOMPARE(m.FpgaRevision(0), SimVersion(1, 0));
     QCOMPARE(m.PendingApplication(), SimVersion());
     QVERIFY(!m.ReceivedImages().last().accepted);
+}
+
+void TestSimModule::largestImage()
+{
+    const int largest = 64 * 1024 * 1024;
+    SimModule m(QStringLiteral("kov3g,block=4096"));
+    const QByteArray image = Image(3, 1, 0, 0, 1, 7, largest - 16);
+    QCOMPARE(m.Receive(X("87000d0200"
+                         "00000000") +
+                       Be32(quint32(image.size()))),
+             X("c70006001000"));
+    QCOMPARE(SendBlocks(m, image, 4096), largest / 4096);
+    QCOMPARE(m.Receive(X("8a0003")), X("ca000400"));
+    QVERIFY(m.ReceivedImages().last().bytes == image);
+    QCOMPARE(m.FpgaRevision(0), SimVersion(1, 7));
+
+    QCOMPARE(m.Receive(X("87000d0200"
+                         "00000000") +
+                       Be32(quint32(largest + 1)))
+                     .mid(3, 1),
+             X("fd"));
+}
+
+void TestSimModule::interruptedDownloadLogsWhatArrived()
+{
+    SimModule m(QStringLiteral("kov3g,block=100"));
+    const QByteArray image = Image(3, 1, 0, 0, 9, 9, 300);
+    m.Receive(X("87000d0200"
+                "00000000") +
+              Be32(quint32(image.size())));
+    QCOMPARE(SendBlocks(m, image.left(250), 100), 3);
+    m.Receive(X("800003"));  // another command ends the transfer
+    QCOMPARE(m.ReceivedImages().last().bytes, image.left(250));
+    QVERIFY(!m.ReceivedImages().last().complete);
 }
 
 void TestSimModule::faults_data()

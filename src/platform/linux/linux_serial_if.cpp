@@ -15,7 +15,17 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QThread>
+
+#include "device_notifier.h"
+
+#ifndef CALVANE_USB_VENDOR_ID
+#define CALVANE_USB_VENDOR_ID ""
+#endif
+#ifndef CALVANE_USB_PRODUCT_ID
+#define CALVANE_USB_PRODUCT_ID ""
+#endif
 
 namespace {
 
@@ -55,6 +65,24 @@ bool HoldsAllButParity(int fd, const struct termios& wanted)
            (now.c_cflag & ~tcflag_t(PARENB)) == (wanted.c_cflag & ~tcflag_t(PARENB)) &&
            now.c_cc[VMIN] == wanted.c_cc[VMIN] && now.c_cc[VTIME] == wanted.c_cc[VTIME] &&
            ::cfgetispeed(&now) == ::cfgetispeed(&wanted) && ::cfgetospeed(&now) == ::cfgetospeed(&wanted);
+}
+
+// Ours when the family's ids are unknown, else only a USB device that carries them.
+bool IsFamilyDevice(struct udev_device* device)
+{
+    const QString vendor = QStringLiteral(CALVANE_USB_VENDOR_ID);
+    if (vendor.trimmed().isEmpty())
+        return true;
+    // Owned by the child device; not to be released here.
+    struct udev_device* usb = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
+    if (usb == nullptr)
+        return false;
+    auto attribute = [usb](const char* name) {
+        const char* value = udev_device_get_sysattr_value(usb, name);
+        return value ? QString::fromLatin1(value).trimmed() : QString();
+    };
+    return DeviceNotifier::UsbIdsMatch(vendor, QStringLiteral(CALVANE_USB_PRODUCT_ID), attribute("idVendor"),
+                                       attribute("idProduct"));
 }
 
 }  // namespace
@@ -112,7 +140,7 @@ bool LinuxSerialIF::NaturalLess(const QString& a, const QString& b)
     return a < b;  // equal up to leading zeros: still a strict order
 }
 
-QStringList LinuxSerialIF::SystemPorts()
+QStringList LinuxSerialIF::SystemPorts(bool familyOnly)
 {
     QStringList ports;
     struct udev* udev = udev_new();
@@ -140,7 +168,7 @@ QStringList LinuxSerialIF::SystemPorts()
         // Virtual terminals and pseudo-terminals have no parent device.
         struct udev_device* parent = udev_device_get_parent(device);
         const char* node = udev_device_get_devnode(device);
-        if (parent != nullptr && node != nullptr) {
+        if (parent != nullptr && node != nullptr && (!familyOnly || IsFamilyDevice(device))) {
             const char* driver = udev_device_get_driver(parent);
             const bool legacy = driver != nullptr && std::strcmp(driver, "serial8250") == 0;
             if (!legacy || !Is8250WithoutUart(node))
@@ -170,12 +198,26 @@ QStringList LinuxSerialIF::PortDirEntries()
     return ports;
 }
 
+bool LinuxSerialIF::ProbeAll()
+{
+    if (qgetenv("CALVANE_PROBE_ALL") == "1")
+        return true;
+    return QSettings().value(QStringLiteral("ProbeAllSerialDevices"), false).toBool();
+}
+
 void LinuxSerialIF::QuerySerialPorts()
 {
     mPorts.clear();
     if (qgetenv("CALVANE_SYSTEM_PORTS") != "0")
-        mPorts = SystemPorts();
+        mPorts = SystemPorts(!ProbeAll());
     mPorts += PortDirEntries();
+}
+
+CSerialIF* LinuxSerialIF::NewLink() const
+{
+    LinuxSerialIF* link = new LinuxSerialIF;
+    link->mPorts = mPorts;
+    return link;
 }
 
 bool LinuxSerialIF::FailOpen()
@@ -195,9 +237,16 @@ bool LinuxSerialIF::OpenSerialPort(int index)
 
     const QByteArray path = QFile::encodeName(mPorts.at(index));
     mHaveSavedAttributes = false;
+    mLastOpenError = 0;
     mFd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (mFd < 0) {
         mFd = -1;
+        mLastOpenError = errno;
+        // The two a user can do something about: the device's permissions, or the program
+        // that holds it. A link of a rebooting converter that points nowhere is no news.
+        if (mLastOpenError == EACCES || mLastOpenError == EPERM || mLastOpenError == EBUSY)
+            qWarning("Could not open %s - %s(%d).", path.constData(), qPrintable(ErrorText(mLastOpenError)),
+                     mLastOpenError);
         return false;
     }
 

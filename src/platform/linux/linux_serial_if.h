@@ -16,6 +16,12 @@
 // without a UART are left out), unless CALVANE_SYSTEM_PORTS is "0"; then every entry of
 // $CALVANE_PORT_DIR sorted by name. Hidden entries are left out there: the simulator keeps
 // its control channel beside its links as ".control".
+//
+// When the converter family's USB vendor id is set at build time, only the machine's USB
+// serial devices with the family's ids are listed: opening a tty raises DTR, which resets
+// many boards, and probe bytes would reach modems and GPS receivers. CALVANE_PROBE_ALL=1, or
+// the preference ProbeAllSerialDevices, lists every serial device again, for converters
+// behind an adapter with other ids.
 class LinuxSerialIF : public CSerialIF
 {
 public:
@@ -30,6 +36,8 @@ public:
     int StreamIn(unsigned char* buffer, unsigned int count) override;
     int StreamOut(const unsigned char* buffer, unsigned int count) override;
     int FlushInput() override;
+    int LastOpenError() const override { return mLastOpenError; }
+    CSerialIF* NewLink() const override;
 
     // The device paths of the last query, in port order.
     QStringList PortPaths() const { return mPorts; }
@@ -38,7 +46,8 @@ public:
     static bool NaturalLess(const QString& a, const QString& b);
 
 private:
-    static QStringList SystemPorts();
+    static QStringList SystemPorts(bool familyOnly);
+    static bool ProbeAll();
     static QStringList PortDirEntries();
     bool FailOpen();
 
@@ -47,6 +56,7 @@ private:
     // Set only once this open has read the device's attributes, so that a failed open never
     // writes back a record it did not read.
     bool mHaveSavedAttributes;
+    int mLastOpenError = 0;
     QStringList mPorts;
 };
 

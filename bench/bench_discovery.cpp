@@ -1,0 +1,117 @@
+// A discovery pass against its floor: every port probed at the same time makes a pass cost
+// its slowest port. The floors are single probes of the same ports, measured in the same run.
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "bench_engine.h"
+#include "bench_support.h"
+#include "discover_thread.h"
+#include "discovery.h"
+#include "linux_serial_if.h"
+
+namespace {
+
+const int kMixedConverters = 4;
+const int kMixedSilent = 4;
+const int kManyConverters = 16;
+
+struct Scenario
+{
+    QString name;
+    QStringList modules;
+    QStringList links;
+    double goal;
+    bool slowestFloor;  // floor: the slowest single port (else one converter's probe)
+};
+
+// Paced as a real line: a converter's probe is three short exchanges of about 11 ms on the
+// wire, and a silent port costs the read time-out whatever the pace.
+const int kBaud = 38400;
+
+QString Module(const QString& link, bool silent)
+{
+    return QString("kov3g,link=%1,pace=%2/0%3").arg(link).arg(kBaud).arg(silent ? ",fault=silent" : "");
+}
+
+// One pass as the window starts it; seconds.
+double Pass(DiscoverThread& discover)
+{
+    QElapsedTimer clock;
+    clock.start();
+    discover.Begin();
+    discover.wait();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+double ProbeSeconds(LinuxSerialIF& serial, int port)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ProbePort(serial, port, false);
+    return clock.nsecsElapsed() / 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qRegisterMetaType<QIntList>("QIntList");
+    const QString resources = QString::fromLocal8Bit(qgetenv("CALVANE_RESOURCE_DIR"));
+    qputenv("CALVANE_SYSTEM_PORTS", "0");
+
+    Scenario mixed{"discovery_4_converters_4_silent", {}, {}, 1.0 / 1.15, true};
+    for (int i = 0; i < kMixedConverters + kMixedSilent; ++i) {
+        mixed.links << QString("m%1").arg(i);
+        mixed.modules << Module(mixed.links.last(), i >= kMixedConverters);
+    }
+    Scenario many{"discovery_16_converters", {}, {}, 1.0 / 1.5, false};
+    for (int i = 0; i < kManyConverters; ++i) {
+        many.links << QString("c%1").arg(i, 2, 10, QChar('0'));
+        many.modules << Module(many.links.last(), false);
+    }
+
+    std::vector<BenchFigure> figures;
+    int failures = 0;
+    for (const Scenario& scenario : {mixed, many}) {
+        QTemporaryDir dir;
+        QProcess sim;
+        if (!StartBenchSimulator(sim, dir.path(), scenario.modules, scenario.links)) {
+            std::fprintf(stderr, "calvane-sim did not start\n");
+            return 1;
+        }
+        qputenv("CALVANE_PORT_DIR", dir.path().toLocal8Bit());
+        LinuxSerialIF serial;
+        BenchEngine bench(serial, resources);
+        DiscoverThread discover;
+        discover.SetEngine(bench.engine.get(), &serial);
+        QSignalSpy lists(&discover, &DiscoverThread::PostDeviceAddedList);
+
+        BenchFigure pass{scenario.name, "s"};
+        BenchFigure floor{scenario.name + "_floor", "s"};
+        pass.goal = scenario.goal;
+        for (int run = 0; run < BenchRuns(); ++run) {
+            pass.values.push_back(Pass(discover));
+            const int found = lists.isEmpty() ? -1 : int(lists.takeLast().at(0).toStringList().size());
+            failures += found != (scenario.slowestFloor ? kMixedConverters : kManyConverters);
+            serial.QuerySerialPorts();
+            double slowest = 0;
+            for (int port = 0; port < serial.GetSerialPortCount(); ++port) {
+                slowest = qMax(slowest, ProbeSeconds(serial, port));
+                if (!scenario.slowestFloor)
+                    break;
+            }
+            floor.values.push_back(slowest);
+        }
+        pass.bound = floor.Median();
+        floor.bound = floor.Median();
+        figures.push_back(pass);
+        figures.push_back(floor);
+        StopBenchProcess(sim);
+    }
+    PrintFigures("Discovery pass against its floor (ratio: floor / pass; goal 1/1.15 and 1/1.5)", figures);
+    if (failures)
+        std::fprintf(stderr, "%d passes found the wrong number of converters\n", failures);
+    return failures ? 1 : 0;
+}

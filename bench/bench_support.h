@@ -1,0 +1,112 @@
+#ifndef BENCH_SUPPORT_H
+#define BENCH_SUPPORT_H
+
+// Shared by the benchmarks: several runs of a figure, its median with min and max beside the
+// bound it is judged against, and the simulator program on pseudo-terminals.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+inline int BenchRuns()
+{
+    const int runs = qEnvironmentVariableIntValue("BENCH_RUNS");
+    return runs > 0 ? runs : 3;
+}
+
+inline QString BenchBinDir()
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("CALVANE_BIN_DIR"));
+    return dir.isEmpty() ? QString(CALVANE_BENCH_BIN_DIR) : dir;
+}
+
+struct BenchFigure
+{
+    QString name;
+    QString unit;
+    std::vector<double> values;
+    double bound = 0;
+    // true: the figure is a time or cost that should stay below its bound (ratio bound/value
+    // is reported, 1 is the best); false: ratio value/bound is reported.
+    bool boundBelow = true;
+    double goal = 0;  // the ratio to reach (0: none, the figure is printed to be watched)
+
+    double Median() const
+    {
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        if (v.empty())
+            return 0;
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    double Min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
+    double Max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+    double Ratio() const
+    {
+        const double m = Median();
+        if (m <= 0 || bound <= 0)
+            return 0;
+        return boundBelow ? bound / m : m / bound;
+    }
+};
+
+// One BENCH line per figure for machines, then a table for people.
+inline void PrintFigures(const QString& title, const std::vector<BenchFigure>& figures)
+{
+    for (const BenchFigure& f : figures)
+        std::printf("BENCH %s %.6g %s %.6g %.4f\n", qPrintable(f.name), f.Median(), qPrintable(f.unit), f.bound,
+                    f.Ratio());
+    std::printf("\n%s (median of %d runs)\n", qPrintable(title), int(figures.empty() ? 0 : figures[0].values.size()));
+    std::printf("%-34s %12s %12s %12s %12s %-6s %8s %6s\n", "figure", "median", "min", "max", "bound", "unit", "ratio",
+                "goal");
+    for (const BenchFigure& f : figures) {
+        const QString goal = f.goal > 0 ? QString::number(f.goal, 'f', 2) : QString("-");
+        std::printf("%-34s %12.4g %12.4g %12.4g %12.4g %-6s %8.4f %6s\n", qPrintable(f.name), f.Median(), f.Min(),
+                    f.Max(), f.bound, qPrintable(f.unit), f.Ratio(), qPrintable(goal));
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Starts calvane-sim in dir with the given modules and waits for every link= name.
+inline bool StartBenchSimulator(QProcess& sim, const QString& dir, const QStringList& modules, const QStringList& links,
+                                const QStringList& extra = {})
+{
+    QStringList arguments{"--dir", dir};
+    for (const QString& module : modules)
+        arguments << "--module" << module;
+    arguments << extra;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(BenchBinDir() + "/calvane-sim", arguments);
+    if (!sim.waitForStarted(5000))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        if (std::all_of(links.begin(), links.end(), [&](const QString& l) { return QFileInfo::exists(dir + "/" + l); }))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+inline void StopBenchProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+#endif
