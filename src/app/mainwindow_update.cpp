@@ -9,6 +9,7 @@
 #include "assembly.h"
 #include "cmd_engine.h"
 #include "module_type.h"
+#include "release_path.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ bool MainWindow::AskUpdateConfirmation(const QString& text)
 
 QString MainWindow::ImagePath(const QString& relativePath) const
 {
-    return QString("%1/%2").arg(GetAppIF().GetResourcePath(), relativePath);
+    // Empty for a name that leaves the release data: opening it then fails like a missing file.
+    return release_path::Resolve(GetAppIF().GetResourcePath(), relativePath);
 }
 
 void MainWindow::UpdatePushButtonChanged(QLineEdit* currentVersion, QLineEdit* newVersion)
