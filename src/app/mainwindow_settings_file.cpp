@@ -80,12 +80,28 @@ void MainWindow::Open()
 
     QSettings settings(fileName, QSettings::IniFormat);
     if (CanSendToModule() && mConfigBlock) {
+        // Loading starts from the factory defaults; a file that is no settings file of this
+        // model would write those over the user's settings without a word.
+        const QString refusal = SettingsFileRefusal(settings, typeName);
+        if (!refusal.isEmpty()) {
+            ShowFileWarning(tr("Cannot open file %1:\n%2.").arg(fileName, refusal));
+            return;
+        }
         settings.beginGroup(typeName);
         mConfigBlock->Load(settings);
         settings.endGroup();
         mEngine->Flush(mConfigBlock->GetFPGAID(), mConfigBlock->GetBlockID());
         UpdateUi();
     }
+}
+
+QString MainWindow::SettingsFileRefusal(const QSettings& settings, const QString& typeName) const
+{
+    if (settings.status() != QSettings::NoError)
+        return tr("The file is not a device settings file");
+    if (!settings.childGroups().contains(typeName))
+        return tr("The file holds no settings of a %1 module").arg(typeName);
+    return QString();
 }
 
 bool MainWindow::Revert()

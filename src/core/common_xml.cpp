@@ -51,8 +51,7 @@ namespace {
 
 QString Refusal(const char* reader, const QString& why, const QString& path)
 {
-    return QLatin1String(reader) + QStringLiteral("::load - ") + why + QStringLiteral(": ") + path +
-           QLatin1Char('\n');
+    return QLatin1String(reader) + QStringLiteral("::load - ") + why + QStringLiteral(": ") + path + QLatin1Char('\n');
 }
 
 // Depth is checked with the streaming reader first: it is linear in the file, the DOM parser
@@ -73,8 +72,8 @@ bool NestsDeeperThan(const QByteArray& content, int limit)
 
 }  // namespace
 
-QDomDocument* CCommonXML::readDocument(const QString& root, const QString& path, const char* reader,
-                                       bool withFileError, QString& error)
+QDomDocument* CCommonXML::readDocument(const QString& root, const QString& path, const char* reader, bool withFileError,
+                                       QString& error)
 {
     if (!root.isEmpty() && QFileInfo::exists(path) && !release_path::IsInside(root, path)) {
         error += Refusal(reader, QStringLiteral("File outside the release data refused"), path);
@@ -89,18 +88,17 @@ QDomDocument* CCommonXML::readDocument(const QString& root, const QString& path,
         return nullptr;
     }
     if (file.size() > release_path::kMaxXmlBytes) {
-        error += Refusal(reader,
-                         QStringLiteral("File of %1 bytes refused, at most %2")
-                                 .arg(file.size())
-                                 .arg(release_path::kMaxXmlBytes),
-                         path);
+        error += Refusal(
+                reader,
+                QStringLiteral("File of %1 bytes refused, at most %2").arg(file.size()).arg(release_path::kMaxXmlBytes),
+                path);
         return nullptr;
     }
     const QByteArray content = file.read(release_path::kMaxXmlBytes + 1);
     if (NestsDeeperThan(content, release_path::kMaxXmlDepth)) {
-        error += Refusal(reader,
-                         QStringLiteral("Elements nested deeper than %1 levels refused").arg(release_path::kMaxXmlDepth),
-                         path);
+        error += Refusal(
+                reader, QStringLiteral("Elements nested deeper than %1 levels refused").arg(release_path::kMaxXmlDepth),
+                path);
         return nullptr;
     }
 
