@@ -89,7 +89,7 @@ private slots:
         QTest::addColumn<QString>("reason");  // empty: loaded
         QTest::newRow("another model") << QByteArray("[KOV-3G]\n_outputFormat=1\n")
                                        << "The file holds no settings of a TOLK module";
-        QTest::newRow("binary junk") << QByteArray("\x00\xff[\x01\x02\n=\x80\x81", 12)
+        QTest::newRow("binary junk") << QByteArray("\x89PNG\r\n\x1a\n[\x00\xff\x01", 12)
                                      << "The file is not a device settings file";
         QTest::newRow("empty") << QByteArray() << "The file holds no settings of a TOLK module";
         QTest::newRow("missing keys load") << QByteArray("[TOLK]\n_outputFormat=2\n") << QString();

@@ -117,7 +117,10 @@ void TestReleaseRefusals::headerLimits()
     }
     // Refused whole: no FPGA survives, and the reason names the file.
     QVERIFY(ids.empty());
-    const QString text = reader.getErrorStr();
+    CModuleTypeXML again;
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QRegularExpression::escape(error)));
+    QVERIFY(!again.load(Release(), path));
+    const QString text = again.getErrorStr();
     QVERIFY2(text.contains(error) && text.contains(path), qPrintable(text));
 }
 

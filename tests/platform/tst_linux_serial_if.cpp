@@ -108,6 +108,7 @@ private slots:
     void openAfterHolderWasKilled_data();
     void openAfterHolderWasKilled();
     void exclusiveUse();
+    void writeToAPeerThatStoppedReading();
 
 private:
     QTemporaryDir* mDir = nullptr;
