@@ -3,6 +3,7 @@
 #include "app_if.h"
 #include "mainwindow.h"
 #include "run_mode.h"
+#include "termination_signals.h"
 
 int main(int argc, char* argv[])
 {
@@ -17,5 +18,6 @@ int main(int argc, char* argv[])
     // Destroyed when the event loop has returned, before the application object.
     MainWindow window;
     window.show();
+    CloseOnTerminationSignals(window);
     return app.exec();
 }
