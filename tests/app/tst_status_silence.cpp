@@ -23,6 +23,16 @@ int StatusTimersWithPeriod(PaneFixture& f, int periodMs)
     return count;
 }
 
+// One status poll that reads the converter: a second discovery pass may still be due after
+// the connection, and while it probes the poll leaves the link alone.
+bool Poll(PaneFixture& f)
+{
+    if (!QTest::qWaitFor([&] { return f.window->CanSendToModule(); }, 10000))
+        return false;
+    f.window->UpdateStatusUi();
+    return true;
+}
+
 }  // namespace
 
 class TestStatusSilence : public QObject
@@ -55,27 +65,27 @@ void TestStatusSilence::silentConverterIsShownAsSilent()
     QLabel* text = f.Find<QLabel>(statusLabel);
     QLabel* led = f.Find<QLabel>("mImageLedIconLabel");
     QVERIFY(text && led);
-    f.window->UpdateStatusUi();
+    QVERIFY(Poll(f));
     QVERIFY(!text->isHidden() && !led->isHidden());
     QCOMPARE(StatusTimersWithPeriod(f, 1000), 1);
 
     QVERIFY(f.Module().Control("fault silent"));
-    f.window->UpdateStatusUi();
-    f.window->UpdateStatusUi();
+    QVERIFY(Poll(f));
+    QVERIFY(Poll(f));
     // Two failed reads are a glitch: nothing changes yet.
     QVERIFY(!text->isHidden() && !led->isHidden());
     QVERIFY(GlobalStatus(f)->text() != "The converter does not answer");
-    f.window->UpdateStatusUi();
-    QVERIFY(text->isHidden() && led->isHidden());
+    QVERIFY(Poll(f));
     QCOMPARE(GlobalStatus(f)->text(), QString("The converter does not answer"));
+    QVERIFY(text->isHidden() && led->isHidden());
     // Still asked, but seldom: each question holds the interface thread for a read time-out.
     QCOMPARE(StatusTimersWithPeriod(f, 1000), 0);
     QCOMPARE(StatusTimersWithPeriod(f, 5000), 1);
-    f.window->UpdateStatusUi();
+    QVERIFY(Poll(f));
     QVERIFY(text->isHidden());
 
     f.Module().ClearFaults();
-    f.window->UpdateStatusUi();
+    QVERIFY(Poll(f));
     QVERIFY(!text->isHidden() && !led->isHidden());
     QCOMPARE(GlobalStatus(f)->text(), QString("Connected to module"));
     QCOMPARE(StatusTimersWithPeriod(f, 1000), 1);
