@@ -39,8 +39,9 @@ $(BUILD)/build.ninja: CMakeLists.txt
 
 configure: deps $(BUILD)/build.ninja
 
+# TARGETS: only these (e.g. tests-core tests-sim), with LABELS to run only their tests.
 build: configure
-	cmake --build $(BUILD)
+	cmake --build $(BUILD) $(if $(TARGETS),--target $(TARGETS))
 
 test: build
 	cd $(BUILD) && $(if $(SANITIZE),$(SANITIZER_ENV)) QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j2 $(CTEST_SELECT)
