@@ -102,17 +102,25 @@ private slots:
     // The module pulled out or gone silent during the application download: the user reads
     // the failure, the chain ends, and once the module is back a new update brings it to its
     // release.
-    void deadPeerDuringApplicationDownload_data()
+    void deadPeerDuringDownload_data()
     {
         QTest::addColumn<QByteArray>("fault");
         QTest::addColumn<QByteArray>("recovery");
-        QTest::newRow("pulled") << QByteArray("fault unplug-after 1") << QByteArray("plug");
-        QTest::newRow("silent") << QByteArray("fault silent") << QByteArray("fault none");
+        QTest::addColumn<QString>("failure");
+        const QString application = "Update of CNC Application FAILED!";
+        QTest::newRow("application pulled") << QByteArray("fault unplug-after 1") << QByteArray("plug") << application;
+        QTest::newRow("application silent") << QByteArray("fault silent") << QByteArray("fault none") << application;
+        // The application image is 126 blocks of 256 bytes, the FPGA image 496.
+        QTest::newRow("fpga pulled") << QByteArray("fault unplug-after 130") << QByteArray("plug")
+                                     << "Update of FPGA 1 FAILED!";
+        QTest::newRow("lookup table pulled")
+                << QByteArray("fault unplug-after 630") << QByteArray("plug") << "Update of Lookup Table 1 FAILED!";
     }
-    void deadPeerDuringApplicationDownload()
+    void deadPeerDuringDownload()
     {
         QFETCH(QByteArray, fault);
         QFETCH(QByteArray, recovery);
+        QFETCH(QString, failure);
         RunModeScope mode(2);
         QTemporaryDir dir;
         const QString ports = dir.filePath("ports");
@@ -132,8 +140,7 @@ private slots:
             QTest::qWait(200);  // the simulator reads its control channel between frames
             QVERIFY(PressUpdate(&window));
             QVERIFY(WaitForUpdate(window, 90000));
-            QVERIFY2(EchoLog::Of("update").contains("Update of CNC Application FAILED!"),
-                     qPrintable(EchoLog::Lines().join('\n')));
+            QVERIFY2(EchoLog::Of("update").contains(failure), qPrintable(EchoLog::Lines().join('\n')));
 
             qInfo().noquote() << "shown after the failure:" << EchoLog::Lines().join(" | ");
 
