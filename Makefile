@@ -1,5 +1,29 @@
 # Thin wrapper over CMake: everything real lives in CMakeLists.txt.
+#
+# make test SANITIZE=address,undefined   the suite under AddressSanitizer and UBSan (build-asan)
+# make test SANITIZE=thread              the tests that start workers under ThreadSanitizer (build-tsan)
+# make test LABELS='core|sim'            only those ctest labels
+# make fuzz SECONDS=60                   every libFuzzer target for that long (build-fuzz)
+# make bench                             the benchmarks (not part of test)
+# make package                           Debian packages, checked by lintian
+SANITIZE ?=
+ifeq ($(SANITIZE),)
 BUILD ?= build
+else ifeq ($(SANITIZE),thread)
+BUILD ?= build-tsan
+LABELS ?= app|platform|e2e
+else
+BUILD ?= build-asan
+endif
+# Any report ends the test with an error. The simulator is forked by tests, which TSan
+# refuses by default once threads run.
+SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	TSAN_OPTIONS=die_after_fork=0:halt_on_error=1:suppressions=$(CURDIR)/tools/tsan.supp
+CTEST_SELECT := $(if $(LABELS),-L '$(LABELS)')
+SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
 # A compiler cache, when the machine has one, makes rebuilds of other checkouts cheap.
 LAUNCHER := $(shell command -v ccache 2>/dev/null)
 export CCACHE_BASEDIR := $(CURDIR)
@@ -8,7 +32,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Extra CMake cache settings for a new build directory, e.g. CMAKE_OPTIONS=-DCALVANE_WERROR=ON.
 CMAKE_OPTIONS ?=
 
-.PHONY: all deps configure build test bench run package screenshots clean
+.PHONY: all deps configure build test bench run package screenshots fuzz clean
 
 all: build
 
@@ -16,15 +40,17 @@ deps:
 	@tools/install-deps.sh
 
 $(BUILD)/build.ninja: CMakeLists.txt
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(LAUNCHER),-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)) $(CMAKE_OPTIONS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(LAUNCHER),-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)) \
+		$(if $(SANITIZE),-DCALVANE_SANITIZE=$(SANITIZE) -DCALVANE_TEST_TIMEOUT_FACTOR=4) $(CMAKE_OPTIONS)
 
 configure: deps $(BUILD)/build.ninja
 
+# TARGETS: only these (e.g. tests-core tests-sim), with LABELS to run only their tests.
 build: configure
-	cmake --build $(BUILD) -j$(JOBS)
+	cmake --build $(BUILD) -j$(JOBS) $(if $(TARGETS),--target $(TARGETS))
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j$(JOBS)
+	cd $(BUILD) && $(if $(SANITIZE),$(SANITIZER_ENV)) QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j$(JOBS) $(CTEST_SELECT)
 
 # Debian packages of the program and of the simulator, in $(BUILD)/packages, checked by lintian
 # (errors fail; warnings are shown).
@@ -43,6 +69,12 @@ bench: build
 
 run: build
 	@tools/run-demo.sh $(BUILD) $(ARGS)
+
+fuzz:
+	@tools/install-deps.sh fuzz
+	cmake -S fuzz -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 $(if $(LAUNCHER),-DCMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER))
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	@tools/run-fuzz.sh $(FUZZ_BUILD) $(SECONDS)
 
 clean:
 	rm -rf $(BUILD)

@@ -2,7 +2,12 @@
 # Installs the Debian packages the build, the tests, the demo and the Debian package need, and
 # only those missing (Qt's German translation; validators of the menu entry, metadata and package).
 set -e
-PKGS="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libudev-dev xvfb xauth imagemagick librsvg2-bin fonts-dejavu-core qt6-translations-l10n desktop-file-utils appstream dpkg-dev file lintian clang-format socat"
+# "fuzz": what make fuzz needs besides, clang and its fuzzer and sanitizer runtimes.
+if [ "$1" = "fuzz" ]; then
+    PKGS="cmake ninja-build qt6-base-dev clang-14 libclang-rt-14-dev"
+else
+    PKGS="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libudev-dev xvfb xauth imagemagick librsvg2-bin fonts-dejavu-core qt6-translations-l10n desktop-file-utils appstream dpkg-dev file lintian clang-format socat"
+fi
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "mainwindow.h"
 #include "run_mode.h"
+#include "termination_signals.h"
 #include "translations.h"
 
 int main(int argc, char* argv[])
@@ -38,5 +39,6 @@ int main(int argc, char* argv[])
     // Destroyed when the event loop has returned, before the application object.
     MainWindow window;
     window.show();
+    CloseOnTerminationSignals(window);
     return app.exec();
 }

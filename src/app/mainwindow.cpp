@@ -450,7 +450,20 @@ void MainWindow::UpdateUi()
 
 void MainWindow::UpdateStatusUi()
 {
-    LoadRegisters();
+    int result = CCmdEngine::kResultOk;
+    if (LoadRegisters(result)) {
+        switch (NoteStatusRead(result)) {
+        case kStatusSilent:
+            HideSilentStatus();
+            return;
+        case kStatusBack:
+            // Read the configuration again too: it was taken as invalid while nothing answered.
+            UpdateUi();
+            return;
+        case kStatusAnswering:
+            break;
+        }
+    }
     switch (mCurrentPane) {
     case kModuleTypeTolk:
         UpdateStatusTolkUi();
@@ -468,22 +481,22 @@ void MainWindow::UpdateStatusUi()
         UpdateStatusPokeUi();
 }
 
-void MainWindow::LoadRegisters()
+bool MainWindow::LoadRegisters(int& result)
 {
     if (!CanSendToModule())
-        return;
+        return false;
     switch (mCurrentPane) {
     case kModuleTypeKov3G:
-        LoadRegistersKov();
-        break;
+        result = LoadRegistersKov();
+        return true;
     case kModuleTypeTolk:
-        LoadRegistersTolk();
-        break;
+        result = LoadRegistersTolk();
+        return true;
     case kModuleTypeKov3D:
-        LoadRegistersKov3d();
-        break;
+        result = LoadRegistersKov3d();
+        return true;
     default:
-        break;
+        return false;
     }
 }
 

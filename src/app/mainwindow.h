@@ -72,7 +72,8 @@ public:
 
     void UpdateUi();
     void UpdateStatusUi();
-    void LoadRegisters();
+    // False when nothing was read (the link is busy elsewhere); result is the read's outcome.
+    bool LoadRegisters(int& result);
     void SetErrorMessage(QString message);
     void SetStatusColor(QLabel* label, bool active, bool isAuto);
     void PositionToRightOfText(const QLabel* reference, QLabel* label, int gap);
@@ -174,6 +175,19 @@ protected:
     virtual void ShowAboutBox();
 
 private:
+    // Why a device settings file must not be loaded into the connected module, or empty.
+
+    // A converter that stops answering (mainwindow_status_poll.cpp).
+    enum StatusReadState
+    {
+        kStatusAnswering,
+        kStatusSilent,
+        kStatusBack
+    };
+    StatusReadState NoteStatusRead(int result);
+    void HideSilentStatus();
+    void ResetStatusSilence();
+    QLabel* ShownLedLabel() const;
     void CreateMenus();
     void ReadPreferences();
     void WritePreferences();
@@ -202,7 +216,7 @@ private:
     void InitUnknownUi();
     void UpdateUnknownUi();
     void UpdateStatusUnknownUi();
-    void LoadRegistersUnknown();
+    int LoadRegistersUnknown();
 
     // ---- shared by the three model panes ----
 private:
@@ -245,7 +259,7 @@ public:
     void InitKovUi();
     void UpdateKovUi();
     void SetEnableStateKov(bool enable, bool showStatus);
-    void LoadRegistersKov();
+    int LoadRegistersKov();
     void UpdateStatusKovUi();
     QString GetVideoInFormatKov(bool& is2K) const;
     QString GetVideoOutFormatKov() const;
@@ -285,7 +299,7 @@ public:
     void InitKov3dUi();
     void UpdateKov3dUi();
     void SetEnableStateKov3d(bool enable, bool showStatus);
-    void LoadRegistersKov3d();
+    int LoadRegistersKov3d();
     void UpdateStatusKov3dUi();
     QString GetSdiInFormatKov3d(int input, bool forOutput) const;
     void SetFlipStatusLabelKov3d(QLabel* pictureLabel, QLabel* tabLabel, CKov3d::InputFlip flip);
@@ -331,7 +345,7 @@ public:
     void InitTolkUi();
     void UpdateTolkUi();
     void SetEnableStateTolk(bool enable, bool showStatus);
-    void LoadRegistersTolk();
+    int LoadRegistersTolk();
     void UpdateStatusTolkUi();
     QString GetVideoFormatTolk(bool& isSD) const;
 private slots:
@@ -453,6 +467,8 @@ private:
     bool mClosing = false;
     // The status line shows a failed update's final text, which discovery must not replace.
     bool mHoldUpdateFailure = false;
+    int mStatusFailures = 0;
+    bool mConverterSilent = false;
     QString mLastErrorMessage;
 
     QTimer* mStatusTimer = nullptr;

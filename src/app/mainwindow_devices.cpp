@@ -77,6 +77,7 @@ void MainWindow::Disconnect()
 void MainWindow::DisconnectHere()
 {
     SetConnectedSerialNumber(QString());
+    ResetStatusSilence();
     if (!mEngine)
         return;
     mEngine->GetAppIF().DisConnection();

@@ -24,10 +24,10 @@ const int kKov3dSignalLocked = 3;
 
 }  // namespace
 
-void MainWindow::LoadRegistersKov3d()
+int MainWindow::LoadRegistersKov3d()
 {
-    // A failed read is not looked at: the labels then show what the buffer holds.
-    mEngine->PeekDataBuffer(kInterfaceSPIControl, 0, 0, mStatusBuffer, kKov3dStatusByteCount);
+    // The common status poll counts failed reads to tell a silent converter.
+    return mEngine->PeekDataBuffer(kInterfaceSPIControl, 0, 0, mStatusBuffer, kKov3dStatusByteCount);
 }
 
 QString MainWindow::GetSdiInFormatKov3d(int input, bool forOutput) const

@@ -47,10 +47,10 @@ QString KovFrameRateName(int rate)
 
 }  // namespace
 
-void MainWindow::LoadRegistersKov()
+int MainWindow::LoadRegistersKov()
 {
-    // A failed read is not looked at: the labels then show what the buffer holds.
-    mEngine->PeekDataBuffer(kInterfaceSPIControl, 0, 0, mStatusBuffer, kKovStatusByteCount);
+    // The common status poll counts failed reads to tell a silent converter.
+    return mEngine->PeekDataBuffer(kInterfaceSPIControl, 0, 0, mStatusBuffer, kKovStatusByteCount);
 }
 
 QString MainWindow::GetVideoInFormatKov(bool& is2K) const

@@ -75,7 +75,8 @@ void MainWindow::UpdateStatusPokeUi()
 
 void MainWindow::PokeUpdateAll()
 {
-    LoadRegisters();
+    int result = CCmdEngine::kResultOk;
+    LoadRegisters(result);
     UpdateStatusPokeUi();
 }
 

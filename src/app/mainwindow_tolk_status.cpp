@@ -40,10 +40,10 @@ QString TolkResolutionText(int code)
 
 }  // namespace
 
-void MainWindow::LoadRegistersTolk()
+int MainWindow::LoadRegistersTolk()
 {
-    // A failed read is not looked at: the labels then show what the buffer holds.
-    mEngine->PeekDataBuffer(kInterfaceSPIControl, 0, 0, mStatusBuffer, kTolkStatusByteCount);
+    // The common status poll counts failed reads to tell a silent converter.
+    return mEngine->PeekDataBuffer(kInterfaceSPIControl, 0, 0, mStatusBuffer, kTolkStatusByteCount);
 }
 
 QString MainWindow::GetVideoFormatTolk(bool& isSD) const

@@ -53,7 +53,10 @@ void MainWindow::UpdateUnknownUi()
 
 void MainWindow::UpdateStatusUnknownUi() {}
 
-void MainWindow::LoadRegistersUnknown() {}
+int MainWindow::LoadRegistersUnknown()
+{
+    return CCmdEngine::kResultOk;
+}
 
 void MainWindow::UnknownUpdatePushButtonChanged()
 {

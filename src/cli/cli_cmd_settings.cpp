@@ -3,6 +3,8 @@
 #include "cli_context.h"
 #include "cli_converter.h"
 
+#include <QFileInfo>
+
 #include "config_block_if.h"
 #include "settings_file.h"
 
@@ -46,11 +48,14 @@ CliExit Act(const QString& action, const QString& file, CliConverter& converter,
         if (CSettingsFile::Save(file, converter.TypeName(), converter.Block(), &error))
             return kExitOk;
     } else {
-        // The group read is the connected module's: a file of another model gives the factory
-        // settings, as in the window; the warning says so.
-        if (!CSettingsFile::HasGroup(file, converter.TypeName()))
-            CliOutput::Error(QStringLiteral("%1 holds no %2 settings: the factory settings are written")
-                                     .arg(file, converter.TypeName()));
+        // As in the window: a file that is no settings file of this model is refused, since
+        // loading it would write the factory settings.
+        const QString refusal = CSettingsFile::Refusal(file, converter.TypeName());
+        if (!refusal.isEmpty() && QFileInfo(file).isReadable()) {
+            CliOutput::Error(QStringLiteral("%1: %2").arg(file, refusal));
+            entry["error"] = refusal;
+            return kExitRefused;
+        }
         if (CSettingsFile::Load(file, converter.TypeName(), converter.Block(), &error))
             return WriteBlock(converter, entry);
     }

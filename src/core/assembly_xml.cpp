@@ -136,11 +136,11 @@ CAssembliesXML::~CAssembliesXML()
     delete mDocument;
 }
 
-bool CAssembliesXML::load(QString, QString path)
+bool CAssembliesXML::load(QString root, QString path)
 {
     // The error text is not cleared: it accumulates until getErrorStr takes it.
     delete mDocument;
-    mDocument = readDocument(path, "CAssembliesXML", true, mErrorStr);
+    mDocument = readDocument(root, path, "CAssembliesXML", true, mErrorStr);
     if (mDocument && isFormatVersion(mExpectedVersion, getFormatVersion(), mErrorStr))
         return true;
     delete mDocument;

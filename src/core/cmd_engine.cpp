@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QDebug>
+
 #include "app_if.h"
 #include "assembly.h"
 #include "assembly_xml_if.h"
@@ -188,7 +190,7 @@ void CCmdEngine::ChangeModuleType(ModuleTypeID typeId, const CVersion& release)
         CModuleTypeXMLIF* reader = mApp.GetModuleTypeXMLObject();
         if (reader) {
             const QString path = QString("%1/%2").arg(mApp.GetResourcePath(), assembly->GetModuleTypeFilename());
-            mModule->LoadModuleTypeDefinition(*reader, path);
+            mModule->LoadModuleTypeDefinition(*reader, path, mApp.GetResourcePath());
             delete reader;
         }
     }
@@ -237,8 +239,8 @@ void CCmdEngine::LoadAssemblyDefinitions(ModuleTypeID typeId, CAssemblies& assem
     CAssembliesXMLIF* reader = mApp.GetAssembliesXMLObject();
     if (!reader)
         return;
-    if (!reader->load(QString(), path))
-        reader->getErrorStr();
+    if (!reader->load(mApp.GetResourcePath(), path))
+        qDebug().noquote() << reader->getErrorStr();
     assemblies.LoadDefinitions(*reader);
     delete reader;
 }

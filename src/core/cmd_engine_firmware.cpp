@@ -25,6 +25,9 @@ int CCmdEngine::SafeBootFirmwareUpdate(std::istream& image, unsigned int size)
 
 int CCmdEngine::FPGAFirmwareUpdate(unsigned char fpgaId, std::istream& image, unsigned int size)
 {
+    // Without a definition the image would go to interface 0xFF of whatever device answers there.
+    if (!mModule->GetFPGAInfo(fpgaId))
+        return kResultBadInterface;
     const int result = mProtocol.FPGAFirmwareUpdate(
             mModule->GetFPGAFirmwareInterface(fpgaId), mModule->GetFPGAFirmwareDeviceID(fpgaId),
             static_cast<unsigned int>(mModule->GetFPGAFirmwareStartAddress(fpgaId)), image, size);

@@ -1,6 +1,7 @@
 #include "comm_protocol.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include <QElapsedTimer>
@@ -268,15 +269,19 @@ void CCommProtocol::AdvanceRegularCount() const
 
 void CCommProtocol::AdvanceNotDoneYetCount() const
 {
-    mNotDoneYetCount += 2;
+    // An endless run of not-done-yet answers must not wrap the count back to a small fraction.
+    if (mNotDoneYetCount <= kMaxProgressUnits - 2)
+        mNotDoneYetCount += 2;
     ReportProgress();
 }
 
 void CCommProtocol::ReportProgress() const
 {
-    const unsigned int n = mNotDoneYetCount;
-    const unsigned int denominator = n + mExpectedCount;
-    const float fraction =
-            denominator == 0 ? 0.0f : static_cast<float>(n + mRegularCount) / static_cast<float>(denominator);
+    // Summed in 64 bits so that no count wraps; a module that acknowledges more blocks than
+    // were expected still shows a full bar, never more.
+    const std::uint64_t n = mNotDoneYetCount;
+    const std::uint64_t denominator = n + mExpectedCount;
+    const std::uint64_t done = std::min(n + mRegularCount, denominator);
+    const float fraction = denominator == 0 ? 0.0f : static_cast<float>(done) / static_cast<float>(denominator);
     mProgress.SetProgress(fraction);
 }

@@ -142,6 +142,8 @@ public:
     unsigned int NotDoneYetCount() const { return mNotDoneYetCount; }
     unsigned int RegularCount() const { return mRegularCount; }
     unsigned int ExpectedCount() const { return mExpectedCount; }
+    // The most any progress count holds; the counts stop there rather than wrap.
+    static constexpr unsigned int kMaxProgressUnits = 0xFFFFFFFFu;
 
     // A module that answers not-done-yet for longer than this is taken as hung: the wait
     // ends with kCommTimeout instead of holding a worker (and the program's exit) for ever.

@@ -1,5 +1,8 @@
 #include "comm_protocol.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "comm_protocol_bytes.h"
 #include "progress_if.h"
 #include "serial_if.h"
@@ -29,15 +32,20 @@ int CCommProtocol::Download(const unsigned char* frame, unsigned int frameLength
     if (result != kCommOk)
         return result;
 
-    unsigned int blocks = size / blockSize + (size % blockSize != 0 ? 1 : 0);
+    // Counted with the block size the bulk send actually uses: a larger announced size would
+    // expect fewer blocks than are sent and run the fraction past the end.
+    const unsigned int sent = blockSize > kMaxDataBlockSize ? kMaxDataBlockSize : blockSize;
+    unsigned int blocks = size / sent + (size % sent != 0 ? 1 : 0);
     // The application's last blocks are followed by the module's flash write; leave room for it
     // so the bar does not sit at 100% while the module is still busy.
     if (applicationImage)
         blocks += blocks / 20;
 
-    const float rescaled =
-            static_cast<float>(blocks) * static_cast<float>(mNotDoneYetCount) / static_cast<float>(kPreparationUnits);
-    mNotDoneYetCount = rescaled > 0.0f ? static_cast<unsigned int>(rescaled) : 0u;
+    // In 64 bits: a long preparation times many blocks does not fit 32, and a float beyond
+    // the range of the count cannot be converted to it.
+    const std::uint64_t rescaled =
+            static_cast<std::uint64_t>(blocks) * static_cast<std::uint64_t>(mNotDoneYetCount) / kPreparationUnits;
+    mNotDoneYetCount = static_cast<unsigned int>(std::min<std::uint64_t>(rescaled, kMaxProgressUnits));
     mExpectedCount = blocks;
 
     return SendData(image, size, blockSize);

@@ -1,6 +1,10 @@
 #include "common_xml.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+#include "release_path.h"
 
 QDomElement CCommonXML::getElement(const QDomElement& parent, QString tag) const
 {
@@ -43,8 +47,38 @@ int CCommonXML::valueOr(const QDomElement& element, const char* attribute, int p
     return value;
 }
 
-QDomDocument* CCommonXML::readDocument(const QString& path, const char* reader, bool withFileError, QString& error)
+namespace {
+
+QString Refusal(const char* reader, const QString& why, const QString& path)
 {
+    return QLatin1String(reader) + QStringLiteral("::load - ") + why + QStringLiteral(": ") + path + QLatin1Char('\n');
+}
+
+// Depth is checked with the streaming reader first: it is linear in the file, the DOM parser
+// is not.
+bool NestsDeeperThan(const QByteArray& content, int limit)
+{
+    QXmlStreamReader xml(content);
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > limit)
+            return true;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return false;
+}
+
+}  // namespace
+
+QDomDocument* CCommonXML::readDocument(const QString& root, const QString& path, const char* reader, bool withFileError,
+                                       QString& error)
+{
+    if (!root.isEmpty() && QFileInfo::exists(path) && !release_path::IsInside(root, path)) {
+        error += Refusal(reader, QStringLiteral("File outside the release data refused"), path);
+        return nullptr;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         error += QLatin1String(reader) + QStringLiteral("::load - File open failed: ") + path;
@@ -53,12 +87,26 @@ QDomDocument* CCommonXML::readDocument(const QString& path, const char* reader, 
         error += QLatin1Char('\n');
         return nullptr;
     }
+    if (file.size() > release_path::kMaxXmlBytes) {
+        error += Refusal(
+                reader,
+                QStringLiteral("File of %1 bytes refused, at most %2").arg(file.size()).arg(release_path::kMaxXmlBytes),
+                path);
+        return nullptr;
+    }
+    const QByteArray content = file.read(release_path::kMaxXmlBytes + 1);
+    if (NestsDeeperThan(content, release_path::kMaxXmlDepth)) {
+        error += Refusal(
+                reader, QStringLiteral("Elements nested deeper than %1 levels refused").arg(release_path::kMaxXmlDepth),
+                path);
+        return nullptr;
+    }
 
     auto* document = new QDomDocument;
     QString parserMessage;
     int line = 0;
     int column = 0;
-    if (!document->setContent(&file, true, &parserMessage, &line, &column)) {
+    if (!document->setContent(content, true, &parserMessage, &line, &column)) {
         error = parserMessage;
         error += QLatin1String(reader) + QStringLiteral("::load - Parse failed line=") + QString::number(line) +
                  QStringLiteral(" colomn=") + QString::number(column) + QLatin1Char('\n');

@@ -39,8 +39,11 @@ public:
 
 protected:
     // The parsed file, or null with the reason appended to error, reader's name first. The
-    // parser's own message replaces what error held before.
-    static QDomDocument* readDocument(const QString& path, const char* reader, bool withFileError, QString& error);
+    // parser's own message replaces what error held before. When root is not empty, a path
+    // that leads outside it is refused; so is a file too large or too deeply nested to be
+    // release data, before it is parsed.
+    static QDomDocument* readDocument(const QString& root, const QString& path, const char* reader, bool withFileError,
+                                      QString& error);
     // False, with the mismatch appended to error, unless found is the expected format version.
     static bool isFormatVersion(const QString& expected, const QString& found, QString& error);
     // The attribute of the one element of that tag; false when there is none, more than one

@@ -201,12 +201,12 @@ bool CFPGAInfo::PutConfigDataToModule(CCommProtocol& protocol, unsigned char blo
 
 // ---- module ----
 
-void CModuleType::LoadModuleTypeDefinition(CModuleTypeXMLIF& reader, const QString& path)
+void CModuleType::LoadModuleTypeDefinition(CModuleTypeXMLIF& reader, const QString& path, const QString& root)
 {
     // Dropping the FPGAs drops every configuration block attachment with them.
     mFPGAs.clear();
 
-    if (!reader.load(QString(), path)) {
+    if (!reader.load(root, path)) {
         // The reader has logged why; the user is told nothing here.
         reader.getErrorStr();
         return;

@@ -145,8 +145,9 @@ public:
     CModuleType(const CModuleType&) = delete;
     CModuleType& operator=(const CModuleType&) = delete;
 
-    // Replaces the definitions; a file that does not load leaves no FPGA at all.
-    void LoadModuleTypeDefinition(CModuleTypeXMLIF& reader, const QString& path);
+    // Replaces the definitions; a file that does not load leaves no FPGA at all. A file
+    // outside root, when root is given, does not load.
+    void LoadModuleTypeDefinition(CModuleTypeXMLIF& reader, const QString& path, const QString& root = QString());
 
     // Decodes the 5-byte module information; returns the number of bytes taken.
     unsigned int StreamIn(const unsigned char* data, unsigned int length);

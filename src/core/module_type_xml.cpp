@@ -1,5 +1,8 @@
 #include "module_type_xml.h"
 
+#include <map>
+#include <set>
+
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -148,17 +151,66 @@ CModuleTypeXML::~CModuleTypeXML()
     delete mDocument;
 }
 
-bool CModuleTypeXML::load(QString, QString path)
+bool CModuleTypeXML::load(QString root, QString path)
 {
     // The error text is not cleared: it accumulates until getErrorStr takes it.
     delete mDocument;
-    mDocument = readDocument(path, "CModuleTypeXML", false, mErrorStr);
-    if (mDocument && isFormatVersion(mExpectedVersion, getFormatVersion(), mErrorStr))
+    mDocument = readDocument(root, path, "CModuleTypeXML", false, mErrorStr);
+    if (mDocument && isFormatVersion(mExpectedVersion, getFormatVersion(), mErrorStr) && FitsHeader(path))
         return true;
     qDebug().noquote() << mErrorStr;
     delete mDocument;
     mDocument = nullptr;
     return false;
+}
+
+// The configuration header gives the FPGA count and each FPGA's block count in one byte and
+// travels in one frame with a 16-bit length. A definition beyond that would be written with
+// wrapped counts, and the module would read "0 blocks" followed by stray bytes.
+bool CModuleTypeXML::FitsHeader(const QString& path)
+{
+    // Counted as the model keeps them: by id, the last definition of an id winning.
+    std::map<unsigned char, std::set<unsigned char>> blocksOfFpga;
+    std::list<CModuleTypeFPGAXMLIF*> fpgas;
+    GetListOfFPGAs(fpgas);
+    for (CModuleTypeFPGAXMLIF* fpga : fpgas) {
+        std::list<CModuleTypeBlockXMLIF*> blocks;
+        fpga->GetListOfBlocks(blocks);
+        std::set<unsigned char>& ids = blocksOfFpga[fpga->GetID()];
+        ids.clear();
+        for (CModuleTypeBlockXMLIF* block : blocks) {
+            ids.insert(block->GetID());
+            delete block;
+        }
+        delete fpga;
+    }
+
+    const QString prefix = QStringLiteral("CModuleTypeXML::load - %1: ").arg(path);
+    if (blocksOfFpga.size() > kMaxHeaderCount) {
+        mErrorStr += prefix + QStringLiteral("%1 FPGAs, the configuration header holds at most %2\n")
+                                      .arg(blocksOfFpga.size())
+                                      .arg(kMaxHeaderCount);
+        return false;
+    }
+    std::size_t headerBytes = kHeaderCountBytes;
+    for (const auto& fpga : blocksOfFpga) {
+        if (fpga.second.size() > kMaxHeaderCount) {
+            mErrorStr += prefix + QStringLiteral("FPGA %1 has %2 parameter blocks, the configuration header holds "
+                                                 "at most %3\n")
+                                          .arg(fpga.first)
+                                          .arg(fpga.second.size())
+                                          .arg(kMaxHeaderCount);
+            return false;
+        }
+        headerBytes += kHeaderFpgaBytes + kHeaderBlockBytes * fpga.second.size();
+    }
+    if (headerBytes > kMaxHeaderBytes) {
+        mErrorStr += prefix + QStringLiteral("configuration header of %1 bytes, one frame holds at most %2\n")
+                                      .arg(headerBytes)
+                                      .arg(kMaxHeaderBytes);
+        return false;
+    }
+    return true;
 }
 
 QString CModuleTypeXML::UniqueModuleTypeAttribute(const QString& attribute) const

@@ -1,6 +1,8 @@
 #ifndef MODULE_TYPE_XML_H
 #define MODULE_TYPE_XML_H
 
+#include <cstddef>
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QString>
@@ -78,8 +80,17 @@ public:
     QString getErrorStr() override;
 
 private:
+    // Header layout: the FPGA count, per FPGA id, block count, interface and device id, per
+    // block id, start and length in two bytes each; the frame adds command and length.
+    static constexpr std::size_t kMaxHeaderCount = 255;
+    static constexpr std::size_t kHeaderCountBytes = 1;
+    static constexpr std::size_t kHeaderFpgaBytes = 4;
+    static constexpr std::size_t kHeaderBlockBytes = 5;
+    static constexpr std::size_t kMaxHeaderBytes = 0xFFFF - 3;
+
     QString UniqueModuleTypeAttribute(const QString& attribute) const;
     QDomElement ModuleTypeElement() const;
+    bool FitsHeader(const QString& path);
 
     QString mExpectedVersion;
     QDomDocument* mDocument = nullptr;

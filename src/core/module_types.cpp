@@ -1,5 +1,6 @@
 #include "module_types.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QStringList>
 
@@ -21,8 +22,10 @@ void CModuleTypes::FindTypes()
     for (const QString& entry : entries) {
         const QString assemblyPath = QStringLiteral("%1/%2/%3").arg(typesDir, entry, QStringLiteral("assembly.xml"));
         CAssembliesXML reader;
-        if (!reader.load(QString(), assemblyPath))
+        if (!reader.load(mBasePath, assemblyPath)) {
+            qDebug().noquote() << reader.getErrorStr();
             continue;
+        }
         const ModuleTypeID type = reader.GetModuleTypeID();
         if (type >= kModuleTypeUnknown && type <= kModuleTypeKov3D)
             mTypePaths[type] = QStringLiteral("%1/%2/").arg(typesDir, entry);

@@ -42,6 +42,16 @@ bool CSettingsFile::Save(const QString& path, const QString& typeName, const CCo
     return false;
 }
 
+QString CSettingsFile::Refusal(const QString& path, const QString& typeName)
+{
+    const QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return QCoreApplication::translate("MainWindow", "The file is not a device settings file");
+    if (!settings.childGroups().contains(typeName))
+        return QCoreApplication::translate("MainWindow", "The file holds no settings of a %1 module").arg(typeName);
+    return QString();
+}
+
 bool CSettingsFile::Load(const QString& path, const QString& typeName, CConfigBlockIF* block, QString* error)
 {
     QFile file(path);
@@ -49,17 +59,18 @@ bool CSettingsFile::Load(const QString& path, const QString& typeName, CConfigBl
         *error = CannotOpen(path, file.errorString());
         return false;
     }
-    QSettings settings(path, QSettings::IniFormat);
-    if (block) {
-        settings.beginGroup(typeName);
-        block->Load(settings);
-        settings.endGroup();
+    if (!block)
+        return true;
+    // Loading starts from the factory defaults; a file that is no settings file of this model
+    // would write those over the user's settings without a word.
+    const QString refusal = Refusal(path, typeName);
+    if (!refusal.isEmpty()) {
+        *error = CannotOpen(path, refusal);
+        return false;
     }
-    return true;
-}
-
-bool CSettingsFile::HasGroup(const QString& path, const QString& typeName)
-{
     QSettings settings(path, QSettings::IniFormat);
-    return settings.childGroups().contains(typeName);
+    settings.beginGroup(typeName);
+    block->Load(settings);
+    settings.endGroup();
+    return true;
 }

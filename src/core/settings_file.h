@@ -12,11 +12,12 @@ class CSettingsFile
 public:
     // Writes the block under the group (an empty file without a block); false with the error.
     static bool Save(const QString& path, const QString& typeName, const CConfigBlockIF* block, QString* error);
-    // Reads the group into the block, which starts from its factory defaults, so that a file of
-    // another model gives the defaults; false with the error when the file cannot be read.
+    // Reads the group into the block; false with the error when the file cannot be read, or,
+    // with a block, when it is no settings file or holds no group of the type: the block starts
+    // from its factory defaults, which must not be sent for a file that was not read.
     static bool Load(const QString& path, const QString& typeName, CConfigBlockIF* block, QString* error);
-    // Whether the file holds settings of that module type at all.
-    static bool HasGroup(const QString& path, const QString& typeName);
+    // Why the file cannot be loaded into a block of the type; empty when it can.
+    static QString Refusal(const QString& path, const QString& typeName);
 };
 
 #endif

@@ -5,6 +5,7 @@
 
 #include "assembly.h"
 #include "module_type.h"
+#include "release_path.h"
 
 namespace {
 
@@ -50,8 +51,10 @@ CUpdatePlan::Part CUpdatePlan::MakePart(PartKind kind, const QString& resourcePa
     part.kind = kind;
     part.write = true;
     part.file = QStringLiteral("%1/%2").arg(resourcePath, file);
-    const QFileInfo info(part.file);
-    if (!file.isEmpty() && info.isFile()) {
+    // A name that leaves the release data is never sent, so the plan shows it as unusable.
+    const QString resolved = release_path::Resolve(resourcePath, file);
+    const QFileInfo info(resolved);
+    if (!file.isEmpty() && !resolved.isEmpty() && info.isFile()) {
         part.size = info.size();
         part.readable = info.isReadable();
     }

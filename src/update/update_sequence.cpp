@@ -8,6 +8,7 @@
 #include "assembly.h"
 #include "cmd_engine.h"
 #include "module_type.h"
+#include "release_path.h"
 
 // Texts of the start keep the window's translation context ("MainWindow"), where they were
 // first shown.
@@ -78,7 +79,8 @@ QString CUpdateSequence::ImagePath(const QString& relativePath) const
     }
     if (base.isEmpty())
         base = mEngine.GetAppIF().GetResourcePath();
-    return QString("%1/%2").arg(base, relativePath);
+    // Empty for a name that leaves the release data: opening it then fails like a missing file.
+    return release_path::Resolve(base, relativePath);
 }
 
 QString CUpdateSequence::UpdateSerialNumber() const

@@ -81,27 +81,47 @@ private slots:
         QVERIFY(window.warnings.isEmpty());
     }
 
-    // The group read is the connected module's: a file of another model yields its defaults.
-    void openFileOfAnotherModel()
+    // Open never writes what it did not read: a file saved from another model, or one that is
+    // no settings file at all, leaves the module as it was and says why.
+    void openRefusesWhatItDidNotRead_data()
     {
-        const QString path = mDir.filePath("kov3g-file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");  // empty: loaded
+        QTest::newRow("another model") << QByteArray("[KOV-3G]\n_outputFormat=1\n")
+                                       << "The file holds no settings of a TOLK module";
+        QTest::newRow("binary junk") << QByteArray("\x89PNG\r\n\x1a\n[\x00\xff\x01", 12)
+                                     << "The file is not a device settings file";
+        QTest::newRow("empty") << QByteArray() << "The file holds no settings of a TOLK module";
+        QTest::newRow("missing keys load") << QByteArray("[TOLK]\n_outputFormat=2\n") << QString();
+    }
+    void openRefusesWhatItDidNotRead()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const QString path = mDir.filePath(QTest::currentDataTag());
         {
-            SimSerialIF sim;
-            const int module = sim.AddModule("kov3g");
-            QVERIFY(sim.Module(module).SetConfigBlock(0, 0, Changed(Block(sim, module))));
-            TestWindow window(&sim);
-            QVERIFY(WaitForDiscovery(window));
-            window.saveAnswer = path;
-            QVERIFY(window.Save());
+            QFile file(path);
+            QVERIFY(file.open(QFile::WriteOnly));
+            file.write(content);
         }
         SimSerialIF sim;
         const int tolk = sim.AddModule("tolk");
-        QVERIFY(sim.Module(tolk).SetConfigBlock(0, 0, Changed(Block(sim, tolk))));
+        const QByteArray changed = Changed(Block(sim, tolk));
+        QVERIFY(sim.Module(tolk).SetConfigBlock(0, 0, changed));
         TestWindow window(&sim);
         QVERIFY(WaitForDiscovery(window));
+        sim.Module(tolk).ClearLog();
+
         window.openAnswer = path;
         window.Open();
-        QCOMPARE(Block(sim, tolk).toHex(), FactoryBlock("tolk").toHex());
+        if (reason.isEmpty()) {
+            QVERIFY(window.warnings.isEmpty());
+            QVERIFY(Block(sim, tolk) != changed);
+            return;
+        }
+        QCOMPARE(window.warnings, QStringList{QString("Cannot open file %1:\n%2.").arg(path, reason)});
+        QVERIFY(sim.Module(tolk).ReceivedCommands().isEmpty());
+        QCOMPARE(Block(sim, tolk).toHex(), changed.toHex());
     }
 
     void revertWritesFactoryDefaults()

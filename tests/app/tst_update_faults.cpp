@@ -100,48 +100,58 @@ private slots:
     void unusableImage_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("empty");  // else missing
+        QTest::addColumn<int>("how");  // 0 removed, 1 emptied, 2 a link to a copy outside the data
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QList<int>>("setups");
 
         const QStringList throughFpga{"Updating CNC Application...", "Update of CNC Application succeeded!",
                                       "Reconnecting...", "Connected to the module.", "Updating FPGA 1..."};
         QTest::newRow("application missing")
-                << "types/kov3g/images/kov3g_app_1_1.bin" << false
+                << "types/kov3g/images/kov3g_app_1_1.bin" << 0
                 << QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!",
                                "Update Failed: Error=-12"}
                 << QList<int>{};
         QTest::newRow("application empty")
-                << "types/kov3g/images/kov3g_app_1_1.bin" << true
+                << "types/kov3g/images/kov3g_app_1_1.bin" << 1
                 << QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!",
                                "Update Failed: Error=-12"}
                 << QList<int>{};
         // Its table is still written.
         QTest::newRow("FPGA image empty")
-                << "types/kov3g/images/kov3g_fpga0_1_1.bin" << true
+                << "types/kov3g/images/kov3g_fpga0_1_1.bin" << 1
                 << throughFpga + QStringList{"Update of FPGA 1 FAILED!", "Updating Lookup Table 1...",
                                              "Update Failed: Error=-12"}
                 << QList<int>{0x86, 0xA1};
         QTest::newRow("lookup table missing")
-                << "types/kov3g/images/kov3g_fpga0_lut0_1_1.bin" << false
+                << "types/kov3g/images/kov3g_fpga0_lut0_1_1.bin" << 0
                 << throughFpga + QStringList{"Updating Lookup Table 1...", "Update of Lookup Table 1 FAILED!",
                                              "Update Failed: Error=-12"}
                 << QList<int>{0x86, 0x87};
+        // A readable image that is not release data is never streamed to the module.
+        QTest::newRow("FPGA image outside the release data")
+                << "types/kov3g/images/kov3g_fpga0_1_1.bin" << 2
+                << throughFpga + QStringList{"Update of FPGA 1 FAILED!", "Updating Lookup Table 1...",
+                                             "Update Failed: Error=-12"}
+                << QList<int>{0x86, 0xA1};
     }
     void unusableImage()
     {
         QFETCH(QString, file);
-        QFETCH(bool, empty);
+        QFETCH(int, how);
         QFETCH(QStringList, messages);
         QFETCH(QList<int>, setups);
         RunModeScope mode(2);
 
         QTemporaryDir data;
+        QTemporaryDir outside;
         QVERIFY(CopyTree(ResourceDir(), data.path()));
         QFile image(data.path() + "/" + file);
         QVERIFY(image.exists());
-        if (empty)
+        if (how == 1)
             QVERIFY(image.resize(0));
+        else if (how == 2)
+            QVERIFY(image.rename(outside.filePath("image.bin")) &&
+                    QFile::link(outside.filePath("image.bin"), data.path() + "/" + file));
         else
             QVERIFY(image.remove());
         ResourceDirScope resources(data.path());

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -93,6 +94,71 @@ private slots:
             QCOMPARE(desired->text(), QString("1.1"));
             // A typed module ends on the release it was given; a blank one waits for its type.
             QCOMPARE(installed->text(), QString(fpgas > 0 ? "1.1" : "Unknown"));
+            window.close();
+        }
+        StopProcess(sim);
+    }
+
+    // The module pulled out or gone silent during the application download: the user reads
+    // the failure, the chain ends, and once the module is back a new update brings it to its
+    // release.
+    void deadPeerDuringDownload_data()
+    {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<QByteArray>("recovery");
+        QTest::addColumn<QString>("failure");
+        const QString application = "Update of CNC Application FAILED!";
+        QTest::newRow("application pulled") << QByteArray("fault unplug-after 1") << QByteArray("plug") << application;
+        QTest::newRow("application silent") << QByteArray("fault silent") << QByteArray("fault none") << application;
+        // The application image is 126 blocks of 256 bytes, the FPGA image 496.
+        QTest::newRow("fpga pulled") << QByteArray("fault unplug-after 130") << QByteArray("plug")
+                                     << "Update of FPGA 1 FAILED!";
+        QTest::newRow("lookup table pulled")
+                << QByteArray("fault unplug-after 630") << QByteArray("plug") << "Update of Lookup Table 1 FAILED!";
+    }
+    void deadPeerDuringDownload()
+    {
+        QFETCH(QByteArray, fault);
+        QFETCH(QByteArray, recovery);
+        QFETCH(QString, failure);
+        RunModeScope mode(2);
+        QTemporaryDir dir;
+        const QString ports = dir.filePath("ports");
+        QProcess sim;
+        QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=PTYDP001,reboot=800"}));
+        qputenv("CALVANE_PORT_DIR", ports.toLocal8Bit());
+        auto control = [&](const QByteArray& words) {
+            QFile fifo(ports + "/.control");
+            return fifo.open(QIODevice::WriteOnly) && fifo.write("kov3g " + words + "\n") == words.size() + 7;
+        };
+        {
+            UpdateWindow window;
+            QVERIFY(WaitForDiscovery(window));
+            QVERIFY(window.GetEngine()->IsConnected());
+            EchoLog::Clear();
+            QVERIFY(control(fault));
+            QTest::qWait(200);  // the simulator reads its control channel between frames
+            QVERIFY(PressUpdate(&window));
+            QVERIFY(WaitForUpdate(window, 90000));
+            QVERIFY2(EchoLog::Of("update").contains(failure), qPrintable(EchoLog::Lines().join('\n')));
+
+            qInfo().noquote() << "shown after the failure:" << EchoLog::Lines().join(" | ");
+
+            QVERIFY(control(recovery));
+            QVERIFY2(QTest::qWaitFor(
+                             [&] {
+                                 if (!window.IsDiscovering() && !window.GetEngine()->IsConnected())
+                                     window.Refresh();
+                                 return WaitForDiscovery(window) && window.GetEngine()->IsConnected();
+                             },
+                             30000),
+                     qPrintable(EchoLog::Lines().join('\n')));
+            EchoLog::Clear();
+            QVERIFY(PressUpdate(&window));
+            QVERIFY(WaitForUpdate(window, 90000));
+            QVERIFY2(EchoLog::Of("update").contains("Manufacturing - Update Complete"),
+                     qPrintable(EchoLog::Lines().join('\n')));
+            QCOMPARE(Text(window.GetEngine()->GetModuleType().mCNCApp.mVersion), QString("1.1"));
             window.close();
         }
         StopProcess(sim);

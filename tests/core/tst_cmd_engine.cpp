@@ -58,6 +58,7 @@ private slots:
     void programImagesAbove16BitsRefused();
     void imageShorterThanAnnounced();
     void fpgaDownloadReadsRevision();
+    void undefinedFpgaDownloadSendsNothing();
     void lookupTableDownload();
     void progressIsStoredAndSane();
     void removedBlockIsNotReached();
@@ -467,6 +468,16 @@ void TestCmdEngine::fpgaDownloadReadsRevision()
     QCOMPARE(*rig.engine.GetModuleType().GetFPGAFirmwareVersion(1), CVersion(1, 2));
     SCRIPT_VERIFY(rig.line);
     QCOMPARE(rig.engine.GetProgress(), 1.0f);
+}
+
+// The definition has FPGAs 0 and 1 only; the image would have gone to interface 0xFF.
+void TestCmdEngine::undefinedFpgaDownloadSendsNothing()
+{
+    EngineRig rig;
+    rig.engine.ChangeModuleType(kModuleTypeKov3D, CVersion(1, 0));
+    std::istringstream stream(Image(3));
+    QCOMPARE(rig.engine.FPGAFirmwareUpdate(7, stream, 3), int(CCmdEngine::kResultBadInterface));
+    QVERIFY(rig.line.Sent().isEmpty());
 }
 
 void TestCmdEngine::lookupTableDownload()

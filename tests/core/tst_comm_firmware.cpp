@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -40,6 +41,24 @@ void ExpectBlocks(ScriptedSerialIF& line, const std::string& image, unsigned int
     line.Expect(H("8A 00 03"), H("CA 00 04 00"));
 }
 
+QByteArray FpgaSetUp(unsigned int size)
+{
+    QByteArray frame = H("87 00 0D 01 00 00 00 00 00");
+    for (int shift = 24; shift >= 0; shift -= 8)
+        frame.append(char((size >> shift) & 0xFF));
+    return frame;
+}
+
+QByteArray BlockSizeReply(unsigned int blockSize)
+{
+    return H("C7 00 06 00") + QByteArray(1, char(blockSize >> 8)) + QByteArray(1, char(blockSize & 0xFF));
+}
+
+bool AllWithinOne(const QList<float>& values)
+{
+    return std::all_of(values.begin(), values.end(), [](float v) { return v >= 0.0f && v <= 1.0f; });
+}
+
 QList<float> Fractions(std::initializer_list<std::pair<unsigned, unsigned>> pairs)
 {
     QList<float> values;
@@ -62,6 +81,9 @@ private slots:
     void setUpFailures();
     void imageShorterThanAnnounced();
     void countsStartAfreshEachDownload();
+    void progressStaysWithinOne_data();
+    void progressStaysWithinOne();
+    void rescaleOfAHugeImageStaysInRange();
 };
 
 // 20 not-done-yet answers, then block size 256 for 1000 bytes: the fraction creeps to 40/240,
@@ -201,6 +223,55 @@ void TestCommFirmware::countsStartAfreshEachDownload()
     QCOMPARE(rig.protocol.SafeBootFirmwareUpdate(second, 4), int(kCommOk));
     SCRIPT_VERIFY(rig.line);
     QCOMPARE(rig.progress.values, QList<float>({0.0f, 1.0f}));
+}
+
+// The bulk send caps blocks at 65530 bytes; the expected count has to use the same size, or a
+// module announcing more runs the fraction past 1.
+void TestCommFirmware::progressStaysWithinOne_data()
+{
+    QTest::addColumn<unsigned int>("size");
+    QTest::addColumn<unsigned int>("announced");
+    QTest::addColumn<unsigned int>("sent");
+    QTest::addColumn<int>("notDoneYet");
+    QTest::newRow("announced 65535") << 131070u << 65535u << 65530u << 3;
+    QTest::newRow("announced 1") << 7u << 1u << 1u << 3;
+    QTest::newRow("long preparation") << 10u << 1u << 1u << 5000;
+}
+
+void TestCommFirmware::progressStaysWithinOne()
+{
+    QFETCH(unsigned int, size);
+    QFETCH(unsigned int, announced);
+    QFETCH(unsigned int, sent);
+    QFETCH(int, notDoneYet);
+    ProtocolRig rig;
+    const std::string image = Image(size);
+    rig.line.Expect(FpgaSetUp(size), Repeat("C7 00 04 02", notDoneYet) + BlockSizeReply(announced));
+    ExpectBlocks(rig.line, image, sent);
+
+    std::istringstream stream(image);
+    QCOMPARE(rig.protocol.FPGAFirmwareUpdate(1, 0, 0, stream, size), int(kCommOk));
+    SCRIPT_VERIFY(rig.line);
+    QVERIFY(AllWithinOne(rig.progress.values));
+    QCOMPARE(rig.progress.values.last(), 1.0f);
+}
+
+// 400 not-done-yet answers ahead of 2^32 - 1 one-byte blocks: the rescaled credit is twice
+// what 32 bits hold. The module stops answering after the first block.
+void TestCommFirmware::rescaleOfAHugeImageStaysInRange()
+{
+    ProtocolRig rig;
+    const unsigned int size = 0xFFFFFFFFu;
+    const std::string head = Image(2);
+    rig.line.Expect(FpgaSetUp(size), Repeat("C7 00 04 02", 400) + BlockSizeReply(1));
+    rig.line.Expect(H("88 00 06 00 01") + Slice(head, 0, 1), H("C8 00 04 00"));
+    rig.line.Expect(H("88 00 06 00 01") + Slice(head, 1, 1), QByteArray());
+
+    std::istringstream stream(head);
+    QCOMPARE(rig.protocol.FPGAFirmwareUpdate(1, 0, 0, stream, size), int(kCommTimeout));
+    QCOMPARE(rig.protocol.NotDoneYetCount(), CCommProtocol::kMaxProgressUnits);
+    QVERIFY(AllWithinOne(rig.progress.values));
+    QVERIFY(rig.progress.values.last() > 0.0f);
 }
 
 QTEST_GUILESS_MAIN(TestCommFirmware)

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "child_process.h"
 #include "brenlo_converter.h"
 #include "device_notifier.h"
 #include "linux_if.h"
@@ -392,6 +393,7 @@ void TestDeviceNotifier::simulatorUnplugAndPlug()
 
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    EndWithTest(process);
     process.start(sim, {"--dir", mDir->path(), "--module", "kov3g", "--module", "tolk"});
     QVERIFY(process.waitForStarted());
     // Its control pipe is no converter; its two links are.

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "child_process.h"
 #include "cmd_engine.h"
 #include "error_report_if.h"
 #include "fake_app_if.h"
@@ -46,6 +47,7 @@ void TestEngineOverPty::initTestCase()
     if (!QFileInfo(program).isExecutable())
         QSKIP("the simulator program is not built");
     mSim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    EndWithTest(mSim);
     mSim.start(program, {"--dir", mDir.path(), "--module", "kov3g"});
     QVERIFY2(mSim.waitForStarted(5000), qPrintable(mSim.errorString()));
 

@@ -108,6 +108,7 @@ private slots:
     void openAfterHolderWasKilled_data();
     void openAfterHolderWasKilled();
     void exclusiveUse();
+    void writeToAPeerThatStoppedReading();
 
 private:
     QTemporaryDir* mDir = nullptr;
@@ -410,6 +411,23 @@ void TestLinuxSerialIF::exclusiveUse()
     QCOMPARE(::waitpid(again, &status, 0), again);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+// A converter whose firmware hangs stays plugged in and stops reading: the terminal's buffer
+// fills and a blocking write would never return.
+void TestLinuxSerialIF::writeToAPeerThatStoppedReading()
+{
+    mPort->QuerySerialPorts();
+    QVERIFY(mPort->OpenSerialPort(0));
+    const QByteArray bulk(256 * 1024, '\x5A');
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not send all data to serial device \\d+ 262144$"));
+    const int written = mPort->StreamOut(reinterpret_cast<const unsigned char*>(bulk.constData()), bulk.size());
+    QVERIFY2(written >= 0 && written < bulk.size(), qPrintable(QString::number(written)));
+
+    // The port stays a blocking line with its read time-out: silence reads 0, not an error.
+    unsigned char byte = 0;
+    QCOMPARE(mPort->StreamIn(&byte, 1), 0);
+    QCOMPARE(mPort->CloseSerialPort(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLinuxSerialIF)

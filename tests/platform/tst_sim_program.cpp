@@ -1,4 +1,5 @@
 // The simulator program on real pseudo-terminals, driven with plain POSIX calls.
+#include "child_process.h"
 #include "test_env.h"
 
 #include <QDir>
@@ -106,6 +107,7 @@ void TestSimProgram::initTestCase()
     if (!QFileInfo(Program()).isExecutable())
         QSKIP("the simulator program is not built");
     mSim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    EndWithTest(mSim);
     mSim.start(Program(), {QStringLiteral("--dir"), mDir.path(), QStringLiteral("--module"),
                            QStringLiteral("kov3g,reboot=300"), QStringLiteral("--module"), QStringLiteral("kov3g"),
                            QStringLiteral("--module"), QStringLiteral("tolk,link=studio"), QStringLiteral("--trace"),
@@ -222,6 +224,7 @@ void TestSimProgram::terminateRemovesTheLinks()
 void TestSimProgram::helpAndBadArguments()
 {
     QProcess help;
+    EndWithTest(help);
     help.start(Program(), {QStringLiteral("--help")});
     QVERIFY(help.waitForFinished(5000));
     QCOMPARE(help.exitCode(), 0);
@@ -230,6 +233,7 @@ void TestSimProgram::helpAndBadArguments()
         QVERIFY2(text.contains(QLatin1String(word)), word);
 
     QProcess bad;
+    EndWithTest(bad);
     bad.start(Program(),
               {QStringLiteral("--dir"), mDir.path(), QStringLiteral("--module"), QStringLiteral("kov3g,block=0")});
     QVERIFY(bad.waitForFinished(5000));

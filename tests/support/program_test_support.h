@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include "child_process.h"
 #include "test_env.h"
 
 // Asks a program to end, and kills it when it does not.
@@ -33,6 +34,7 @@ inline bool StartSimulator(QProcess& sim, const QString& ports, const QStringLis
     for (const QString& module : modules)
         arguments << "--module" << module;
     sim.setProcessChannelMode(QProcess::ForwardedChannels);
+    EndWithTest(sim);
     sim.start(BinDir() + "/calvane-sim", arguments);
     if (!sim.waitForStarted(5000))
         return false;
@@ -61,6 +63,7 @@ inline bool StartProgram(QProcess& program, const QString& ports, const QString&
     env.insert("HOME", home);
     env.insert("XDG_CONFIG_HOME", home + "/.config");
     program.setProcessEnvironment(env);
+    EndWithTest(program);
     program.start(executable.isEmpty() ? BinDir() + "/calvane" : executable, {"-u"});
     return program.waitForStarted(5000);
 }

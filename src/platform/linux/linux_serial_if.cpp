@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -376,12 +377,47 @@ int LinuxSerialIF::StreamOut(const unsigned char* buffer, unsigned int count)
 {
     if (mFd < 0)
         return 0;
-    ssize_t written;
-    do {
-        written = ::write(mFd, buffer, count);
-    } while (written < 0 && errno == EINTR);
-    if (written != static_cast<ssize_t>(count))
-        qWarning("Could not send all data to serial device %d %d", static_cast<int>(written), static_cast<int>(count));
+    // A module whose firmware hangs while it stays plugged in stops reading; once the driver's
+    // buffer is full a blocking write would never return. The write runs without blocking and
+    // waits for room at most kWriteStallLimitMs without progress, then gives up like a read
+    // that timed out.
+    const int flags = ::fcntl(mFd, F_GETFL);
+    if (flags == -1 || ::fcntl(mFd, F_SETFL, flags | O_NONBLOCK) == -1)
+        return WriteStalled(0, count);
+    unsigned int written = 0;
+    while (written < count) {
+        const ssize_t n = ::write(mFd, buffer + written, count - written);
+        if (n > 0) {
+            written += static_cast<unsigned int>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            break;
+        if (!WaitForRoom())
+            break;
+    }
+    ::fcntl(mFd, F_SETFL, flags);
+    return written == count ? static_cast<int>(written) : WriteStalled(written, count);
+}
+
+bool LinuxSerialIF::WaitForRoom() const
+{
+    struct pollfd room = {mFd, POLLOUT, 0};
+    for (;;) {
+        const int ready = ::poll(&room, 1, kWriteStallLimitMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        return ready > 0 && (room.revents & POLLOUT) != 0;
+    }
+}
+
+int LinuxSerialIF::WriteStalled(unsigned int written, unsigned int count) const
+{
+    qWarning("Could not send all data to serial device %d %d", static_cast<int>(written), static_cast<int>(count));
+    // What the module did not take must not go out later, in the middle of the next command.
+    ::tcflush(mFd, TCOFLUSH);
     return static_cast<int>(written);
 }
 

@@ -50,6 +50,11 @@ private:
     static bool ProbeAll();
     static QStringList PortDirEntries();
     bool FailOpen();
+    bool WaitForRoom() const;
+    int WriteStalled(unsigned int written, unsigned int count) const;
+
+    // A write that makes no progress for this long fails: the module has stopped reading.
+    static constexpr int kWriteStallLimitMs = 1000;
 
     int mFd;
     struct termios mSavedAttributes;
