@@ -48,6 +48,30 @@
         <source>No Brenlo Converter Devices found</source>
         <translation>Keine Brenlo-Konverter gefunden</translation>
     </message>
+    <message>
+        <source>1 serial device could not be opened</source>
+        <translation>1 serielles Gerät konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>%1 serial devices could not be opened</source>
+        <translation>%1 serielle Geräte konnten nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>keine Berechtigung</translation>
+    </message>
+    <message>
+        <source>in use by another program</source>
+        <translation>von einem anderen Programm belegt</translation>
+    </message>
+    <message>
+        <source>%1 permission denied, %2 in use by another program</source>
+        <translation>%1 ohne Berechtigung, %2 von einem anderen Programm belegt</translation>
+    </message>
+    <message>
+        <source>see README</source>
+        <translation>siehe README</translation>
+    </message>
 </context>
 <context>
     <name>Kov3dUi</name>
@@ -1426,6 +1450,18 @@
     <message>
         <source>Unknown error code</source>
         <translation>Unbekannter Fehlercode</translation>
+    </message>
+    <message>
+        <source>The converter does not answer</source>
+        <translation>Der Konverter antwortet nicht</translation>
+    </message>
+    <message>
+        <source>The file is not a device settings file</source>
+        <translation>Die Datei ist keine Geräteeinstellungsdatei</translation>
+    </message>
+    <message>
+        <source>The file holds no settings of a %1 module</source>
+        <translation>Die Datei enthält keine Einstellungen eines %1-Moduls</translation>
     </message>
 </context>
 <context>
