@@ -19,8 +19,9 @@ QByteArray Image(quint8 kind, quint8 type, quint8 fpga, quint8 table, quint8 maj
     b.append(char(major)).append(char(minor));
     b.append(char(payload >> 24)).append(char(payload >> 16)).append(char(payload >> 8)).append(char(payload));
     b.append(2, '\0');
-    for (int i = 0; i < payload; ++i)
-        b.append(char((i * 37 + 11) & 0xFF));
+    // Unsigned: the pattern of a 64 MiB image runs past what an int product holds.
+    for (quint32 i = 0; i < quint32(payload); ++i)
+        b.append(char((i * 37u + 11u) & 0xFFu));
     return b;
 }
 
