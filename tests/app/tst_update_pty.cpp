@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "cmd_engine.h"
@@ -139,12 +140,17 @@ private slots:
             QVERIFY(control(fault));
             QTest::qWait(200);  // the simulator reads its control channel between frames
             QVERIFY(PressUpdate(&window));
+            // The module comes back as soon as the step has failed, so that the clean-up finds
+            // it instead of waiting out its limit (a module that stays away is tested elsewhere).
+            QVERIFY2(QTest::qWaitFor([&] { return EchoLog::Of("update").contains(failure); }, 90000),
+                     qPrintable(EchoLog::Lines().join('\n')));
+            QVERIFY(control(recovery));
             QVERIFY(WaitForUpdate(window, 90000));
-            QVERIFY2(EchoLog::Of("update").contains(failure), qPrintable(EchoLog::Lines().join('\n')));
+            QVERIFY2(!EchoLog::Of("update").filter(QRegularExpression("^Update Failed: Error=-")).isEmpty(),
+                     qPrintable(EchoLog::Lines().join('\n')));
 
             qInfo().noquote() << "shown after the failure:" << EchoLog::Lines().join(" | ");
 
-            QVERIFY(control(recovery));
             QVERIFY2(QTest::qWaitFor(
                              [&] {
                                  if (!window.IsDiscovering() && !window.GetEngine()->IsConnected())
