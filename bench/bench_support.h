@@ -5,6 +5,7 @@
 // bound it is judged against, and the simulator program on pseudo-terminals.
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include <QDir>
@@ -29,6 +30,11 @@ inline QString BenchBinDir()
 
 struct BenchFigure
 {
+    BenchFigure(QString figureName, QString figureUnit)
+        : name(std::move(figureName)),
+          unit(std::move(figureUnit))
+    {}
+
     QString name;
     QString unit;
     std::vector<double> values;
