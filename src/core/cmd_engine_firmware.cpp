@@ -1,11 +1,7 @@
 #include "cmd_engine.h"
 
+#include "comm_protocol.h"
 #include "module_type.h"
-
-namespace {
-// The safe-boot and application downloads announce the image size in 16 bits.
-const unsigned int kMaxProgramImageSize = 0xFFFF;
-}  // namespace
 
 // A larger image cannot be announced; cutting its size would download a truncated program
 // and report success, so it is refused before anything is sent.

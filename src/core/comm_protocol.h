@@ -38,6 +38,11 @@ enum CommError
     kCommStatusF8 = -21
 };
 
+// The safe-boot and application downloads announce the image size in 16 bits, FPGA images and
+// lookup tables in 32: a larger image cannot be announced.
+constexpr unsigned int kMaxProgramImageSize = 0xFFFF;
+constexpr qint64 kMaxDeviceImageSize = 0xFFFFFFFFLL;
+
 class CCommProtocol
 {
 public:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assembly.h"
+#include "comm_protocol.h"
 #include "module_type.h"
 #include "release_path.h"
 

@@ -42,9 +42,6 @@ public:
     // start bit: 11 bits a byte.
     static constexpr int kLineBaud = 38400;
     static constexpr int kBitsPerByte = 11;
-    // Application and safe-boot sizes travel in 16 bits; images and tables in 32.
-    static constexpr qint64 kMaxProgramImageSize = 0xFFFF;
-    static constexpr qint64 kMaxDeviceImageSize = 0xFFFFFFFFLL;
 
     // The update error codes of the chain for a plan that cannot be carried out.
     static constexpr int kUpdateNoRelease = -40;

@@ -5,8 +5,7 @@
 
 #include <QString>
 
-// Largest safe-boot or application image the download can announce.
-const qint64 kMaxProgramImageSize = 0xFFFF;
+#include "comm_protocol.h"
 
 // Opens a firmware image as the downloads read it. An image must be there, readable and not
 // empty (nor above maximum, when maximum > 0) before anything is announced to the module: an
