@@ -108,6 +108,8 @@ public:
     bool CanSendToModule() const;
     bool IsDiscovering() const { return mDiscoverThread.IsProbing(); }
     DiscoverThread& GetDiscoverThread() { return mDiscoverThread; }
+    // True while any of the window's workers (the discovery pass, an update step) runs.
+    bool WorkerRunning() const;
 
     // Serial numbers shared with the update workers; read and written under a lock.
     QString ConnectedSerialNumber() const;
