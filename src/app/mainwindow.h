@@ -12,6 +12,7 @@
 #include "app_if.h"
 #include "discover_thread.h"
 #include "error_report_if.h"
+#include "interface_link.h"
 #include "kov3d.h"
 #include "linux_if.h"
 #include "module_type_ids.h"
@@ -484,6 +485,8 @@ private:
     unsigned char mStatusBuffer[64] = {};
 
     CSerialIF* mSerialOverride = nullptr;
+    // What the engine, the discovery pass and the update steps talk through.
+    mutable InterfaceLink mLink{*this};
     LinuxIF* mAppIF = nullptr;
     CAssemblies* mAssemblies = nullptr;
     CConfigBlockIF* mConfigBlock = nullptr;

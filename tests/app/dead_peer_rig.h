@@ -77,7 +77,8 @@ inline QList<DeadPeerRow> DeadPeerRows()
              true},
             {{"lookup table silent", S::kLookupTable, false, {"update: Update of Lookup Table 1 FAILED!", failed}}},
             {{"reboot wait pulled", S::kRebootWait, true, {}, false, 1500}},
-            {{"reboot wait silent", S::kRebootWait, false, {nothing}}},
+            // Held past its return from the reboot: the pass its arrival starts finds nothing.
+            {{"reboot wait silent", S::kRebootWait, false, {nothing}, false, 2000}},
             {{"reboot wait pulled, stays away", S::kRebootWait, true, gone, true}, false, true},
             {{"reboot wait silent, stays silent", S::kRebootWait, false, gone, true}, false, true},
     };
@@ -117,6 +118,7 @@ private:
     static constexpr int kUpdateLimitMs = 90000;
     // The status poll is looked at once it has read the converter a few times.
     static constexpr int kPollsBeforeFaultMs = 1500;
+    static constexpr int kStatusPrefix = 8;  // "status: "
 
     QByteArray FaultWords() const { return mCase.pulled ? "unplug" : "fault silent"; }
     QByteArray RecoveryWords() const { return mCase.pulled ? "plug" : "fault none"; }
@@ -221,6 +223,9 @@ private:
     bool Recovery(UpdateWindow& window)
     {
         QTest::qWait(mCase.holdMs);
+        if (mCase.holdMs > 0 && !mCase.pulled &&
+            (window.GetEngine()->IsConnected() || StatusText(&window) != mCase.shown.value(0).mid(kStatusPrefix)))
+            return Fail("a silent converter was taken for one that answers");
         if (!mSim.Control(RecoveryWords()))
             return Fail("not brought back");
         // Asked for while an update step holds the link, a search would only wait for the chain.

@@ -30,8 +30,11 @@
 
 namespace {
 
-// Output still queued after this long at close belongs to a device that stopped reading.
-const int kDrainLimitMs = 1000;
+// Output still queued after this long at close belongs to a device that stopped reading; the
+// close runs on the window's thread, which no converter may hold longer than a read time-out.
+const int kDrainLimitMs = LinuxSerialIF::kReadTimeoutMs;
+// VTIME counts tenths of a second.
+const int kMsPerVtime = 100;
 
 QString ErrorText(int error)
 {
@@ -274,7 +277,7 @@ bool LinuxSerialIF::OpenSerialPort(int index)
     ::cfmakeraw(&options);
     options.c_iflag &= ~(IXOFF | IXANY | INPCK);
     options.c_cc[VMIN] = 0;
-    options.c_cc[VTIME] = 5;
+    options.c_cc[VTIME] = kReadTimeoutMs / kMsPerVtime;
     ::cfsetspeed(&options, B38400);
     options.c_cflag |= (CS8 | CREAD | PARENB | PARODD | CLOCAL);
     // An inherited hardware flow control setting with CTS low would block every write.
