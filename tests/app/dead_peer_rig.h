@@ -111,6 +111,8 @@ public:
     const QString& Why() const { return mWhy; }
     // Everything the window showed, in order.
     const QStringList& Shown() const { return mShown; }
+    // What it showed from the fault until the converter was brought back.
+    QStringList ShownWhileFaulty() const { return mShown.mid(mFaultAt, mRecoveredAt - mFaultAt); }
 
 private:
     static constexpr int kManufacturingMode = 2;
@@ -123,6 +125,13 @@ private:
     QByteArray FaultWords() const { return mCase.pulled ? "unplug" : "fault silent"; }
     QByteArray RecoveryWords() const { return mCase.pulled ? "plug" : "fault none"; }
 
+    // May run on a worker, from the link that is talking to the converter.
+    void PutFaultInForce()
+    {
+        mFaultAt = EchoLog::Lines().size();
+        mFaultInForce = mSim.Control(FaultWords());
+    }
+
     bool Fail(const QString& why)
     {
         mWhy = why + "\n" + EchoLog::Lines().join('\n');
@@ -131,7 +140,7 @@ private:
 
     void ArmFault(FaultAtFrame& link)
     {
-        auto fault = [this] { mFaultInForce = mSim.Control(FaultWords()); };
+        auto fault = [this] { PutFaultInForce(); };
         using P = CCommProtocol;
         switch (mCase.step) {
         case DeadPeerStep::kDiscovery:
@@ -203,7 +212,7 @@ private:
         }
         if (step == DeadPeerStep::kStatusPoll) {
             QTest::qWait(kPollsBeforeFaultMs);
-            mFaultInForce = mSim.Control(FaultWords());
+            PutFaultInForce();
         } else if (step >= DeadPeerStep::kApplication) {
             if (!PressUpdate(&window))
                 return Fail("no Update button");
@@ -211,7 +220,7 @@ private:
         if (step == DeadPeerStep::kRebootWait) {
             if (!QTest::qWaitFor([&] { return window.GetUpdateState().awaitingReconnect.load(); }, kUpdateLimitMs))
                 return Fail("the reboot was not awaited");
-            mFaultInForce = mSim.Control(FaultWords());
+            PutFaultInForce();
         }
         if (!QTest::qWaitFor([&] { return mFaultInForce.load(); }, kStepLimitMs))
             return Fail("the fault was not put in force");
@@ -226,6 +235,7 @@ private:
         if (mCase.holdMs > 0 && !mCase.pulled &&
             (window.GetEngine()->IsConnected() || StatusText(&window) != mCase.shown.value(0).mid(kStatusPrefix)))
             return Fail("a silent converter was taken for one that answers");
+        mRecoveredAt = EchoLog::Lines().size();
         if (!mSim.Control(RecoveryWords()))
             return Fail("not brought back");
         // Asked for while an update step holds the link, a search would only wait for the chain.
@@ -270,6 +280,8 @@ private:
     DeadPeerCase mCase;
     SimProgram mSim;
     std::atomic<bool> mFaultInForce{false};
+    std::atomic<int> mFaultAt{0};
+    int mRecoveredAt = 0;
     int mCursor = 0;
     qint64 mLongestMs = 0;
     QString mWhy;

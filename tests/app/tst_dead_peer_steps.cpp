@@ -32,7 +32,7 @@ private slots:
         QFETCH(int, row);
         DeadPeerRun run(DeadPeerRows().at(row).c);
         const bool done = run.Run();
-        qInfo().noquote() << "shown:" << run.Shown().join(" | ");
+        qInfo().noquote() << "shown while faulty:" << run.ShownWhileFaulty().join(" | ");
         qInfo("interface thread's longest block: %lld ms (bound %d ms)", static_cast<long long>(run.LongestBlockMs()),
               UiBlockMeter::kBoundMs);
         QVERIFY2(done, qPrintable(run.Why()));

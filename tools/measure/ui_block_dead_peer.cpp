@@ -5,14 +5,52 @@
 //
 //   build/bin/calvane-measure-dead-peer [case ...]   (QT_QPA_PLATFORM=offscreen without a display)
 //
-// Without names every case runs, the two that wait out the 15 s reboot limit included.
+// Without names every case runs, the two that wait out the 15 s reboot limit included. First
+// comes how long one port write to a converter that stopped reading holds its caller.
 #include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "dead_peer_rig.h"
+#include "linux_serial_if.h"
+
+namespace {
+
+// A write of far more than a terminal buffers, to a pseudo-terminal whose other side never
+// reads: the time until the write gives up. -1 when no pseudo-terminal could be had.
+qint64 WriteStallMs()
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return -1;
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("CALVANE_PORT_DIR");
+    qputenv("CALVANE_PORT_DIR", dir.path().toLocal8Bit());
+    qint64 held = -1;
+    if (QFile::link(QString::fromLocal8Bit(::ptsname(master)), dir.filePath("never-read"))) {
+        LinuxSerialIF port;
+        port.QuerySerialPorts();
+        if (port.OpenSerialPort(0)) {
+            const QByteArray bulk(256 * 1024, '\x5A');
+            QElapsedTimer clock;
+            clock.start();
+            port.StreamOut(reinterpret_cast<const unsigned char*>(bulk.constData()), bulk.size());
+            held = clock.elapsed();
+            port.CloseSerialPort();
+        }
+    }
+    qputenv("CALVANE_PORT_DIR", saved);
+    ::close(master);
+    return held;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -29,6 +67,8 @@ int main(int argc, char** argv)
     const QStringList wanted = app.arguments().mid(1);
     EchoLog::Install();
 
+    std::printf("port write to a converter that stopped reading: held %lld ms (bound %d ms)\n\n",
+                static_cast<long long>(WriteStallMs()), UiBlockMeter::kBoundMs);
     int failures = 0;
     std::printf("%-34s %12s %8s  %s\n", "case", "longest ms", "bound ms", "what the user saw");
     for (const DeadPeerRow& row : DeadPeerRows()) {
@@ -37,7 +77,7 @@ int main(int argc, char** argv)
         DeadPeerRun run(row.c);
         const bool done = run.Run();
         QStringList seen;
-        for (const QString& line : run.Shown())
+        for (const QString& line : run.ShownWhileFaulty())
             if (seen.isEmpty() || seen.last() != line)
                 seen.append(line);
         std::printf("%-34s %12lld %8d  %s%s\n", qPrintable(row.c.name), static_cast<long long>(run.LongestBlockMs()),

@@ -44,7 +44,7 @@ public:
 
     // A read returns what has come once the line has been silent this long.
     static constexpr int kReadTimeoutMs = 500;
-    // A write that makes no progress for this long fails: the module has stopped reading. No
+    // A write that has waited this long for room fails: the module has stopped reading. No
     // longer than the read time-out, so that a converter that stops reading holds its caller
     // (the window's status poll, say) no longer than one that stops answering.
     static constexpr int kWriteStallLimitMs = kReadTimeoutMs;
@@ -57,7 +57,7 @@ private:
     static bool ProbeAll();
     static QStringList PortDirEntries();
     bool FailOpen();
-    bool WaitForRoom() const;
+    bool WaitForRoom(int limitMs) const;
     int WriteStalled(unsigned int written, unsigned int count) const;
 
     int mFd;
