@@ -77,8 +77,7 @@ inline QList<DeadPeerRow> DeadPeerRows()
              true},
             {{"lookup table silent", S::kLookupTable, false, {"update: Update of Lookup Table 1 FAILED!", failed}}},
             {{"reboot wait pulled", S::kRebootWait, true, {}, false, 1500}},
-            // Held past its return from the reboot: the pass its arrival starts finds nothing.
-            {{"reboot wait silent", S::kRebootWait, false, {nothing}, false, 2000}},
+            {{"reboot wait silent", S::kRebootWait, false, {nothing}}},
             {{"reboot wait pulled, stays away", S::kRebootWait, true, gone, true}, false, true},
             {{"reboot wait silent, stays silent", S::kRebootWait, false, gone, true}, false, true},
     };
@@ -120,7 +119,6 @@ private:
     static constexpr int kUpdateLimitMs = 90000;
     // The status poll is looked at once it has read the converter a few times.
     static constexpr int kPollsBeforeFaultMs = 1500;
-    static constexpr int kStatusPrefix = 8;  // "status: "
 
     QByteArray FaultWords() const { return mCase.pulled ? "unplug" : "fault silent"; }
     QByteArray RecoveryWords() const { return mCase.pulled ? "plug" : "fault none"; }
@@ -159,9 +157,14 @@ private:
         case DeadPeerStep::kLookupTable:
             link.Arm(P::kCmdSendData, 3, FaultAtFrame::kWorkerThread, P::kCmdLUTFirmwareUpdate, fault);
             break;
-        case DeadPeerStep::kStatusPoll:
         case DeadPeerStep::kRebootWait:
-            break;  // put in force by the run at the right moment
+            // Silent on its return: just before the probe of the pass its arrival starts. A pull
+            // is put in force by the run while the reboot is awaited.
+            if (!mCase.pulled)
+                link.Arm(P::kCmdReadProtocolVersion, 1, FaultAtFrame::kWorkerThread, P::kCmdResetModule, fault);
+            break;
+        case DeadPeerStep::kStatusPoll:
+            break;  // put in force by the run once the poll has read the converter
         }
     }
 
@@ -217,14 +220,21 @@ private:
             if (!PressUpdate(&window))
                 return Fail("no Update button");
         }
-        if (step == DeadPeerStep::kRebootWait) {
+        if (step == DeadPeerStep::kRebootWait && mCase.pulled) {
             if (!QTest::qWaitFor([&] { return window.GetUpdateState().awaitingReconnect.load(); }, kUpdateLimitMs))
                 return Fail("the reboot was not awaited");
             PutFaultInForce();
         }
         if (!QTest::qWaitFor([&] { return mFaultInForce.load(); }, kStepLimitMs))
             return Fail("the fault was not put in force");
-        return WaitForShown(mCase.shown, mCase.staysAway ? kUpdateLimitMs : kStepLimitMs);
+        mCursor = qMax(mCursor, mFaultAt.load());
+        if (!WaitForShown(mCase.shown, mCase.staysAway ? kUpdateLimitMs : kStepLimitMs))
+            return false;
+        const bool lookingForIt = step == DeadPeerStep::kDiscovery || step == DeadPeerStep::kConnection ||
+                                  step == DeadPeerStep::kRebootWait;
+        if (lookingForIt && window.GetEngine()->IsConnected())
+            return Fail("connected to a converter that does not answer, or is gone");
+        return true;
     }
 
     // As soon as the failure is shown: so that the clean-up finds it instead of waiting out its
@@ -232,9 +242,6 @@ private:
     bool Recovery(UpdateWindow& window)
     {
         QTest::qWait(mCase.holdMs);
-        if (mCase.holdMs > 0 && !mCase.pulled &&
-            (window.GetEngine()->IsConnected() || StatusText(&window) != mCase.shown.value(0).mid(kStatusPrefix)))
-            return Fail("a silent converter was taken for one that answers");
         mRecoveredAt = EchoLog::Lines().size();
         if (!mSim.Control(RecoveryWords()))
             return Fail("not brought back");
