@@ -23,6 +23,7 @@ enum class DeadPeerStep
 {
     kDiscovery,
     kConnection,
+    kConnectionEnd,  // its name, revision and configuration reads
     kStatusPoll,
     kApplication,
     kFpga,
@@ -50,8 +51,8 @@ struct DeadPeerRow
 {
     DeadPeerCase c;
     bool elsewhere = false;
-    // Waits out the reboot wait's whole limit: measured, not run by the suite.
-    bool slow = false;
+    // Waits out the reboot wait's whole limit, or three slow polls: measured, not run by the suite.
+    bool measuredOnly = false;
 };
 
 inline QList<DeadPeerRow> DeadPeerRows()
@@ -65,6 +66,13 @@ inline QList<DeadPeerRow> DeadPeerRows()
             {{"discovery silent", S::kDiscovery, false, {nothing}}},
             {{"connection pulled", S::kConnection, true, {"status: Unknown connection error", nothing}}},
             {{"connection silent", S::kConnection, false, {"status: Unknown connection error"}}},
+            // Taken for connected without its configuration; the status poll then finds it silent.
+            {{"connection end silent",
+              S::kConnectionEnd,
+              false,
+              {"status: Connected to module: (Data config disabled)", "status: The converter does not answer"}},
+             false,
+             true},
             {{"status poll silent", S::kStatusPoll, false, {"status: The converter does not answer"}}, true},
             {{"status poll pulled", S::kStatusPoll, true, {"status: Looking for devices", nothing}}, true},
             {{"application pulled", S::kApplication, true, {"update: Update of CNC Application FAILED!", failed}},
@@ -148,6 +156,9 @@ private:
             // After the probe: the connection has its identity reads still to go.
             link.Arm(P::kCmdReadSerialID, 1, FaultAtFrame::kInterfaceThread, 0, fault);
             break;
+        case DeadPeerStep::kConnectionEnd:
+            link.Arm(P::kCmdReadModuleName, 1, FaultAtFrame::kInterfaceThread, 0, fault);
+            break;
         case DeadPeerStep::kApplication:
             link.Arm(P::kCmdSendData, 2, FaultAtFrame::kWorkerThread, P::kCmdCNCAppFirmwareUpdate, fault);
             break;
@@ -208,7 +219,8 @@ private:
     bool FaultAndFailure(UpdateWindow& window)
     {
         const DeadPeerStep step = mCase.step;
-        if (step != DeadPeerStep::kDiscovery && step != DeadPeerStep::kConnection) {
+        if (step != DeadPeerStep::kDiscovery && step != DeadPeerStep::kConnection &&
+            step != DeadPeerStep::kConnectionEnd) {
             if (!QTest::qWaitFor([&] { return Connected(window); }, kStepLimitMs))
                 return Fail("not connected before the fault");
             mCursor = EchoLog::Lines().size();

@@ -24,7 +24,7 @@ private slots:
         QTest::addColumn<int>("row");
         const QList<DeadPeerRow> rows = DeadPeerRows();
         for (int i = 0; i < rows.size(); ++i)
-            if (!rows.at(i).elsewhere && !rows.at(i).slow)
+            if (!rows.at(i).elsewhere && !rows.at(i).measuredOnly)
                 QTest::newRow(qPrintable(rows.at(i).c.name)) << i;
     }
     void faultAtStep()
