@@ -59,6 +59,7 @@ MainWindow::MainWindow(CSerialIF* serialOverride, QWidget* parent)
     // Converters already attached are reported while the services object is built; they are
     // ignored because the engine does not exist yet.
     mAppIF = new LinuxIF(&MainWindow::DeviceChangedCallback, this, this);
+    mLink.SetTransport(mSerialOverride ? mSerialOverride : &mAppIF->GetSerialIF());
 
     ApplyStyleSheets();
 
@@ -114,7 +115,7 @@ void MainWindow::PostUserMessage(QString) {}
 
 CSerialIF& MainWindow::GetSerialIF() const
 {
-    return mSerialOverride ? *mSerialOverride : mAppIF->GetSerialIF();
+    return mLink;
 }
 
 CAppIF& MainWindow::GetAppIF() const

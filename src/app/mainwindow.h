@@ -12,6 +12,7 @@
 #include "app_if.h"
 #include "discover_thread.h"
 #include "error_report_if.h"
+#include "interface_link.h"
 #include "kov3d.h"
 #include "linux_if.h"
 #include "module_type_ids.h"
@@ -108,6 +109,8 @@ public:
     bool CanSendToModule() const;
     bool IsDiscovering() const { return mDiscoverThread.IsProbing(); }
     DiscoverThread& GetDiscoverThread() { return mDiscoverThread; }
+    // True while any of the window's workers (the discovery pass, an update step) runs.
+    bool WorkerRunning() const;
 
     // Serial numbers shared with the update workers; read and written under a lock.
     QString ConnectedSerialNumber() const;
@@ -482,6 +485,8 @@ private:
     unsigned char mStatusBuffer[64] = {};
 
     CSerialIF* mSerialOverride = nullptr;
+    // What the engine, the discovery pass and the update steps talk through.
+    mutable InterfaceLink mLink{*this};
     LinuxIF* mAppIF = nullptr;
     CAssemblies* mAssemblies = nullptr;
     CConfigBlockIF* mConfigBlock = nullptr;

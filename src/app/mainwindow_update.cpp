@@ -48,6 +48,17 @@ void MainWindow::AbortUpdateChain()
     mUpdate.chain.clear();
 }
 
+bool MainWindow::WorkerRunning() const
+{
+    for (const QThread* worker :
+         {static_cast<const QThread*>(&mDiscoverThread), static_cast<const QThread*>(&mUpdateCNCAppThread),
+          static_cast<const QThread*>(&mReconnectThread), static_cast<const QThread*>(&mSetConfigHeaderThread),
+          static_cast<const QThread*>(&mUpdateFPGAThread), static_cast<const QThread*>(&mUpdateCleanupThread)})
+        if (worker->isRunning())
+            return true;
+    return false;
+}
+
 bool MainWindow::AskUpdateConfirmation(const QString& text)
 {
     return QMessageBox::question(this, tr("QMessageBox::question()"), text, QMessageBox::Ok | QMessageBox::Cancel) ==

@@ -30,8 +30,11 @@
 
 namespace {
 
-// Output still queued after this long at close belongs to a device that stopped reading.
-const int kDrainLimitMs = 1000;
+// Output still queued after this long at close belongs to a device that stopped reading; the
+// close runs on the window's thread, which no converter may hold longer than a read time-out.
+const int kDrainLimitMs = LinuxSerialIF::kReadTimeoutMs;
+// VTIME counts tenths of a second.
+const int kMsPerVtime = 100;
 
 QString ErrorText(int error)
 {
@@ -274,7 +277,7 @@ bool LinuxSerialIF::OpenSerialPort(int index)
     ::cfmakeraw(&options);
     options.c_iflag &= ~(IXOFF | IXANY | INPCK);
     options.c_cc[VMIN] = 0;
-    options.c_cc[VTIME] = 5;
+    options.c_cc[VTIME] = kReadTimeoutMs / kMsPerVtime;
     ::cfsetspeed(&options, B38400);
     options.c_cflag |= (CS8 | CREAD | PARENB | PARODD | CLOCAL);
     // An inherited hardware flow control setting with CTS low would block every write.
@@ -379,11 +382,16 @@ int LinuxSerialIF::StreamOut(const unsigned char* buffer, unsigned int count)
         return 0;
     // A module whose firmware hangs while it stays plugged in stops reading; once the driver's
     // buffer is full a blocking write would never return. The write runs without blocking and
-    // waits for room at most kWriteStallLimitMs without progress, then gives up like a read
-    // that timed out.
+    // waits for room at most kWriteStallLimitMs in all, then gives up like a read that timed
+    // out. In all, not per stretch without progress: a pseudo-terminal that is never read still
+    // makes room once, when the kernel moves its buffer on, and each stretch would start the
+    // wait again. A stop-and-wait frame finds the line idle, so a module that takes data never
+    // makes a frame wait that long.
     const int flags = ::fcntl(mFd, F_GETFL);
     if (flags == -1 || ::fcntl(mFd, F_SETFL, flags | O_NONBLOCK) == -1)
         return WriteStalled(0, count);
+    QElapsedTimer waited;
+    waited.start();
     unsigned int written = 0;
     while (written < count) {
         const ssize_t n = ::write(mFd, buffer + written, count - written);
@@ -395,18 +403,20 @@ int LinuxSerialIF::StreamOut(const unsigned char* buffer, unsigned int count)
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             break;
-        if (!WaitForRoom())
+        if (!WaitForRoom(kWriteStallLimitMs - static_cast<int>(waited.elapsed())))
             break;
     }
     ::fcntl(mFd, F_SETFL, flags);
     return written == count ? static_cast<int>(written) : WriteStalled(written, count);
 }
 
-bool LinuxSerialIF::WaitForRoom() const
+bool LinuxSerialIF::WaitForRoom(int limitMs) const
 {
+    if (limitMs <= 0)
+        return false;
     struct pollfd room = {mFd, POLLOUT, 0};
     for (;;) {
-        const int ready = ::poll(&room, 1, kWriteStallLimitMs);
+        const int ready = ::poll(&room, 1, limitMs);
         if (ready < 0 && errno == EINTR)
             continue;
         return ready > 0 && (room.revents & POLLOUT) != 0;

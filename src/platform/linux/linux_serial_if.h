@@ -42,6 +42,13 @@ public:
     // The device paths of the last query, in port order.
     QStringList PortPaths() const { return mPorts; }
 
+    // A read returns what has come once the line has been silent this long.
+    static constexpr int kReadTimeoutMs = 500;
+    // A write that has waited this long for room fails: the module has stopped reading. No
+    // longer than the read time-out, so that a converter that stops reading holds its caller
+    // (the window's status poll, say) no longer than one that stops answering.
+    static constexpr int kWriteStallLimitMs = kReadTimeoutMs;
+
     // Orders names with digit runs compared as numbers: ttyS2 before ttyS10.
     static bool NaturalLess(const QString& a, const QString& b);
 
@@ -50,11 +57,8 @@ private:
     static bool ProbeAll();
     static QStringList PortDirEntries();
     bool FailOpen();
-    bool WaitForRoom() const;
+    bool WaitForRoom(int limitMs) const;
     int WriteStalled(unsigned int written, unsigned int count) const;
-
-    // A write that makes no progress for this long fails: the module has stopped reading.
-    static constexpr int kWriteStallLimitMs = 1000;
 
     int mFd;
     struct termios mSavedAttributes;
