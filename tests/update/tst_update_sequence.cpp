@@ -214,26 +214,44 @@ private slots:
         }
     }
 
-    // A module that is pulled out mid-download and put back while the clean-up waits: the
-    // failure is the result, the clean-up finds that module again by its serial number, and
-    // the converter ahead of it is never connected nor written.
+    // A module that is pulled out mid-download, or that stops answering before the update has
+    // read its serial number, and is back while the clean-up waits: the failure is the result,
+    // the clean-up finds that module again by its serial number, and the converter ahead of it
+    // is never connected nor written.
+    void failureFollowsTheFailedModule_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("recovery");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("pulled mid-download") << "fault unplug-after 3"
+                                             << "plug"
+                                             << "Update of CNC Application FAILED!";
+        QTest::newRow("silent from the start") << "fault silent"
+                                               << "fault none"
+                                               << "Update of CNC Application FAILED!";
+    }
     void failureFollowsTheFailedModule()
     {
+        QFETCH(QString, fault);
+        QFETCH(QString, recovery);
+        QFETCH(QString, failure);
         Rig rig(0);
         const int other = rig.sim.AddModule("tolk,serial=OTHER001");
         const int index = rig.sim.AddModule("kov3g,serial=SQ3G0003,reboot=200");
         QVERIFY(other >= 0 && index >= 0);
         QVERIFY(rig.ConnectTo("SQ3G0003"));
-        QVERIFY(rig.sim.Control(index, "fault unplug-after 3"));
+        QVERIFY(rig.sim.Control(index, fault));
         rig.sim.Module(other).ClearLog();
 
         std::atomic<int> result{0};
         std::unique_ptr<QThread> worker(QThread::create([&] { result = rig.sequence->Run(); }));
         worker->start();
         QVERIFY(QTest::qWaitFor([&] { return rig.sequence->LastResult() != 0; }, 20000));
-        rig.sim.Plug(index);
+        QVERIFY(rig.sim.Control(index, recovery));
         QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 20000));
 
+        QVERIFY(rig.observer.updates.contains(failure));
+        QCOMPARE(rig.sequence->UpdateSerialNumber(), QString("SQ3G0003"));
         QCOMPARE(result.load(), int(CCmdEngine::kResultTimeout));
         QCOMPARE(rig.observer.updates.last(), QString("Update Failed: Error=-10"));
         QVERIFY(rig.engine->IsConnected());
