@@ -187,7 +187,8 @@ public:
     TestWindow* Get(const QStringList& modules = QStringList())
     {
         const QByteArray table = QTest::currentTestFunction();
-        if (mWindow && mTable == table)
+        mJustBuilt = !(mWindow && mTable == table);
+        if (!mJustBuilt)
             return mWindow.get();
         Release();
         mSim = std::make_unique<SimSerialIF>();
@@ -201,6 +202,8 @@ public:
         return mWindow.get();
     }
     SimSerialIF& Sim() { return *mSim; }
+    // Whether the last Get built the window, for the table's first row.
+    bool JustBuilt() const { return mJustBuilt; }
     void DropOtherTables()
     {
         if (mTable != QTest::currentTestFunction())
@@ -217,6 +220,7 @@ private:
     std::unique_ptr<SimSerialIF> mSim;
     std::unique_ptr<TestWindow> mWindow;
     QByteArray mTable;
+    bool mJustBuilt = false;
 };
 
 // Copies a directory tree (release data, to be altered by a test).
