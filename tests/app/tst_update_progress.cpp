@@ -78,10 +78,10 @@ private slots:
         RunModeScope mode(2);
         SimSerialIF sim;
         // Small blocks and a slow line for the application download (up to the reset), which
-        // then lasts several timer periods; the FPGA download after it runs at full speed.
+        // then lasts two timer periods or more; the FPGA download after it runs at full speed.
         const int index = sim.AddModule("tolk,reboot=300,block=64");
         LossySerialIF slow(sim);
-        slow.SetFrameDelayMs(3, 0xA0);
+        slow.SetFrameDelayMs(2, 0xA0);
         UpdateWindow window(&slow);
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));
