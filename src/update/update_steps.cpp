@@ -10,6 +10,7 @@
 #include "module_type.h"
 #include "update_image.h"
 #include "update_sequence.h"
+#include "update_wait.h"
 
 // Each step's texts keep the translation context of the window worker that first sent them
 // (literal, so that lupdate finds them).
@@ -31,15 +32,7 @@ const int kManufacturingComplete = 3;
 template <typename Done>
 bool CUpdateSequence::Await(unsigned long waitMs, Done done)
 {
-    const unsigned long interval = qMax(1ul, mHost.LookIntervalMs());
-    const unsigned long looks = waitMs / interval;
-    for (unsigned long looked = 0;; ++looked) {
-        if (done())
-            return true;
-        if (looked == looks || QThread::currentThread()->isInterruptionRequested())
-            return false;
-        QThread::msleep(interval);
-    }
+    return AwaitUntil(waitMs, mHost.LookIntervalMs(), done);
 }
 
 void CUpdateSequence::Fail(int error)

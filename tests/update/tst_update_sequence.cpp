@@ -14,6 +14,7 @@
 #include "sim_serial_if.h"
 #include "test_env.h"
 #include "update_sequence.h"
+#include "update_wait.h"
 
 namespace {
 
@@ -261,6 +262,35 @@ private slots:
         QVERIFY(rig.sim.Module(other).ReceivedImages().isEmpty());
         // Probed for its serial number, never connected: a connection reads the module type.
         QVERIFY(!rig.sim.Module(other).ReceivedCommands().contains(0x83));
+    }
+
+    // The waits for the module last their time however long each look takes: a host whose
+    // look probes a silent port must not stretch the wait by the time of every look.
+    void waitCountsTheTimeOfItsLooks_data()
+    {
+        QTest::addColumn<int>("lookMs");
+        QTest::addColumn<int>("holdsAt");  // the look that holds, 0: none
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<int>("fewest");
+        QTest::addColumn<int>("most");
+        // 300 ms at 20 ms between looks would be 15 looks if the looks took no time.
+        QTest::newRow("slow looks that never hold") << 100 << 0 << false << 1 << 5;
+        QTest::newRow("quick looks, the third holds") << 0 << 3 << true << 3 << 3;
+    }
+    void waitCountsTheTimeOfItsLooks()
+    {
+        QFETCH(int, lookMs);
+        QFETCH(int, holdsAt);
+        QFETCH(bool, held);
+        QFETCH(int, fewest);
+        QFETCH(int, most);
+        int looks = 0;
+        const bool result = AwaitUntil(300, 20, [&] {
+            QThread::msleep(static_cast<unsigned long>(lookMs));
+            return ++looks == holdsAt;
+        });
+        QCOMPARE(result, held);
+        QVERIFY2(looks >= fewest && looks <= most, qPrintable(QString::number(looks)));
     }
 };
 
