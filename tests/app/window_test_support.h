@@ -175,8 +175,9 @@ inline bool WaitForDiscovery(MainWindow& window, int timeoutMs = 15000)
     return true;
 }
 
-// One window for every row of a table whose rows only read or poke it: building a window costs
-// many times what such a row does. The table's first row builds it on a simulator of its own;
+// One window for every row of a table whose rows need no window of their own (they read or poke
+// it, or change its converters and refresh): building a window costs many times what such a row
+// does. The table's first row builds it on a simulator of its own;
 // DropOtherTables, from init(), lets another table's window go before that table's first row
 // (and before the test clears the preferences), so that no two windows run side by side.
 class SharedWindow
