@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMutexLocker>
-#include <QThread>
 
 #include "app_if.h"
 #include "assembly.h"
