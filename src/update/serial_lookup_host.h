@@ -23,6 +23,9 @@ public:
     void StartFinalDiscovery(CCmdEngine& engine, CSerialIF& serial, const QString& serialNumber) override;
     // A module that was not there for the final discovery is looked for again on every look.
     bool FinalConnectionMade(CCmdEngine& engine, CSerialIF& serial, const QString& serialNumber) override;
+    // Each look opens and probes every port that may be the module's.
+    unsigned long LookIntervalMs() const override { return kPortWalkIntervalMs; }
+    static constexpr unsigned long kPortWalkIntervalMs = 100;
 
     // Opens the port whose module has this serial number and connects the engine to it; false
     // (the link closed) when no port has it or the connection fails.

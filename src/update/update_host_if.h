@@ -27,6 +27,13 @@ public:
     // default the engine's connected flag, which the window's discovery sets; a host that
     // finds the module itself may look for it again here.
     virtual bool FinalConnectionMade(CCmdEngine& engine, CSerialIF& serial, const QString& serialNumber);
+    // How long the waits for the module sleep between two of the looks above. A look that only
+    // asks what the host already knows (the window's discovery finds the module) is cheap and
+    // may come often, so that the update goes on as soon as the module is back; a host whose
+    // looks walk the ports is asked less often.
+    virtual unsigned long LookIntervalMs() const { return kQuickLookIntervalMs; }
+
+    static constexpr unsigned long kQuickLookIntervalMs = 20;
 };
 
 #endif

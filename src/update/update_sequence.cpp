@@ -212,8 +212,12 @@ bool CUpdateSequence::Arm()
 
 QList<CUpdateSequence::Step> CUpdateSequence::Start()
 {
+    // A module that does not answer now (hung, or its line dropped this frame) is still the one
+    // connected: without the serial number read at its connection the clean-up and the reconnect
+    // step would look for no module at all, and never find it again once it answers.
     QString serial;
-    mEngine.GetSerialID(serial);
+    if (mEngine.GetSerialID(serial) != CCmdEngine::kResultOk || serial.isEmpty())
+        serial = mEngine.GetModuleType().mSerialNumber;
     SetUpdateSerialNumber(serial);
     mState.inProgress = true;
     if (mEngine.GetModuleType().mModuleTypeID == kModuleTypeUnknown) {

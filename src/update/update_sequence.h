@@ -132,9 +132,10 @@ private:
     // An FPGA image or a lookup table with its messages; true when it was written.
     bool DownloadPart(const PartTexts& texts, int counter, const QString& relativePath, const Writer& write);
     void Fail(int error);
-    // Looks until done() holds or the looks are used up; false when it never held.
+    // Looks, at the host's interval, until done() holds or waitMs have passed; false when it
+    // never held.
     template <typename Done>
-    bool Await(int looks, Done done);
+    bool Await(unsigned long waitMs, Done done);
 
     CCmdEngine& mEngine;
     CSerialIF& mSerial;

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMutexLocker>
-#include <QThread>
 
 #include "app_if.h"
 #include "assembly.h"
@@ -10,6 +9,7 @@
 #include "module_type.h"
 #include "update_image.h"
 #include "update_sequence.h"
+#include "update_wait.h"
 
 // Each step's texts keep the translation context of the window worker that first sent them
 // (literal, so that lupdate finds them).
@@ -17,10 +17,10 @@
 namespace {
 
 // The rebooted module is given 15 s to come back, and the clean-up's discovery as long to
-// connect; both are looked at every 100 ms, so that a step ends as soon as the module is there.
-const unsigned long kLookIntervalMs = 100;
-const int kReconnectLooks = 150;
-const int kFinalConnectLooks = 150;
+// connect; both are looked at as often as the host's looks allow, so that a step ends as soon
+// as the module is there.
+const unsigned long kReconnectWaitMs = 15000;
+const unsigned long kFinalConnectWaitMs = 15000;
 
 // Modes of the manufacturing workflow that the final message names.
 const int kManufacturingPowerCycle = 1;
@@ -29,15 +29,9 @@ const int kManufacturingComplete = 3;
 }  // namespace
 
 template <typename Done>
-bool CUpdateSequence::Await(int looks, Done done)
+bool CUpdateSequence::Await(unsigned long waitMs, Done done)
 {
-    for (int looked = 0;; ++looked) {
-        if (done())
-            return true;
-        if (looked == looks || QThread::currentThread()->isInterruptionRequested())
-            return false;
-        QThread::msleep(kLookIntervalMs);
-    }
+    return AwaitUntil(waitMs, mHost.LookIntervalMs(), done);
 }
 
 void CUpdateSequence::Fail(int error)
@@ -130,7 +124,7 @@ void CUpdateSequence::Reconnect()
     const QString serial = UpdateSerialNumber();
     mState.awaitingReconnect = true;
     const bool back =
-            Await(kReconnectLooks, [this, &serial] { return mHost.ReconnectModule(mEngine, mSerial, serial); });
+            Await(kReconnectWaitMs, [this, &serial] { return mHost.ReconnectModule(mEngine, mSerial, serial); });
     mState.awaitingReconnect = false;
 
     mState.failed = !back;
@@ -254,7 +248,7 @@ void CUpdateSequence::Cleanup()
     mObserver.ProgressFinished();
     const QString serial = UpdateSerialNumber();
     mHost.StartFinalDiscovery(mEngine, mSerial, serial);
-    Await(kFinalConnectLooks, [this, &serial] { return mHost.FinalConnectionMade(mEngine, mSerial, serial); });
+    Await(kFinalConnectWaitMs, [this, &serial] { return mHost.FinalConnectionMade(mEngine, mSerial, serial); });
 
     mObserver.ResetProgress(kUpdateProgressIdle);
     mObserver.SequenceFinished();

@@ -13,10 +13,17 @@ class TestMainWindowDevices : public QObject
 {
     Q_OBJECT
 
+    SharedWindow mShared;
+
 private slots:
     // QTest puts its own message handler in place when it starts; the log goes in front of it.
     void initTestCase() { StatusLog::Install(); }
-    void init() { StatusLog::Clear(); }
+    void cleanupTestCase() { mShared.Release(); }
+    void init()
+    {
+        mShared.DropOtherTables();
+        StatusLog::Clear();
+    }
 
     void discovery_data()
     {
@@ -43,12 +50,20 @@ private slots:
         QFETCH(QStringList, modules);
         QFETCH(QStringList, entries);
         QFETCH(QString, found);
-        SimSerialIF sim;
-        for (const QString& module : modules)
-            QVERIFY2(sim.AddModule(module) >= 0, qPrintable(sim.ErrorString()));
-
-        TestWindow window(&sim);
-        QVERIFY(WaitForDiscovery(window));
+        // The first row's pass is the window's first; each further row takes the converters
+        // away and lists its own with a refresh.
+        TestWindow* shared = mShared.Get(modules);
+        QVERIFY(shared);
+        TestWindow& window = *shared;
+        if (!mShared.JustBuilt()) {
+            SimSerialIF& sim = mShared.Sim();
+            for (int module = 0; module < sim.ModuleCount(); ++module)
+                sim.RemoveModule(module);
+            for (const QString& module : modules)
+                QVERIFY2(sim.AddModule(module) >= 0, qPrintable(sim.ErrorString()));
+            window.Refresh();
+            QVERIFY(WaitForDiscovery(window));
+        }
         QCOMPARE(Entries(DeviceList(&window)), entries);
         const QStringList log = StatusLog::Lines();
         QVERIFY(log.size() >= 2);

@@ -45,10 +45,17 @@ private:
         return nullptr;
     }
 
+    SharedWindow mShared;
+
 private slots:
     // QTest puts its own message handler in place when it starts; the log goes in front of it.
     void initTestCase() { StatusLog::Install(); }
-    void init() { ClearStore(); }
+    void cleanupTestCase() { mShared.Release(); }
+    void init()
+    {
+        mShared.DropOtherTables();
+        ClearStore();
+    }
 
     void menusAndSizePerRunMode_data()
     {
@@ -249,11 +256,10 @@ private slots:
         QFETCH(bool, active);
         QFETCH(bool, isAuto);
         QFETCH(QString, styleSheet);
-        SimSerialIF sim;
-        TestWindow window(&sim);
-        QVERIFY(WaitForDiscovery(window));
+        TestWindow* window = mShared.Get();
+        QVERIFY(window);
         QLabel label;
-        window.SetStatusColor(&label, active, isAuto);
+        window->SetStatusColor(&label, active, isAuto);
         QCOMPARE(label.styleSheet(), styleSheet);
     }
 

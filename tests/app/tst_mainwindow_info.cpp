@@ -28,10 +28,18 @@ private:
         return PaneChild<QLabel>(window, "mUnknownWidget", name);
     }
 
+    SharedWindow mShared;
+    int mModule = -1;  // the converter of the shared window's current row
+
 private slots:
     // QTest puts its own message handler in place when it starts; the log goes in front of it.
     void initTestCase() { StatusLog::Install(); }
-    void init() { StatusLog::Clear(); }
+    void cleanupTestCase() { mShared.Release(); }
+    void init()
+    {
+        mShared.DropOtherTables();
+        StatusLog::Clear();
+    }
 
     // A typed module whose type has no pane of its own is shown in the generic pane.
     void identityOfAConnectedModule()
@@ -141,16 +149,28 @@ private slots:
         QFETCH(int, written);
         QFETCH(QString, message);
         RunModeScope mode(2);
-        SimSerialIF sim;
-        const int module = sim.AddModule("kov3g,type=0");
-        TestWindow window(&sim);
-        QVERIFY(WaitForDiscovery(window));
-        QVERIFY(window.GetSelectedAssembly());
+        const QString spec = "kov3g,type=0";
+        TestWindow* window = mShared.Get({spec});
+        QVERIFY(window);
+        SimSerialIF& sim = mShared.Sim();
+        if (mShared.JustBuilt()) {
+            mModule = 0;
+        } else {
+            // The last row wrote its converter's type: each row gets a converter of its own.
+            sim.RemoveModule(mModule);
+            mModule = sim.AddModule(spec);
+            QVERIFY(mModule >= 0);
+            window->Refresh();
+            QVERIFY(WaitForDiscovery(*window));
+            QCOMPARE(window->CurrentPane(), 0);
+        }
+        const int module = mModule;
+        QVERIFY(window->GetSelectedAssembly());
         sim.Module(module).ClearLog();
 
-        Edit(&window, "mInfoTypeLineEdit")->setText(text);
+        Edit(window, "mInfoTypeLineEdit")->setText(text);
         StatusLog::Clear();
-        Button(&window, "mInfoSetTypePushButton")->click();
+        Button(window, "mInfoSetTypePushButton")->click();
         if (written >= 0)
             QCOMPARE(int(sim.Module(module).ModuleTypeId()), written);
         else
@@ -158,10 +178,10 @@ private slots:
         if (!message.isEmpty())
             QVERIFY2(StatusLog::Lines().contains(message), qPrintable(StatusLog::Lines().join(" | ")));
         // The module is looked for again under its new type, in every case.
-        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(WaitForDiscovery(*window));
         QVERIFY(StatusLog::Lines().contains("Looking for devices"));
         if (written >= 1 && written <= 3)
-            QCOMPARE(window.CurrentPane(), written);
+            QCOMPARE(window->CurrentPane(), written);
     }
 
     // Writing a type needs the release the module is to be brought to. Here the newest blank

@@ -26,11 +26,15 @@ private:
     }
     static int PokesSent(SimSerialIF& sim, int module) { return sim.Module(module).ReceivedCommands().count(0x9D); }
 
+    SharedWindow mShared;
+
 private slots:
     // QTest puts its own message handler in place when it starts; the log goes in front of it.
     void initTestCase() { StatusLog::Install(); }
+    void cleanupTestCase() { mShared.Release(); }
     void init()
     {
+        mShared.DropOtherTables();
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Brenlo", "Brenlo Calvane");
         store.clear();
     }
@@ -54,12 +58,11 @@ private slots:
         QFETCH(int, mask);
         QFETCH(int, shift);
         QFETCH(int, expected);
-        SimSerialIF sim;
-        TestWindow window(&sim);
-        QVERIFY(WaitForDiscovery(window));
-        window.GetStatusBuffer()[5] = 0xA6;
-        window.GetStatusBuffer()[63] = 0x3F;
-        QCOMPARE(int(window.ReadRegister(index, mask, shift)), expected);
+        TestWindow* window = mShared.Get();
+        QVERIFY(window);
+        window->GetStatusBuffer()[5] = 0xA6;
+        window->GetStatusBuffer()[63] = 0x3F;
+        QCOMPARE(int(window->ReadRegister(index, mask, shift)), expected);
     }
 
     void peekTexts_data()
@@ -88,16 +91,15 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, shown);
         RunModeScope mode(3);
-        SimSerialIF sim;
-        TestWindow window(&sim);
-        QVERIFY(WaitForDiscovery(window));
-        window.GetStatusBuffer()[0] = 0;
-        window.GetStatusBuffer()[10] = 0x07;
-        window.GetStatusBuffer()[63] = 0xC4;
-        Address(&window, 3)->setText(address);
-        Peek(&window, 3)->setText("--");
-        window.findChild<QPushButton*>("mUpdateAllButton")->click();
-        QCOMPARE(Peek(&window, 3)->text(), shown);
+        TestWindow* window = mShared.Get();
+        QVERIFY(window);
+        window->GetStatusBuffer()[0] = 0;
+        window->GetStatusBuffer()[10] = 0x07;
+        window->GetStatusBuffer()[63] = 0xC4;
+        Address(window, 3)->setText(address);
+        Peek(window, 3)->setText("--");
+        window->findChild<QPushButton*>("mUpdateAllButton")->click();
+        QCOMPARE(Peek(window, 3)->text(), shown);
     }
 
     // The read-only fields follow the status refresh only while "Auto Update" is checked.
@@ -150,16 +152,16 @@ private slots:
         QFETCH(QString, value);
         QFETCH(bool, sent);
         RunModeScope mode(3);
-        SimSerialIF sim;
-        const int module = sim.AddModule("kov3g");
-        TestWindow window(&sim);
-        QVERIFY(WaitForDiscovery(window));
-        QVERIFY(window.GetEngine()->IsConnected());
+        TestWindow* window = mShared.Get({"kov3g"});
+        QVERIFY(window);
+        QVERIFY(window->GetEngine()->IsConnected());
+        SimSerialIF& sim = mShared.Sim();
+        const int module = 0;
         sim.Module(module).ClearLog();
 
-        Address(&window, 4)->setText(address);
-        Value(&window, 4)->setText(value);
-        Poke(&window, 4)->click();
+        Address(window, 4)->setText(address);
+        Value(window, 4)->setText(value);
+        Poke(window, 4)->click();
         QCOMPARE(PokesSent(sim, module), sent ? 1 : 0);
         // The window is refreshed either way: the configuration is read back.
         QVERIFY(sim.Module(module).ReceivedCommands().contains(0x8C));

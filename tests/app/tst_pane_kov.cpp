@@ -16,11 +16,17 @@ class TestPaneKov : public QObject
 
 private slots:
     void initTestCase() { UsePrivatePreferences(); }
-    void cleanupTestCase() { mPane.Release(); }
+    void cleanupTestCase()
+    {
+        mPane.Release();
+        mModeWindow.reset();
+    }
     void init()
     {
         sUserRunMode = 0;
         mPane.CloseOtherTables();
+        if (QTest::currentTestFunction() != QByteArray("infoRowsFollowRunMode"))
+            mModeWindow.reset();
     }
 
     void choosingWritesBlockAndShowsReadBack_data();
@@ -38,7 +44,12 @@ private slots:
     void editActionsReachInfoLineEdits();
 
 private:
+    PaneFixture* ModeWindow(int runMode);
+
     SharedPane mPane;
+    // The run-mode rows' window, on a converter of each model, for the run mode it was built in.
+    std::unique_ptr<PaneFixture> mModeWindow;
+    int mModeWindowMode = -1;
 };
 
 void TestPaneKov::choosingWritesBlockAndShowsReadBack_data()
@@ -166,11 +177,35 @@ void TestPaneKov::infoRowsFollowRunMode_data()
     } panes[] = {{"kov3g", kModuleTypeKov3G, "mKovWidget"},
                  {"kov3d", kModuleTypeKov3D, "mKov3dWidget"},
                  {"tolk", kModuleTypeTolk, "mTolkWidget"}};
-    for (const auto& p : panes) {
-        QTest::addRow("%s user", p.spec) << p.spec << p.pane << p.form << 0 << false;
-        QTest::addRow("%s manufacturing", p.spec) << p.spec << p.pane << p.form << 2 << true;
-        QTest::addRow("%s developer", p.spec) << p.spec << p.pane << p.form << 3 << true;
-    }
+    // Mode by mode, so that the rows of one run mode share its window.
+    const struct
+    {
+        const char* name;
+        int runMode;
+        bool writable;
+    } modes[] = {{"user", 0, false}, {"manufacturing", 2, true}, {"developer", 3, true}};
+    for (const auto& m : modes)
+        for (const auto& p : panes)
+            QTest::addRow("%s %s", p.spec, m.name) << p.spec << p.pane << p.form << m.runMode << m.writable;
+}
+
+// The run mode is read as the window is built, so each mode has a window of its own; its rows
+// pick their converter in the device list, as the user does.
+PaneFixture* TestPaneKov::ModeWindow(int runMode)
+{
+    if (mModeWindow && mModeWindowMode == runMode)
+        return mModeWindow.get();
+    mModeWindow.reset();
+    auto f = std::make_unique<PaneFixture>();
+    if (!f->Start("kov3g", kModuleTypeKov3G) || f->sim.AddModule("kov3d") < 0 || f->sim.AddModule("tolk") < 0)
+        return nullptr;
+    f->window->Refresh();
+    QComboBox* list = f->window->findChild<QComboBox*>("mGlobalDeviceComboBox");
+    if (!list || !QTest::qWaitFor([&] { return !f->window->IsDiscovering() && list->count() == 3; }, 10000))
+        return nullptr;
+    mModeWindow = std::move(f);
+    mModeWindowMode = runMode;
+    return mModeWindow.get();
 }
 
 void TestPaneKov::infoRowsFollowRunMode()
@@ -182,9 +217,15 @@ void TestPaneKov::infoRowsFollowRunMode()
     QFETCH(bool, writable);
 
     sUserRunMode = runMode;
-    PaneFixture f;
-    QVERIFY(f.Start(spec, pane));
-    QWidget* top = f.Find<QWidget>(form);
+    PaneFixture* f = ModeWindow(runMode);
+    QVERIFY(f);
+    // The converters in the order the window lists them.
+    const int entry = QStringList{"kov3g", "kov3d", "tolk"}.indexOf(spec);
+    f->window->findChild<QComboBox*>("mGlobalDeviceComboBox")->setCurrentIndex(entry);
+    f->window->SelectDevice(entry);
+    QVERIFY(QTest::qWaitFor([&] { return f->window->GetEngine()->IsConnected() && f->window->CurrentPane() == pane; },
+                            10000));
+    QWidget* top = f->window->findChild<QWidget*>(form);
     QVERIFY(top);
 
     for (const char* name :

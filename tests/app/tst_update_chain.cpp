@@ -269,7 +269,7 @@ private slots:
         SimSerialIF sim;
         const int index = sim.AddModule("tolk,reboot=300");
         LossySerialIF slow(sim);
-        slow.SetFrameDelayMs(1);
+        slow.SetFrameDelayMs(1, 0xA0);
         UpdateWindow window(&slow);
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));

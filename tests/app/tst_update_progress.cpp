@@ -12,9 +12,16 @@ class TestUpdateProgress : public QObject
 {
     Q_OBJECT
 
+    SharedWindow mShared;
+
 private slots:
     void initTestCase() { EchoLog::Install(); }
-    void init() { EchoLog::Clear(); }
+    void cleanupTestCase() { mShared.Release(); }
+    void init()
+    {
+        mShared.DropOtherTables();
+        EchoLog::Clear();
+    }
 
     // The update timer's step: the bar follows the engine's download progress on the scale of
     // its maximum, never moves backwards within one download, reaches its end, and starts again
@@ -40,25 +47,23 @@ private slots:
         QFETCH(bool, sameModule);
         QFETCH(QList<double>, progress);
         QFETCH(QList<int>, bar);
-        SimSerialIF sim;
-        QVERIFY(sim.AddModule("tolk,serial=SNTK0042") >= 0);
-        UpdateWindow window(&sim);
-        QVERIFY(WaitForDiscovery(window));
-        QVERIFY(window.GetEngine()->IsConnected());
-        QProgressBar* progressBar = ShownPane(&window)->findChild<QProgressBar*>("mUpdateProgressProgressBar");
+        TestWindow* window = mShared.Get({"tolk,serial=SNTK0042"});
+        QVERIFY(window);
+        QVERIFY(window->GetEngine()->IsConnected());
+        QProgressBar* progressBar = ShownPane(window)->findChild<QProgressBar*>("mUpdateProgressProgressBar");
         QVERIFY(progressBar);
         QCOMPARE(progressBar->maximum(), 320);
-        window.SetUpdateSerialNumber(sameModule ? window.ConnectedSerialNumber() : QString("SN-OTHER"));
-        window.ResetUpdateProgress(mode);
+        window->SetUpdateSerialNumber(sameModule ? window->ConnectedSerialNumber() : QString("SN-OTHER"));
+        window->ResetUpdateProgress(mode);
 
         QList<int> shown;
         for (double value : progress) {
             if (value < 0) {
-                window.GetEngine()->SetProgress(0.0f);
-                window.ResetUpdateProgress(mode);
+                window->GetEngine()->SetProgress(0.0f);
+                window->ResetUpdateProgress(mode);
             } else {
-                window.GetEngine()->SetProgress(static_cast<float>(value));
-                window.UpdateTimer();
+                window->GetEngine()->SetProgress(static_cast<float>(value));
+                window->UpdateTimer();
             }
             shown.append(progressBar->value());
         }
@@ -72,10 +77,11 @@ private slots:
     {
         RunModeScope mode(2);
         SimSerialIF sim;
-        // Small blocks and a slow line, so that on most machines the timer fires mid-download.
+        // Small blocks and a slow line for the application download (up to the reset), which
+        // then lasts two timer periods or more; the FPGA download after it runs at full speed.
         const int index = sim.AddModule("tolk,reboot=300,block=64");
         LossySerialIF slow(sim);
-        slow.SetFrameDelayMs(2);
+        slow.SetFrameDelayMs(2, 0xA0);
         UpdateWindow window(&slow);
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));
@@ -119,8 +125,9 @@ private slots:
         RunModeScope mode(2);
         SimSerialIF sim;
         QVERIFY(sim.AddModule("kov3g,reboot=300") >= 0);
+        // Slow up to the lookup table, so that the FPGA download is still running when looked at.
         LossySerialIF slow(sim);
-        slow.SetFrameDelayMs(1);
+        slow.SetFrameDelayMs(1, 0xA1);
         UpdateWindow window(&slow);
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));

@@ -39,15 +39,15 @@ private slots:
 
         const QStringList head{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
                                "Connected to the module.", "Updating FPGA 1..."};
-        QTest::newRow("kov3g") << "kov3g,serial=PTY3G001,reboot=800" << 0
+        QTest::newRow("kov3g") << "kov3g,serial=PTY3G001,reboot=300" << 0
                                << head + QStringList{"Updating Lookup Table 1...", "Update Succeeded"} << 1;
-        QTest::newRow("kov3d") << "kov3d,serial=PTY3D001,reboot=800" << 0
+        QTest::newRow("kov3d") << "kov3d,serial=PTY3D001,reboot=300" << 0
                                << head + QStringList{"Updating Lookup Table 1...", "Updating Lookup Table 2...",
                                                      "Updating FPGA 2...", "Update Succeeded"}
                                << 2;
-        QTest::newRow("tolk") << "tolk,serial=PTYTK001,reboot=800" << 2
+        QTest::newRow("tolk") << "tolk,serial=PTYTK001,reboot=300" << 2
                               << head + QStringList{"Manufacturing - Update Complete"} << 1;
-        QTest::newRow("blank") << "blank,reboot=800" << 2
+        QTest::newRow("blank") << "blank,reboot=300" << 2
                                << QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!",
                                               "Manufacturing - Power Cycle"}
                                << 0;
@@ -126,7 +126,7 @@ private slots:
         QTemporaryDir dir;
         const QString ports = dir.filePath("ports");
         QProcess sim;
-        QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=PTYDP001,reboot=800"}));
+        QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=PTYDP001,reboot=300"}));
         qputenv("CALVANE_PORT_DIR", ports.toLocal8Bit());
         auto control = [&](const QByteArray& words) {
             QFile fifo(ports + "/.control");

@@ -24,7 +24,7 @@ private slots:
         SimSerialIF sim;
         const int first = sim.AddModule("kov3g,serial=FIRST001");
         const int pulled = sim.AddModule("tolk,serial=PULLED01");
-        const int index = sim.AddModule("kov3g,serial=SN3G0077,reboot=2000");
+        const int index = sim.AddModule("kov3g,serial=SN3G0077,reboot=1000");
         const int behind = sim.AddModule("kov3g,serial=BEHIND01");
         QVERIFY(first >= 0 && pulled >= 0 && index >= 0 && behind >= 0);
         UpdateWindow window(&sim);
@@ -79,7 +79,7 @@ private slots:
         SimSerialIF sim;
         const int index = sim.AddModule("tolk,reboot=300");
         LossySerialIF slow(sim);
-        slow.SetFrameDelayMs(1);
+        slow.SetFrameDelayMs(1, 0xA0);
         UpdateWindow window(&slow);
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));

@@ -18,7 +18,8 @@
 // Forwards to a real link, but loses the frames of one command the test names: the frame never
 // reaches the module and nothing answers it, as on a line that dropped it. Optionally only once
 // another command has gone by (the reset, say), and optionally slowed down per frame so that a
-// download lasts long enough for the progress timer to see it.
+// download lasts long enough for the progress timer to see it, up to a command that ends the
+// slow part (0: never).
 class LossySerialIF : public CSerialIF
 {
 public:
@@ -35,7 +36,11 @@ public:
         mAfter = after;
         mArmed = after == 0;
     }
-    void SetFrameDelayMs(int ms) { mDelayMs = ms; }
+    void SetFrameDelayMs(int ms, unsigned char until = 0)
+    {
+        mDelayUntil = until;
+        mDelayMs = ms;
+    }
     int Lost() const { return mLost; }
 
     void QuerySerialPorts() override { mInner.QuerySerialPorts(); }
@@ -56,6 +61,8 @@ public:
     {
         if (mDelayMs > 0)
             QThread::msleep(mDelayMs);
+        if (count > 0 && mDelayUntil != 0 && buffer[0] == mDelayUntil)
+            mDelayMs = 0;
         {
             QMutexLocker lock(&mMutex);
             mSwallowing = false;
@@ -83,6 +90,7 @@ private:
     bool mSwallowing = false;
     std::atomic<int> mLost{0};
     std::atomic<int> mDelayMs{0};
+    std::atomic<unsigned char> mDelayUntil{0};
 };
 
 // The notifier's part: the module's port going away and coming back.

@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -173,6 +174,55 @@ inline bool WaitForDiscovery(MainWindow& window, int timeoutMs = 15000)
     QCoreApplication::processEvents();
     return true;
 }
+
+// One window for every row of a table whose rows need no window of their own (they read or poke
+// it, or change its converters and refresh): building a window costs many times what such a row
+// does. The table's first row builds it on a simulator of its own;
+// DropOtherTables, from init(), lets another table's window go before that table's first row
+// (and before the test clears the preferences), so that no two windows run side by side.
+class SharedWindow
+{
+public:
+    // The window of the running table, on a simulator with these modules (--module texts), once
+    // its first discovery pass is over; null when it could not be built.
+    TestWindow* Get(const QStringList& modules = QStringList())
+    {
+        const QByteArray table = QTest::currentTestFunction();
+        mJustBuilt = !(mWindow && mTable == table);
+        if (!mJustBuilt)
+            return mWindow.get();
+        Release();
+        mSim = std::make_unique<SimSerialIF>();
+        for (const QString& module : modules)
+            if (mSim->AddModule(module) < 0)
+                return nullptr;
+        mWindow = std::make_unique<TestWindow>(mSim.get());
+        mTable = table;
+        if (!WaitForDiscovery(*mWindow))
+            Release();
+        return mWindow.get();
+    }
+    SimSerialIF& Sim() { return *mSim; }
+    // Whether the last Get built the window, for the table's first row.
+    bool JustBuilt() const { return mJustBuilt; }
+    void DropOtherTables()
+    {
+        if (mTable != QTest::currentTestFunction())
+            Release();
+    }
+    void Release()
+    {
+        mWindow.reset();
+        mSim.reset();
+        mTable.clear();
+    }
+
+private:
+    std::unique_ptr<SimSerialIF> mSim;
+    std::unique_ptr<TestWindow> mWindow;
+    QByteArray mTable;
+    bool mJustBuilt = false;
+};
 
 // Copies a directory tree (release data, to be altered by a test).
 inline bool CopyTree(const QString& from, const QString& to)

@@ -14,6 +14,7 @@
 #include "sim_serial_if.h"
 #include "test_env.h"
 #include "update_sequence.h"
+#include "update_wait.h"
 
 namespace {
 
@@ -214,26 +215,44 @@ private slots:
         }
     }
 
-    // A module that is pulled out mid-download and put back while the clean-up waits: the
-    // failure is the result, the clean-up finds that module again by its serial number, and
-    // the converter ahead of it is never connected nor written.
+    // A module that is pulled out mid-download, or that stops answering before the update has
+    // read its serial number, and is back while the clean-up waits: the failure is the result,
+    // the clean-up finds that module again by its serial number, and the converter ahead of it
+    // is never connected nor written.
+    void failureFollowsTheFailedModule_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("recovery");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("pulled mid-download") << "fault unplug-after 3"
+                                             << "plug"
+                                             << "Update of CNC Application FAILED!";
+        QTest::newRow("silent from the start") << "fault silent"
+                                               << "fault none"
+                                               << "Update of CNC Application FAILED!";
+    }
     void failureFollowsTheFailedModule()
     {
+        QFETCH(QString, fault);
+        QFETCH(QString, recovery);
+        QFETCH(QString, failure);
         Rig rig(0);
         const int other = rig.sim.AddModule("tolk,serial=OTHER001");
         const int index = rig.sim.AddModule("kov3g,serial=SQ3G0003,reboot=200");
         QVERIFY(other >= 0 && index >= 0);
         QVERIFY(rig.ConnectTo("SQ3G0003"));
-        QVERIFY(rig.sim.Control(index, "fault unplug-after 3"));
+        QVERIFY(rig.sim.Control(index, fault));
         rig.sim.Module(other).ClearLog();
 
         std::atomic<int> result{0};
         std::unique_ptr<QThread> worker(QThread::create([&] { result = rig.sequence->Run(); }));
         worker->start();
         QVERIFY(QTest::qWaitFor([&] { return rig.sequence->LastResult() != 0; }, 20000));
-        rig.sim.Plug(index);
+        QVERIFY(rig.sim.Control(index, recovery));
         QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 20000));
 
+        QVERIFY(rig.observer.updates.contains(failure));
+        QCOMPARE(rig.sequence->UpdateSerialNumber(), QString("SQ3G0003"));
         QCOMPARE(result.load(), int(CCmdEngine::kResultTimeout));
         QCOMPARE(rig.observer.updates.last(), QString("Update Failed: Error=-10"));
         QVERIFY(rig.engine->IsConnected());
@@ -243,6 +262,35 @@ private slots:
         QVERIFY(rig.sim.Module(other).ReceivedImages().isEmpty());
         // Probed for its serial number, never connected: a connection reads the module type.
         QVERIFY(!rig.sim.Module(other).ReceivedCommands().contains(0x83));
+    }
+
+    // The waits for the module last their time however long each look takes: a host whose
+    // look probes a silent port must not stretch the wait by the time of every look.
+    void waitCountsTheTimeOfItsLooks_data()
+    {
+        QTest::addColumn<int>("lookMs");
+        QTest::addColumn<int>("holdsAt");  // the look that holds, 0: none
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<int>("fewest");
+        QTest::addColumn<int>("most");
+        // 300 ms at 20 ms between looks would be 15 looks if the looks took no time.
+        QTest::newRow("slow looks that never hold") << 100 << 0 << false << 1 << 5;
+        QTest::newRow("quick looks, the third holds") << 0 << 3 << true << 3 << 3;
+    }
+    void waitCountsTheTimeOfItsLooks()
+    {
+        QFETCH(int, lookMs);
+        QFETCH(int, holdsAt);
+        QFETCH(bool, held);
+        QFETCH(int, fewest);
+        QFETCH(int, most);
+        int looks = 0;
+        const bool result = AwaitUntil(300, 20, [&] {
+            QThread::msleep(static_cast<unsigned long>(lookMs));
+            return ++looks == holdsAt;
+        });
+        QCOMPARE(result, held);
+        QVERIFY2(looks >= fewest && looks <= most, qPrintable(QString::number(looks)));
     }
 };
 
