@@ -105,7 +105,7 @@ public:
     {
         QTemporaryDir dir;
         const QString ports = dir.filePath("ports");
-        if (!mSim.Start(ports, "kov3g,serial=DEADP001,reboot=800", dir.filePath("sim-answers")))
+        if (!mSim.Start(ports, "kov3g,serial=DEADP001,reboot=300", dir.filePath("sim-answers")))
             return Fail("the simulator did not start");
         qputenv("CALVANE_PORT_DIR", ports.toLocal8Bit());
         RunModeScope mode(kManufacturingMode);
