@@ -137,6 +137,7 @@ void MainWindow::DiscoverModuleComplete()
     if (mPendingDiscoveryCount > 0) {
         // finished() is emitted just before the thread ends; it must have ended to be started again.
         mDiscoverThread.wait();
+        mDiscoverThread.Ended().Take();
         DiscoverModules();
         mPendingDiscoveryCount = 0;
     }
