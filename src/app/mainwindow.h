@@ -10,9 +10,9 @@
 #include <QStringList>
 
 #include "app_if.h"
-#include "hand_over.h"
 #include "discover_thread.h"
 #include "error_report_if.h"
+#include "hand_over.h"
 #include "kov3d.h"
 #include "linux_if.h"
 #include "module_type_ids.h"
