@@ -1,7 +1,7 @@
 # Thin wrapper over CMake: everything real lives in CMakeLists.txt.
 #
 # make test SANITIZE=address,undefined   the suite under AddressSanitizer and UBSan (build-asan)
-# make test SANITIZE=thread              the tests that start workers under ThreadSanitizer (build-tsan)
+# make test SANITIZE=thread              every test that starts a thread, under ThreadSanitizer (build-tsan)
 # make test LABELS='core|sim'            only those ctest labels
 # make fuzz SECONDS=60                   every libFuzzer target for that long (build-fuzz)
 # make bench                             the benchmarks (not part of test)
@@ -11,16 +11,21 @@ ifeq ($(SANITIZE),)
 BUILD ?= build
 else ifeq ($(SANITIZE),thread)
 BUILD ?= build-tsan
-LABELS ?= app|platform|e2e
+# All but the packaging tests, which start no thread of ours.
+LABELS ?= core|sim|update|platform|app|e2e
 else
 BUILD ?= build-asan
 endif
 # Any report ends the test with an error. The simulator is forked by tests, which TSan
-# refuses by default once threads run.
+# refuses by default once threads run. Debian's Qt is not built for TSan: the tool sees none of
+# its locking, only the libc calls it makes (allocations, memmove), which it would report as
+# unordered with the other thread's use of Qt's own memory; ignore_interceptors_accesses leaves
+# those calls unwatched, while every access of our instrumented code, and every lock, thread
+# start and join the tool can see, is still checked (tools/tsan.supp says more).
 SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	TSAN_OPTIONS=die_after_fork=0:halt_on_error=1:suppressions=$(CURDIR)/tools/tsan.supp
+	TSAN_OPTIONS=die_after_fork=0:halt_on_error=1:ignore_interceptors_accesses=1:suppressions=$(CURDIR)/tools/tsan.supp
 CTEST_SELECT := $(if $(LABELS),-L '$(LABELS)')
 SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz

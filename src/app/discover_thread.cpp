@@ -50,6 +50,11 @@ QString DiscoverThread::NothingFoundMessage(int denied, int busy)
 
 void DiscoverThread::run()
 {
+    struct GiveAtEnd
+    {
+        HandOver& end;
+        ~GiveAtEnd() { end.Give(); }
+    } giveAtEnd{mEnded};
     mProbing = true;
     if (!mEngine || !mSerial) {
         mProbing = false;

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include "hand_over.h"
+
 class CCmdEngine;
 class CSerialIF;
 
@@ -37,6 +39,9 @@ public:
     // True from Begin() until the last port is closed: while it is, nobody else may use the
     // serial link. (isRunning() stays true a little longer, while the result is posted.)
     bool IsProbing() const { return mProbing; }
+    // Given when run() ends; taken by the window after wait(), before the engine and the link
+    // the pass used are touched or destroyed.
+    const HandOver& Ended() const { return mEnded; }
 
     // The status line of a pass that found nothing, naming the ports the user could make
     // usable (permission denied, held by another program).
@@ -53,6 +58,7 @@ private:
     CCmdEngine* mEngine = nullptr;
     CSerialIF* mSerial = nullptr;
     std::atomic<bool> mProbing{false};
+    HandOver mEnded;
 };
 
 #endif

@@ -92,6 +92,8 @@ MainWindow::~MainWindow()
         mDiscoverThread.requestInterruption();
         mDiscoverThread.wait();
     }
+    // Also after a pass that had ended before: isRunning() learnt it from Qt alone.
+    mDiscoverThread.Ended().Take();
 
     delete mStatusTimer;
     mStatusTimer = nullptr;
@@ -392,6 +394,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         mDiscoverThread.requestInterruption();
         mDiscoverThread.wait();
     }
+    mDiscoverThread.Ended().Take();
     Disconnect();
     QMainWindow::closeEvent(event);
 }

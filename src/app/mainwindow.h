@@ -12,6 +12,7 @@
 #include "app_if.h"
 #include "discover_thread.h"
 #include "error_report_if.h"
+#include "hand_over.h"
 #include "interface_link.h"
 #include "kov3d.h"
 #include "linux_if.h"
@@ -50,7 +51,7 @@ struct UpdateState : CUpdateState
     std::atomic<int> progressMode{kUpdateProgressIdle};
     std::atomic<int> progressTarget{0};
     // Interface thread only (advanced by the workers' finished()).
-    QList<QThread*> chain;
+    QList<UpdateWorker*> chain;
     int chainPosition = 0;
 };
 
@@ -85,6 +86,12 @@ public:
     // Also entered from update workers: both run on the interface thread, the caller waiting.
     void Disconnect();
     void DiscoverModules();
+    // Runs work on the interface thread and returns when it has run: for a worker only.
+    template <typename Work>
+    void RunOnInterfaceThread(Work work)
+    {
+        mBlockingCall.Run(this, std::move(work));
+    }
 
     void SelectDeviceUi(ModuleTypeID id);
     void SelectDevice(int index);
@@ -418,6 +425,7 @@ private:
     // The chain's steps, decisions and messages; the workers run its steps, the two objects
     // below are its observer and host. Lives as long as the engine it drives.
     UpdateSignals mUpdateSignals;
+    BlockingCall mBlockingCall;
     WindowUpdateHost mUpdateHost{*this};
     CUpdateSequence* mUpdateSequence = nullptr;
     UpdateCNCAppThread mUpdateCNCAppThread;

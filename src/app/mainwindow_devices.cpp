@@ -68,8 +68,7 @@ void MainWindow::Disconnect()
     // serial link belong to the interface thread, and the worker must not go on before the
     // port is closed.
     if (QThread::currentThread() != thread())
-        QMetaObject::invokeMethod(
-                this, [this] { DisconnectHere(); }, Qt::BlockingQueuedConnection);
+        RunOnInterfaceThread([this] { DisconnectHere(); });
     else
         DisconnectHere();
 }
@@ -102,8 +101,7 @@ void MainWindow::DiscoverModules()
 {
     // The cleanup step of an update calls this from its own thread.
     if (QThread::currentThread() != thread())
-        QMetaObject::invokeMethod(
-                this, [this] { DiscoverModulesHere(); }, Qt::BlockingQueuedConnection);
+        RunOnInterfaceThread([this] { DiscoverModulesHere(); });
     else
         DiscoverModulesHere();
 }
@@ -139,6 +137,7 @@ void MainWindow::DiscoverModuleComplete()
     if (mPendingDiscoveryCount > 0) {
         // finished() is emitted just before the thread ends; it must have ended to be started again.
         mDiscoverThread.wait();
+        mDiscoverThread.Ended().Take();
         DiscoverModules();
         mPendingDiscoveryCount = 0;
     }

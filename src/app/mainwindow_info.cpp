@@ -37,8 +37,7 @@ void MainWindow::ChangeModuleType()
     // release catalogue and the chosen assembly are read by every refresh, so they are replaced
     // on the interface thread only; the worker waits, which keeps the order of its steps.
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-                this, [this] { ChangeModuleType(); }, Qt::BlockingQueuedConnection);
+        RunOnInterfaceThread([this] { ChangeModuleType(); });
         return;
     }
 

@@ -44,6 +44,7 @@ void MainWindow::AbortUpdateChain()
         worker->requestInterruption();
         while (!worker->wait(20))
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        worker->Ended().Take();
     }
     mUpdate.chain.clear();
 }
@@ -117,6 +118,8 @@ int MainWindow::GetNumberOfCandidates(unsigned int* count)
 
 void MainWindow::PostThreadDone()
 {
+    if (mUpdate.chainPosition < mUpdate.chain.size())
+        mUpdate.chain.at(mUpdate.chainPosition)->Ended().Take();
     ++mUpdate.chainPosition;
     if (!mClosing && mUpdate.chainPosition < mUpdate.chain.size()) {
         mUpdate.chain.at(mUpdate.chainPosition)->start(QThread::InheritPriority);

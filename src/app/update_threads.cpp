@@ -12,8 +12,7 @@ bool WindowUpdateHost::ReconnectModule(CCmdEngine&, CSerialIF&, const QString&)
     // The window decides on its own thread whether the module is back, so that no further
     // pass can start between that answer and the downloads that follow.
     bool claimed = false;
-    QMetaObject::invokeMethod(
-            &mWindow, [this, &claimed] { claimed = mWindow.ClaimReconnectedModule(); }, Qt::BlockingQueuedConnection);
+    mWindow.RunOnInterfaceThread([this, &claimed] { claimed = mWindow.ClaimReconnectedModule(); });
     return claimed;
 }
 

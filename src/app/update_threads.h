@@ -5,6 +5,7 @@
 #include <QString>
 #include <QThread>
 
+#include "hand_over.h"
 #include "update_sequence.h"
 
 class MainWindow;
@@ -68,17 +69,22 @@ public:
           mStep(step)
     {}
     void SetSequence(CUpdateSequence* sequence) { mSequence = sequence; }
+    // Given when run() ends; taken by the window once Qt has told it so (finished(), wait()),
+    // before it touches what the step wrote.
+    const HandOver& Ended() const { return mEnded; }
 
 protected:
     void run() override
     {
         if (mSequence)
             mSequence->RunStep(mStep);
+        mEnded.Give();
     }
 
 private:
     const CUpdateSequence::Step mStep;
     CUpdateSequence* mSequence = nullptr;
+    HandOver mEnded;
 };
 
 class UpdateCNCAppThread : public UpdateWorker

@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QThread>
 
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -65,9 +65,10 @@ int RunUpdate(CliContext& context)
     }
 
     // The line is per converter: each gets its own thread, engine and serial link, and one's
-    // failure never reaches another.
+    // failure never reaches another. Standard threads, joined: the join orders each run before
+    // its report is read in a way a race detector sees, which a wait on a QThread is not.
     std::vector<std::unique_ptr<CliUpdateRun>> runs;
-    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<std::thread> threads;
     for (const CliTarget& target : targets) {
         CliUpdateRun::Options own = options;
         for (const CliTarget& other : targets)
@@ -75,11 +76,10 @@ int RunUpdate(CliContext& context)
                 own.otherPorts.insert(other.path);
         runs.push_back(std::make_unique<CliUpdateRun>(target, own));
         CliUpdateRun* run = runs.back().get();
-        threads.emplace_back(QThread::create([run] { run->Run(); }));
-        threads.back()->start();
+        threads.emplace_back([run] { run->Run(); });
     }
-    for (auto& thread : threads)
-        thread->wait();
+    for (std::thread& thread : threads)
+        thread.join();
     for (const auto& run : runs) {
         context.out.Add(run->Report(), run->Outcome());
         QJsonObject shown = run->Report();

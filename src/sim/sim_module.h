@@ -7,12 +7,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QRecursiveMutex>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 
 class SimRegisters;
 
@@ -135,7 +135,9 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
-    mutable QRecursiveMutex mMutex;
+    // The standard library's lock and not Qt's: Qt's recursive mutex is locked inside a Qt the
+    // race detector cannot see into, so every access it guards would be reported as unguarded.
+    mutable std::recursive_mutex mMutex;
 };
 
 #endif

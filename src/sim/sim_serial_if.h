@@ -7,11 +7,11 @@
 
 #include <QElapsedTimer>
 #include <QList>
-#include <QRecursiveMutex>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 // Simulated modules in process, behind the byte-pipe interface, for fast engine and window tests.
 // Each module that is attached is one port, in the order the modules were added. A read with
@@ -78,7 +78,9 @@ private:
     bool Attached(int moduleIndex) const;
     QString PortName(int moduleIndex) const;
 
-    mutable QRecursiveMutex mMutex;
+    // The standard library's lock and not Qt's: Qt's recursive mutex is locked inside a Qt the
+    // race detector cannot see into, so every access it guards would be reported as unguarded.
+    mutable std::recursive_mutex mMutex;
     QList<std::shared_ptr<Slot>> mSlots;
     QList<int> mPorts;  // module index per port (last query)
     int mOpen = -1;  // module index of the open port

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -329,13 +331,17 @@ private slots:
 
         bool connectedAfter = true;
         QString serialAfter = "x";
+        // Done is the hand-over the race detector sees; QThread's own end is ordered inside Qt.
+        std::atomic<bool> done{false};
         QThread* worker = QThread::create([&] {
             window.Disconnect();
             connectedAfter = window.GetEngine()->IsConnected();
             serialAfter = window.ConnectedSerialNumber();
+            done.store(true, std::memory_order_release);
         });
         worker->start();
-        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return done.load(std::memory_order_acquire); }, 5000));
+        worker->wait();
         delete worker;
         QVERIFY(!connectedAfter);
         QVERIFY(serialAfter.isEmpty());
