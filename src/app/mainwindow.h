@@ -90,7 +90,7 @@ public:
     template <typename Work>
     void RunOnInterfaceThread(Work work)
     {
-        mBlockingCall.Run(this, std::move(work));
+        mBlockingCall.Run(std::move(work));
     }
 
     void SelectDeviceUi(ModuleTypeID id);
