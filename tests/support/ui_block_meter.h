@@ -16,6 +16,8 @@ public:
     static constexpr int kTickMs = 10;
     // The longest the design lets the interface thread be held at a time.
     static constexpr int kBoundMs = 600;
+    // A gap this long is the thread held by something, counted as a block.
+    static constexpr int kBlockMs = 100;
 
     UiBlockMeter()
     {
@@ -27,6 +29,8 @@ public:
     void Start()
     {
         mLongest = 0;
+        mBlocked = 0;
+        mBlocks = 0;
         mSince.start();
         mTicker.start(kTickMs);
     }
@@ -38,13 +42,26 @@ public:
         return mLongest;
     }
     qint64 Longest() const { return mLongest; }
+    // The gaps of kBlockMs or more: how many, and their time in all.
+    int Blocks() const { return mBlocks; }
+    qint64 Blocked() const { return mBlocked; }
 
 private:
-    void Tick() { mLongest = qMax(mLongest, mSince.restart()); }
+    void Tick()
+    {
+        const qint64 gap = mSince.restart();
+        mLongest = qMax(mLongest, gap);
+        if (gap >= kBlockMs) {
+            ++mBlocks;
+            mBlocked += gap;
+        }
+    }
 
     QTimer mTicker;
     QElapsedTimer mSince;
     qint64 mLongest = 0;
+    qint64 mBlocked = 0;
+    int mBlocks = 0;
 };
 
 #endif

@@ -16,24 +16,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include "cmd_engine.h"
 #include "mainwindow.h"
+#include "ui_block_meter.h"
 
 namespace {
-
-const int kTickMs = 10;
-// A gap this much longer than a tick is the interface thread held by something.
-const int kBlockMs = 100;
-
-struct Gaps
-{
-    qint64 longest = 0;
-    qint64 blocked = 0;
-    int blocks = 0;
-};
 
 bool Control(const QString& dir, const QByteArray& line)
 {
@@ -69,28 +58,17 @@ int main(int argc, char** argv)
         if (!Control(dir.path(), "kov3g fault silent"))
             qFatal("no control channel");
 
-        Gaps gaps;
+        UiBlockMeter meter;
         QElapsedTimer clock;
-        QElapsedTimer since;
         clock.start();
-        since.start();
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            const qint64 gap = since.restart();
-            gaps.longest = qMax(gaps.longest, gap);
-            if (gap >= kBlockMs) {
-                ++gaps.blocks;
-                gaps.blocked += gap;
-            }
-        });
-        ticker.start(kTickMs);
+        meter.Start();
         QTest::qWait(seconds * 1000);
-        ticker.stop();
+        const qint64 longest = meter.Stop();
         const qint64 span = clock.elapsed();
         std::printf("silent converter, %lld ms: longest block %lld ms, %d blocks of %d ms or more, "
                     "%lld ms blocked (%.0f %%)\n",
-                    static_cast<long long>(span), static_cast<long long>(gaps.longest), gaps.blocks, kBlockMs,
-                    static_cast<long long>(gaps.blocked), 100.0 * gaps.blocked / span);
+                    static_cast<long long>(span), static_cast<long long>(longest), meter.Blocks(),
+                    UiBlockMeter::kBlockMs, static_cast<long long>(meter.Blocked()), 100.0 * meter.Blocked() / span);
         window.close();
         result = 0;
     }

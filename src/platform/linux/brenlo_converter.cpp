@@ -2,12 +2,7 @@
 
 #include <cstdio>
 
-#ifndef CALVANE_USB_VENDOR_ID
-#define CALVANE_USB_VENDOR_ID ""
-#endif
-#ifndef CALVANE_USB_PRODUCT_ID
-#define CALVANE_USB_PRODUCT_ID ""
-#endif
+#include "converter_usb_ids.h"
 
 BrenloConverter::BrenloConverter(Callback callback, void* clientData)
     : DeviceNotifier(callback, clientData)

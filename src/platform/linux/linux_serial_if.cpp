@@ -19,14 +19,8 @@
 #include <QSettings>
 #include <QThread>
 
+#include "converter_usb_ids.h"
 #include "device_notifier.h"
-
-#ifndef CALVANE_USB_VENDOR_ID
-#define CALVANE_USB_VENDOR_ID ""
-#endif
-#ifndef CALVANE_USB_PRODUCT_ID
-#define CALVANE_USB_PRODUCT_ID ""
-#endif
 
 namespace {
 
