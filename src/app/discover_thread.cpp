@@ -30,7 +30,7 @@ void DiscoverThread::Begin(QThread::Priority priority)
     start(priority);
 }
 
-QString DiscoverThread::NothingFoundMessage(int denied, int busy)
+QString DiscoverThread::NothingFoundMessage(int denied, int busy, const QString& holders)
 {
     const QString nothing = tr("No Brenlo Converter Devices found");
     const int skipped = denied + busy;
@@ -45,7 +45,12 @@ QString DiscoverThread::NothingFoundMessage(int denied, int busy)
         reason = tr("in use by another program");
     else
         reason = tr("%1 permission denied, %2 in use by another program").arg(denied).arg(busy);
-    return QString("%1 (%2: %3 - %4)").arg(nothing, count, reason, tr("see README"));
+    if (busy > 0 && !holders.isEmpty())
+        reason += QStringLiteral(": ") + holders;
+    // The guide is installed with the package; the two checks name the fix for this machine.
+    const QString pointer = tr("Help > Check Device Access..., calvane-cli doctor, "
+                               "/usr/share/doc/brenlo-calvane/README.md");
+    return QString("%1 (%2: %3 - %4)").arg(nothing, count, reason, pointer);
 }
 
 void DiscoverThread::run()
@@ -77,9 +82,12 @@ void DiscoverThread::run()
     QStringList serials;
     int denied = 0;
     int busy = 0;
+    QStringList holders;
     for (const CPortProbe& result : results) {
         denied += IsPermissionDenied(result.openError) ? 1 : 0;
         busy += result.openError == EBUSY ? 1 : 0;
+        if (!result.holder.isEmpty())
+            holders.append(result.holder);
         if (!result.converter)
             continue;
         // An erased name is listed like an empty one, as the Info tab treats it.
@@ -89,8 +97,9 @@ void DiscoverThread::run()
         serials.append(result.serialRead ? result.serial : QString("%1").arg(result.port));
     }
 
+    mRefused = denied + busy;
     if (names.isEmpty())
-        emit PostAppStatusMessage(NothingFoundMessage(denied, busy));
+        emit PostAppStatusMessage(NothingFoundMessage(denied, busy, holders.join(QStringLiteral(", "))));
     else
         emit PostAppStatusMessage(QString("Found %1 Brenlo converter devices").arg(names.size()));
     emit PostDeviceAddedList(names, indices, serials);

@@ -44,8 +44,11 @@ public:
     const HandOver& Ended() const { return mEnded; }
 
     // The status line of a pass that found nothing, naming the ports the user could make
-    // usable (permission denied, held by another program).
-    static QString NothingFoundMessage(int denied, int busy);
+    // usable (permission denied, held by another program: holders names who, where known) and
+    // where to find out more on an installed system.
+    static QString NothingFoundMessage(int denied, int busy, const QString& holders = QString());
+    // How many ports the last pass could not open; read after it has ended.
+    int RefusedPortCount() const { return mRefused; }
 
 signals:
     void PostAppStatusMessage(QString message);
@@ -58,6 +61,7 @@ private:
     CCmdEngine* mEngine = nullptr;
     CSerialIF* mSerial = nullptr;
     std::atomic<bool> mProbing{false};
+    std::atomic<int> mRefused{0};
     HandOver mEnded;
 };
 

@@ -33,6 +33,7 @@ public:
     int StreamOut(const unsigned char* buffer, unsigned int count) override;
     int FlushInput() override { return mTransport->FlushInput(); }
     int LastOpenError() const override { return mTransport->LastOpenError(); }
+    QString LastOpenHolder() const override { return mTransport->LastOpenHolder(); }
     CSerialIF* NewLink() const override { return mTransport->NewLink(); }
 
     // A transfer that came back short after holding the thread this long waited for a converter

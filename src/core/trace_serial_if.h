@@ -28,6 +28,8 @@ public:
     int StreamIn(unsigned char* buffer, unsigned int count) override;
     int StreamOut(const unsigned char* buffer, unsigned int count) override;
     int FlushInput() override;
+    int LastOpenError() const override { return mInner.LastOpenError(); }
+    QString LastOpenHolder() const override { return mInner.LastOpenHolder(); }
 
 private:
     void LogCompleteFrames();

@@ -107,25 +107,37 @@ void TestDiscoverThread::nothingFoundNamesSkippedPorts_data()
 {
     QTest::addColumn<int>("denied");
     QTest::addColumn<int>("busy");
+    QTest::addColumn<QString>("holders");
     QTest::addColumn<QString>("message");
-    QTest::newRow("none skipped") << 0 << 0 << "No Brenlo Converter Devices found";
-    QTest::newRow("one denied") << 1 << 0
+    const QString kPointer =
+            "Help > Check Device Access..., calvane-cli doctor, /usr/share/doc/brenlo-calvane/README.md";
+    QTest::newRow("none skipped") << 0 << 0 << ""
+                                  << "No Brenlo Converter Devices found";
+    QTest::newRow("one denied") << 1 << 0 << ""
                                 << "No Brenlo Converter Devices found (1 serial device could not be opened: "
-                                   "permission denied - see README)";
-    QTest::newRow("two busy") << 0 << 2
+                                   "permission denied - " +
+                                           kPointer + ")";
+    QTest::newRow("two busy") << 0 << 2 << ""
                               << "No Brenlo Converter Devices found (2 serial devices could not be opened: "
-                                 "in use by another program - see README)";
-    QTest::newRow("both") << 2 << 1
+                                 "in use by another program - " +
+                                         kPointer + ")";
+    QTest::newRow("holder named") << 0 << 1 << "minicom (PID 4242)"
+                                  << "No Brenlo Converter Devices found (1 serial device could not be opened: "
+                                     "in use by another program: minicom (PID 4242) - " +
+                                             kPointer + ")";
+    QTest::newRow("both") << 2 << 1 << ""
                           << "No Brenlo Converter Devices found (3 serial devices could not be opened: "
-                             "2 permission denied, 1 in use by another program - see README)";
+                             "2 permission denied, 1 in use by another program - " +
+                                     kPointer + ")";
 }
 
 void TestDiscoverThread::nothingFoundNamesSkippedPorts()
 {
     QFETCH(int, denied);
     QFETCH(int, busy);
+    QFETCH(QString, holders);
     QFETCH(QString, message);
-    QCOMPARE(DiscoverThread::NothingFoundMessage(denied, busy), message);
+    QCOMPARE(DiscoverThread::NothingFoundMessage(denied, busy, holders), message);
 }
 
 QTEST_MAIN(TestDiscoverThread)

@@ -91,7 +91,9 @@ void TestPortsRefused::refusedPortIsExplained()
     const bool explained =
             log.WaitFor(program, "status: No Brenlo Converter Devices found (1 serial device could not be "
                                  "opened: " +
-                                         reason + " - see README)");
+                                         reason +
+                                         " - Help > Check Device Access..., calvane-cli doctor, "
+                                         "/usr/share/doc/brenlo-calvane/README.md)");
     StopProcess(program);
     if (holder >= 0)
         ::close(holder);

@@ -1,9 +1,12 @@
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -109,6 +112,10 @@ private slots:
     void openAfterHolderWasKilled();
     void exclusiveUse();
     void writeToAPeerThatStoppedReading();
+    void readEndsByItsDeadline_data();
+    void readEndsByItsDeadline();
+    void portHeldElsewhereIsLeftAlone_data();
+    void portHeldElsewhereIsLeftAlone();
 
 private:
     QTemporaryDir* mDir = nullptr;
@@ -427,6 +434,114 @@ void TestLinuxSerialIF::writeToAPeerThatStoppedReading()
     // The port stays a blocking line with its read time-out: silence reads 0, not an error.
     unsigned char byte = 0;
     QCOMPARE(mPort->StreamIn(&byte, 1), 0);
+    QCOMPARE(mPort->CloseSerialPort(), 0);
+}
+
+void TestLinuxSerialIF::readEndsByItsDeadline_data()
+{
+    QTest::addColumn<bool>("noise");
+    QTest::addColumn<bool>("blockingDriver");
+    QTest::addColumn<int>("expected");
+    // A line that never goes quiet would keep a read that waits for silence going for ever.
+    QTest::newRow("a byte every 50 ms") << true << false << 64;
+    // A driver that blocks until data comes: VTIME alone would hold the read for ever.
+    QTest::newRow("driver that waits for a byte") << false << true << 0;
+}
+
+void TestLinuxSerialIF::readEndsByItsDeadline()
+{
+    QFETCH(bool, noise);
+    QFETCH(bool, blockingDriver);
+    QFETCH(int, expected);
+    mPort->QuerySerialPorts();
+    QVERIFY(mPort->OpenSerialPort(0));
+    if (blockingDriver) {
+        struct termios t = mPeer->Attributes();
+        t.c_cc[VMIN] = 1;
+        t.c_cc[VTIME] = 0;
+        mPeer->SetAttributes(t);
+    }
+    std::atomic<bool> stop{false};
+    const int master = mPeer->master;
+    std::thread line([&] {
+        while (noise && !stop) {
+            (void)::write(master, "\x55", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    unsigned char buffer[1024];
+    QElapsedTimer timer;
+    timer.start();
+    const int got = mPort->StreamIn(buffer, sizeof buffer);
+    const qint64 elapsed = timer.elapsed();
+    stop = true;
+    line.join();
+    QVERIFY2(noise ? got > 0 && got < int(sizeof buffer) : got == expected, qPrintable(QString::number(got)));
+    // Ended, and by its own limit, not by some later event.
+    const qint64 limit = LinuxSerialIF::kReadTimeoutMs + qint64(sizeof buffer) * LinuxSerialIF::kReadMsPerByte;
+    QVERIFY2(elapsed < limit + 500, qPrintable(QString::number(elapsed)));
+}
+
+void TestLinuxSerialIF::portHeldElsewhereIsLeftAlone_data()
+{
+    QTest::addColumn<bool>("lock");
+    QTest::addColumn<bool>("exclusive");
+    QTest::newRow("flock") << true << false;
+    // Root passes TIOCEXCL; asking for it tells that another program claimed the line.
+    QTest::newRow("TIOCEXCL only") << false << true;
+}
+
+// Two programs on one converter: the second neither sets the line nor sends a byte, and says
+// who holds it.
+void TestLinuxSerialIF::portHeldElsewhereIsLeftAlone()
+{
+    QFETCH(bool, lock);
+    QFETCH(bool, exclusive);
+    if (exclusive && ::geteuid() != 0)
+        QSKIP("exclusive use turns every other user away before the open returns");
+    MakeCooked(*mPeer);
+    const QByteArray slave = QFile::encodeName(mPeer->slave);
+    int ready[2];
+    int finish[2];
+    QVERIFY(::pipe(ready) == 0 && ::pipe(finish) == 0);
+    const pid_t holder = ::fork();
+    QVERIFY(holder >= 0);
+    if (holder == 0) {
+        const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        const bool held =
+                fd >= 0 && (!lock || ::flock(fd, LOCK_EX | LOCK_NB) == 0) && (!exclusive || ::ioctl(fd, TIOCEXCL) == 0);
+        (void)::write(ready[1], held ? "1" : "0", 1);
+        char byte;
+        (void)::read(finish[0], &byte, 1);
+        ::_exit(0);
+    }
+    char state = 0;
+    QCOMPARE(::read(ready[0], &state, 1), ssize_t(1));
+    QCOMPARE(state, '1');
+
+    mPort->QuerySerialPorts();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not open .*/kov - in use by another program: "
+                                                          ".* \\(PID " +
+                                                          QString::number(holder) + "\\)\\.$"));
+    QVERIFY(!mPort->OpenSerialPort(0));
+    QVERIFY(!mPort->IsOpen());
+    QCOMPARE(mPort->LastOpenError(), EBUSY);
+    QVERIFY2(mPort->LastOpenHolder().endsWith(QString("(PID %1)").arg(holder)), qPrintable(mPort->LastOpenHolder()));
+    // The holder's line settings are as it left them, and nothing was sent.
+    QVERIFY(mPeer->Attributes().c_lflag & ICANON);
+    const int flags = ::fcntl(mPeer->master, F_GETFL);
+    ::fcntl(mPeer->master, F_SETFL, flags | O_NONBLOCK);
+    char sent[16];
+    QCOMPARE(::read(mPeer->master, sent, sizeof sent), ssize_t(-1));
+    ::fcntl(mPeer->master, F_SETFL, flags);
+
+    (void)::write(finish[1], "x", 1);
+    int status = 0;
+    QCOMPARE(::waitpid(holder, &status, 0), holder);
+    for (int fd : {ready[0], ready[1], finish[0], finish[1]})
+        ::close(fd);
+    // Once the holder has gone the port is ours.
+    QVERIFY(mPort->OpenSerialPort(0));
     QCOMPARE(mPort->CloseSerialPort(), 0);
 }
 

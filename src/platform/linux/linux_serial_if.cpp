@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 
 #include "converter_usb_ids.h"
 #include "device_notifier.h"
+#include "port_holders.h"
 
 namespace {
 
@@ -30,9 +32,12 @@ const int kDrainLimitMs = LinuxSerialIF::kReadTimeoutMs;
 // VTIME counts tenths of a second.
 const int kMsPerVtime = 100;
 
+// Ports are probed on threads of their own, and strerror's buffer is shared.
 QString ErrorText(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    char buffer[256];
+    // The GNU variant: it returns either buffer or a text of its own.
+    return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
 }
 
 // Legacy 8250 ports are registered whether or not a UART sits behind them; probing one that
@@ -65,12 +70,9 @@ bool HoldsAllButParity(int fd, const struct termios& wanted)
            ::cfgetispeed(&now) == ::cfgetispeed(&wanted) && ::cfgetospeed(&now) == ::cfgetospeed(&wanted);
 }
 
-// Ours when the family's ids are unknown, else only a USB device that carries them.
-bool IsFamilyDevice(struct udev_device* device)
+// A USB device, and one with the filter's ids when it names any.
+bool IsConverterCandidate(struct udev_device* device, const LinuxSerialIF::PortFilter& filter)
 {
-    const QString vendor = QStringLiteral(CALVANE_USB_VENDOR_ID);
-    if (vendor.trimmed().isEmpty())
-        return true;
     // Owned by the child device; not to be released here.
     struct udev_device* usb = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
     if (usb == nullptr)
@@ -79,7 +81,7 @@ bool IsFamilyDevice(struct udev_device* device)
         const char* value = udev_device_get_sysattr_value(usb, name);
         return value ? QString::fromLatin1(value).trimmed() : QString();
     };
-    return DeviceNotifier::UsbIdsMatch(vendor, QStringLiteral(CALVANE_USB_PRODUCT_ID), attribute("idVendor"),
+    return DeviceNotifier::UsbIdsMatch(filter.usbVendorId, filter.usbProductId, attribute("idVendor"),
                                        attribute("idProduct"));
 }
 
@@ -138,7 +140,16 @@ bool LinuxSerialIF::NaturalLess(const QString& a, const QString& b)
     return a < b;  // equal up to leading zeros: still a strict order
 }
 
-QStringList LinuxSerialIF::SystemPorts(bool familyOnly)
+LinuxSerialIF::PortFilter LinuxSerialIF::BuildFilter()
+{
+    PortFilter filter;
+    filter.all = ProbeAll();
+    filter.usbVendorId = QStringLiteral(CALVANE_USB_VENDOR_ID).trimmed();
+    filter.usbProductId = QStringLiteral(CALVANE_USB_PRODUCT_ID).trimmed();
+    return filter;
+}
+
+QStringList LinuxSerialIF::SystemPorts(const PortFilter& filter)
 {
     QStringList ports;
     struct udev* udev = udev_new();
@@ -166,7 +177,7 @@ QStringList LinuxSerialIF::SystemPorts(bool familyOnly)
         // Virtual terminals and pseudo-terminals have no parent device.
         struct udev_device* parent = udev_device_get_parent(device);
         const char* node = udev_device_get_devnode(device);
-        if (parent != nullptr && node != nullptr && (!familyOnly || IsFamilyDevice(device))) {
+        if (parent != nullptr && node != nullptr && (filter.all || IsConverterCandidate(device, filter))) {
             const char* driver = udev_device_get_driver(parent);
             const bool legacy = driver != nullptr && std::strcmp(driver, "serial8250") == 0;
             if (!legacy || !Is8250WithoutUart(node))
@@ -207,7 +218,7 @@ void LinuxSerialIF::QuerySerialPorts()
 {
     mPorts.clear();
     if (qgetenv("CALVANE_SYSTEM_PORTS") != "0")
-        mPorts = SystemPorts(!ProbeAll());
+        mPorts = SystemPorts(BuildFilter());
     mPorts += PortDirEntries();
 }
 
@@ -224,6 +235,35 @@ bool LinuxSerialIF::FailOpen()
     return false;
 }
 
+bool LinuxSerialIF::HeldElsewhere(const QByteArray& path)
+{
+    // Root passes TIOCEXCL, so another program's exclusive use is asked for, not tried; and a
+    // lock is what binds root too. Nothing has been set or sent yet, and the descriptor is
+    // closed without touching the line.
+    // The flag outlives a holder that was killed while a pseudo-terminal's master stays open,
+    // so it counts only while another process has the device open.
+    QList<CPortHolder> holders;
+    int exclusive = 0;
+    if (::ioctl(mFd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
+        for (const CPortHolder& holder : FindPortHolders(QFile::decodeName(path)))
+            if (holder.pid != ::getpid())
+                holders.append(holder);
+    }
+    const bool claimed = !holders.isEmpty();
+    const bool locked = !claimed && ::flock(mFd, LOCK_EX | LOCK_NB) == -1 && errno == EWOULDBLOCK;
+    if (!claimed && !locked)
+        return false;
+    ::close(mFd);
+    mFd = -1;
+    mLastOpenError = EBUSY;
+    if (locked)
+        holders = FindPortHolders(QFile::decodeName(path));
+    mLastOpenHolder = DescribeHolders(holders);
+    qWarning("Could not open %s - in use by another program%s%s.", path.constData(),
+             mLastOpenHolder.isEmpty() ? "" : ": ", qPrintable(mLastOpenHolder));
+    return true;
+}
+
 bool LinuxSerialIF::OpenSerialPort(int index)
 {
     if (index < 0 || index >= mPorts.size()) {
@@ -236,7 +276,9 @@ bool LinuxSerialIF::OpenSerialPort(int index)
     const QByteArray path = QFile::encodeName(mPorts.at(index));
     mHaveSavedAttributes = false;
     mLastOpenError = 0;
-    mFd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    mLastOpenHolder.clear();
+    // Close-on-exec: a program we start must not inherit the lock.
+    mFd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (mFd < 0) {
         mFd = -1;
         mLastOpenError = errno;
@@ -247,19 +289,17 @@ bool LinuxSerialIF::OpenSerialPort(int index)
                      mLastOpenError);
         return false;
     }
+    if (HeldElsewhere(path))
+        return false;
 
     if (::ioctl(mFd, TIOCEXCL) == -1) {
         const int error = errno;
         qWarning("Error setting TIOCEXCL on %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)), error);
         return FailOpen();
     }
-    // Opened without blocking so that a missing carrier cannot hang the open; reads must
-    // block up to the time-out from here on.
-    if (::fcntl(mFd, F_SETFL, 0) == -1) {
-        const int error = errno;
-        qWarning("Error clearing O_NONBLOCK %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)), error);
-        return FailOpen();
-    }
+    // The descriptor stays non-blocking: every read waits in poll() for what is left of its
+    // time-out, so no driver can hold a read longer than that (VTIME alone could: a line that
+    // keeps bringing noise never lets it run out).
     if (::tcgetattr(mFd, &mSavedAttributes) == -1) {
         const int error = errno;
         qWarning("Error getting tty attributes %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)), error);
@@ -351,17 +391,31 @@ int LinuxSerialIF::StreamIn(unsigned char* buffer, unsigned int count)
         return 0;
     // One read returns only what the driver already holds; a reply split across USB packets
     // would look short. Read on until the count is complete or the line has been silent for
-    // one read time-out (VTIME).
+    // one read time-out, and never past the read's own limit.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limit = kReadTimeoutMs + qint64(count) * kReadMsPerByte;
+    qint64 silenceEnds = kReadTimeoutMs;
     unsigned int got = 0;
     while (got < count) {
-        const ssize_t n = ::read(mFd, buffer + got, count - got);
+        const qint64 left = std::min(limit, silenceEnds) - clock.elapsed();
+        if (left <= 0)
+            break;
+        struct pollfd input = {mFd, POLLIN, 0};
+        const int ready = ::poll(&input, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            break;
+        const ssize_t n = ready < 0 ? -1 : ::read(mFd, buffer + got, count - got);
         if (n > 0) {
             got += static_cast<unsigned int>(n);
+            silenceEnds = clock.elapsed() + kReadTimeoutMs;
             continue;
         }
         if (n == 0)
             break;
-        if (errno == EINTR)
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
             continue;
         if (got == 0)
             return -1;
@@ -380,10 +434,7 @@ int LinuxSerialIF::StreamOut(const unsigned char* buffer, unsigned int count)
     // out. In all, not per stretch without progress: a pseudo-terminal that is never read still
     // makes room once, when the kernel moves its buffer on, and each stretch would start the
     // wait again. A stop-and-wait frame finds the line idle, so a module that takes data never
-    // makes a frame wait that long.
-    const int flags = ::fcntl(mFd, F_GETFL);
-    if (flags == -1 || ::fcntl(mFd, F_SETFL, flags | O_NONBLOCK) == -1)
-        return WriteStalled(0, count);
+    // makes a frame wait that long. (The descriptor is non-blocking from the open on.)
     QElapsedTimer waited;
     waited.start();
     unsigned int written = 0;
@@ -400,7 +451,6 @@ int LinuxSerialIF::StreamOut(const unsigned char* buffer, unsigned int count)
         if (!WaitForRoom(kWriteStallLimitMs - static_cast<int>(waited.elapsed())))
             break;
     }
-    ::fcntl(mFd, F_SETFL, flags);
     return written == count ? static_cast<int>(written) : WriteStalled(written, count);
 }
 

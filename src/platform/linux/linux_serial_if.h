@@ -9,19 +9,23 @@
 #include "serial_if.h"
 
 // The byte pipe to a converter over a Linux terminal device: 38400 baud, 8 data bits, odd
-// parity, raw, with a 0.5 s read time-out.
+// parity, raw, with a 0.5 s read time-out that holds whatever the driver does.
 //
 // Port list, rebuilt by every QuerySerialPorts: the machine's serial devices (libudev,
-// subsystem tty with a parent device, naturally sorted by device node; legacy 8250 ports
-// without a UART are left out), unless CALVANE_SYSTEM_PORTS is "0"; then every entry of
+// naturally sorted by device node), unless CALVANE_SYSTEM_PORTS is "0"; then every entry of
 // $CALVANE_PORT_DIR sorted by name. Hidden entries are left out there: the simulator keeps
 // its control channel beside its links as ".control".
 //
-// When the converter family's USB vendor id is set at build time, only the machine's USB
-// serial devices with the family's ids are listed: opening a tty raises DTR, which resets
-// many boards, and probe bytes would reach modems and GPS receivers. CALVANE_PROBE_ALL=1, or
-// the preference ProbeAllSerialDevices, lists every serial device again, for converters
-// behind an adapter with other ids.
+// Converters are USB devices, so only serial devices on a USB device are listed, and when the
+// converter family's USB vendor id is set at build time only those with the family's ids:
+// opening a tty raises DTR, which resets many boards, and probe bytes would reach consoles,
+// modems and GPS receivers. CALVANE_PROBE_ALL=1, or the preference ProbeAllSerialDevices, lists
+// every serial device with a parent device (legacy 8250 ports without a UART still left out),
+// for converters behind other adapters.
+//
+// A port is held with an exclusive flock beside TIOCEXCL, which root ignores: a port another
+// program holds is refused (EBUSY) before anything is set or sent, and LastOpenHolder() names
+// the holder.
 class LinuxSerialIF : public CSerialIF
 {
 public:
@@ -37,6 +41,7 @@ public:
     int StreamOut(const unsigned char* buffer, unsigned int count) override;
     int FlushInput() override;
     int LastOpenError() const override { return mLastOpenError; }
+    QString LastOpenHolder() const override { return mLastOpenHolder; }
     CSerialIF* NewLink() const override;
 
     // The device paths of the last query, in port order.
@@ -49,14 +54,31 @@ public:
     // (the window's status poll, say) no longer than one that stops answering.
     static constexpr int kWriteStallLimitMs = kReadTimeoutMs;
 
+    // A read that keeps getting bytes still ends: after the read time-out and this long per byte
+    // asked for (three times a byte's time at 38400 baud), so that a line full of noise cannot
+    // hold its reader.
+    static constexpr int kReadMsPerByte = 1;
+
     // Orders names with digit runs compared as numbers: ttyS2 before ttyS10.
     static bool NaturalLess(const QString& a, const QString& b);
 
+    // Which of the machine's serial devices may be probed.
+    struct PortFilter
+    {
+        bool all = false;  // every device with a parent device
+        QString usbVendorId;  // hex; empty: any USB device
+        QString usbProductId;
+    };
+    // The filter of this build and its preferences.
+    static PortFilter BuildFilter();
+    // The machine's serial devices the filter lets through, naturally sorted.
+    static QStringList SystemPorts(const PortFilter& filter);
+
 private:
-    static QStringList SystemPorts(bool familyOnly);
     static bool ProbeAll();
     static QStringList PortDirEntries();
     bool FailOpen();
+    bool HeldElsewhere(const QByteArray& path);
     bool WaitForRoom(int limitMs) const;
     int WriteStalled(unsigned int written, unsigned int count) const;
 
@@ -66,6 +88,7 @@ private:
     // writes back a record it did not read.
     bool mHaveSavedAttributes;
     int mLastOpenError = 0;
+    QString mLastOpenHolder;
     QStringList mPorts;
 };
 

@@ -1,0 +1,75 @@
+#include "port_holders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString ReadFirstLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLocal8Bit(file.readLine()).trimmed();
+}
+
+// The same device: by the link text inside a prepared tree, and by device number on a running
+// system, where a node may be reached under several names.
+bool SameDevice(const QString& fdLink, const QString& target, bool live, dev_t targetDevice)
+{
+    if (QFileInfo(fdLink).symLinkTarget() == target)
+        return true;
+    if (!live)
+        return false;
+    struct stat info;
+    return ::stat(QFile::encodeName(fdLink).constData(), &info) == 0 && S_ISCHR(info.st_mode) &&
+           info.st_rdev == targetDevice;
+}
+
+}  // namespace
+
+QList<CPortHolder> FindPortHolders(const QString& device, const QString& root)
+{
+    QList<CPortHolder> holders;
+    const bool live = QDir(root).canonicalPath() == QLatin1String("/");
+    QString target = QFileInfo(device).canonicalFilePath();
+    if (target.isEmpty())
+        target = device;
+    dev_t targetDevice = 0;
+    struct stat info;
+    if (live && ::stat(QFile::encodeName(target).constData(), &info) == 0)
+        targetDevice = info.st_rdev;
+    // Inside a prepared tree the links name the devices as the tree's own processes see them.
+    const QString rootPath = QDir(root).absolutePath();
+    if (!live && target.startsWith(rootPath + QLatin1Char('/')))
+        target = target.mid(rootPath.size());
+
+    const QDir proc(QDir(root).filePath(QStringLiteral("proc")));
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const int id = pid.toInt(&number);
+        if (!number)
+            continue;
+        const QDir fds(proc.filePath(pid + QStringLiteral("/fd")));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            if (SameDevice(fds.filePath(fd), target, live, targetDevice)) {
+                holders.append({id, ReadFirstLine(proc.filePath(pid + QStringLiteral("/comm")))});
+                break;
+            }
+        }
+    }
+    return holders;
+}
+
+QString DescribeHolders(const QList<CPortHolder>& holders)
+{
+    QStringList parts;
+    for (const CPortHolder& holder : holders)
+        parts.append(QStringLiteral("%1 (PID %2)")
+                             .arg(holder.name.isEmpty() ? QStringLiteral("?") : holder.name)
+                             .arg(holder.pid));
+    return parts.join(QStringLiteral(", "));
+}
