@@ -1,8 +1,12 @@
 #!/bin/sh
 # Starts the converter simulator with one converter of each model in a private port directory,
-# then Calvane on it. Real converters attached to the machine are found as well.
+# then Calvane on it. Only the simulator's ports are probed: CALVANE_SYSTEM_PORTS=1 in the
+# environment asks for the machine's own USB serial devices as well.
 # Extra arguments go to Calvane (for example the run-mode switch: make run ARGS=-m).
 set -e
+# Probing raises DTR and sends bytes to whatever sits on a port; the demo needs none of that.
+CALVANE_SYSTEM_PORTS=${CALVANE_SYSTEM_PORTS:-0}
+export CALVANE_SYSTEM_PORTS
 BUILD=${1:-build}
 shift || true
 BIN="$BUILD/bin"

@@ -206,6 +206,7 @@ void MainWindow::CreateMenus()
     menuBar()->addSeparator();
 
     mHelpMenu = menuBar()->addMenu(tr("&Help"));
+    mHelpMenu->addAction(DeviceAccessAction());
     mHelpMenu->addAction(mAboutAct);
 }
 
@@ -286,6 +287,7 @@ void MainWindow::InitUi()
     connect(&mDiscoverThread, &DiscoverThread::PostAppStatusMessage, this, &MainWindow::PostDiscoveryStatusMessage);
     connect(&mDiscoverThread, &DiscoverThread::PostDeviceAddedList, this, &MainWindow::PostDeviceAddedList);
     connect(&mDiscoverThread, &QThread::finished, this, &MainWindow::DiscoverModuleComplete);
+    InstallDeviceAccessButton();
 
     mKov3dUi.setupUi(mUi.mKov3dWidget);
     InitKov3dUi();

@@ -207,6 +207,16 @@ private:
     void ApplyStyleSheets();
     void DisconnectHere();
     void DiscoverModulesHere();
+
+    // Device access: Help > Check Device Access..., and the same offered beside the status line
+    // after a pass that could not open a port; the device list shows when a pass runs.
+    QAction* DeviceAccessAction();
+    void InstallDeviceAccessButton();
+    void ShowDeviceAccess();
+    void SetDiscoveryBusy(bool busy);
+    void OfferDeviceAccess(bool offer);
+    QAction* mDeviceAccessAct = nullptr;
+    QPushButton* mDeviceAccessButton = nullptr;
     QWidget* CurrentPaneWidget() const;
     QLabel* CurrentUpdateMessageLabel() const;
     QProgressBar* CurrentProgressBar() const;

@@ -1,8 +1,11 @@
 #include "mainwindow.h"
 
+#include <QAction>
+#include <QPushButton>
 #include <QThread>
 
 #include "cmd_engine.h"
+#include "device_access_dialog.h"
 #include "module_type.h"
 #include "serial_if.h"
 
@@ -127,6 +130,7 @@ void MainWindow::DiscoverModulesHere()
     Disconnect();
     // This pass answers every request made so far; only those made while it runs need another.
     mPendingDiscoveryCount = 0;
+    SetDiscoveryBusy(true);
     mDiscoverThread.Begin(QThread::InheritPriority);
 }
 
@@ -134,6 +138,8 @@ void MainWindow::DiscoverModuleComplete()
 {
     if (mClosing)
         return;
+    SetDiscoveryBusy(false);
+    OfferDeviceAccess(mDiscoverThread.RefusedPortCount() > 0);
     if (mPendingDiscoveryCount > 0) {
         // finished() is emitted just before the thread ends; it must have ended to be started again.
         mDiscoverThread.wait();
@@ -200,4 +206,65 @@ void MainWindow::DeviceChangedCallback(SystemDeviceChangeState state, void* wind
         return;
     if (state == SystemDeviceRemoved || state == SystemDeviceAdded)
         self->DiscoverModules();
+}
+
+namespace {
+
+// Beside the status line, at its right end; the line gives up that much room while it shows.
+const int kAccessButtonWidth = 160;
+const int kAccessButtonGap = 6;
+
+}  // namespace
+
+QAction* MainWindow::DeviceAccessAction()
+{
+    if (!mDeviceAccessAct) {
+        mDeviceAccessAct = new QAction(tr("Check Device &Access..."), this);
+        mDeviceAccessAct->setObjectName(QStringLiteral("mDeviceAccessAct"));
+        mDeviceAccessAct->setStatusTip(tr("Find out why a converter's serial port cannot be used, and how to fix it"));
+        connect(mDeviceAccessAct, &QAction::triggered, this, &MainWindow::ShowDeviceAccess);
+    }
+    return mDeviceAccessAct;
+}
+
+void MainWindow::InstallDeviceAccessButton()
+{
+    QLabel* status = mUi.mGlobalStatusLabel;
+    mDeviceAccessButton = new QPushButton(tr("Check Device Access..."), status->parentWidget());
+    mDeviceAccessButton->setObjectName(QStringLiteral("mDeviceAccessButton"));
+    const QRect line = status->geometry();
+    mDeviceAccessButton->setGeometry(line.right() - kAccessButtonWidth + 1, line.top() - 2, kAccessButtonWidth,
+                                     line.height() + 4);
+    mDeviceAccessButton->setStyleSheet(status->styleSheet());
+    mDeviceAccessButton->hide();
+    connect(mDeviceAccessButton, &QPushButton::clicked, this, &MainWindow::ShowDeviceAccess);
+}
+
+void MainWindow::OfferDeviceAccess(bool offer)
+{
+    if (!mDeviceAccessButton || mDeviceAccessButton->isVisible() == offer)
+        return;
+    QRect line = mUi.mGlobalStatusLabel->geometry();
+    const int room = kAccessButtonWidth + kAccessButtonGap;
+    line.setWidth(line.width() + (offer ? -room : room));
+    mUi.mGlobalStatusLabel->setGeometry(line);
+    mDeviceAccessButton->setVisible(offer);
+}
+
+void MainWindow::ShowDeviceAccess()
+{
+    DeviceAccessDialog dialog(CDeviceAccessCheck::ForThisBuild(), this);
+    dialog.exec();
+}
+
+void MainWindow::SetDiscoveryBusy(bool busy)
+{
+    QComboBox* list = mUi.mGlobalDeviceComboBox;
+    if (busy) {
+        list->setCursor(Qt::BusyCursor);
+        list->setToolTip(tr("Looking for devices"));
+    } else {
+        list->unsetCursor();
+        list->setToolTip(QString());
+    }
 }

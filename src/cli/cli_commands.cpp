@@ -60,5 +60,6 @@ QList<CliCommand> CliCommands()
                               "directory)."),
                QStringLiteral("DIR")}},
              RunUpdate},
+            DoctorCommand(),
     };
 }

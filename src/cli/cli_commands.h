@@ -30,6 +30,8 @@ int RunIdentity(CliContext& context);
 int RunRegisters(CliContext& context);
 int RunPlan(CliContext& context);
 int RunUpdate(CliContext& context);
+int RunDoctor(CliContext& context);
+CliCommand DoctorCommand();
 
 // The plan of one connected converter, printed and put into its entry; refused when the update
 // could not run (no release, a missing definition or file).

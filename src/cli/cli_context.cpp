@@ -2,11 +2,41 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <cerrno>
 
 #include <algorithm>
 
 #include "cli_converter.h"
 #include "discovery.h"
+#include "port_refusal.h"
+
+namespace {
+
+// Every port the search could not open, on stderr whatever the options, and for the document.
+void ReportRefusedPorts(CliOutput& out, const std::vector<CPortProbe>& refused, const QStringList& paths)
+{
+    QJsonArray ports;
+    for (const CPortProbe& probe : refused) {
+        const QString reason = PortRefusalReason(probe.openError);
+        if (reason.isEmpty())
+            continue;
+        const QString path = paths.value(probe.port);
+        const QString shown = PortRefusalReason(probe.openError, probe.holder);
+        CliOutput::Error(
+                probe.openError == EACCES || probe.openError == EPERM
+                        ? QStringLiteral("%1: %2 (calvane-cli doctor tells why and how to fix it)").arg(path, shown)
+                        : QStringLiteral("%1: %2").arg(path, shown));
+        ports.append(QJsonObject{{"port", path},
+                                 {"reason", reason},
+                                 {"holder", probe.holder.isEmpty() ? QJsonValue() : QJsonValue(probe.holder)}});
+    }
+    out.SetRefusedPorts(ports);
+}
+
+}  // namespace
 
 bool CliContext::All() const
 {
@@ -49,7 +79,9 @@ QList<CliTarget> CliContext::Targets(const QStringList& ports, int* status, bool
     }
     const QStringList serials = Serials();
     if (all || !serials.isEmpty()) {
-        const QList<CDiscoveredModule> found = DiscoverConverters(probe.Engine(), probe.Serial());
+        std::vector<CPortProbe> refused;
+        const QList<CDiscoveredModule> found = DiscoverConverters(probe.Engine(), probe.Serial(), nullptr, &refused);
+        ReportRefusedPorts(out, refused, paths);
         for (const QString& serial : serials) {
             auto it = std::find_if(found.begin(), found.end(),
                                    [&](const CDiscoveredModule& m) { return m.serialRead && m.serial == serial; });

@@ -6,6 +6,7 @@
 #include "config_block_if.h"
 #include "config_blocks.h"
 #include "module_type.h"
+#include "port_refusal.h"
 
 CliConverter::CliConverter(CTraceLog* trace)
     : mApp(trace),
@@ -59,6 +60,10 @@ bool CliConverter::Connect(int port, const QString& expectedSerial)
     if (!serial.IsOpen()) {
         mConnectResult = CCmdEngine::kResultNotConnected;
         mConnectMessage = QCoreApplication::translate("MainWindow", "No Device");
+        // The window's words, and why, as the port list search says it.
+        const QString reason = PortRefusalReason(serial.LastOpenError(), serial.LastOpenHolder());
+        if (!reason.isEmpty())
+            mConnectMessage += QStringLiteral(" (%1)").arg(reason);
         return false;
     }
     mConnectResult = mEngine.Connect(expectedSerial);

@@ -67,7 +67,10 @@ void CliOutput::Raise(CliExit outcome)
 
 QJsonObject CliOutput::Document(const QString& command) const
 {
-    return QJsonObject{{"command", command}, {"converters", mEntries}, {"result", OutcomeName(mOutcome)}};
+    QJsonObject document{{"command", command}, {"converters", mEntries}, {"result", OutcomeName(mOutcome)}};
+    if (!mRefusedPorts.isEmpty())
+        document["refusedPorts"] = mRefusedPorts;
+    return document;
 }
 
 int CliOutput::Finish(const QString& command) const

@@ -37,11 +37,15 @@ public:
     QJsonObject Document(const QString& command) const;
     // The worst outcome so far.
     CliExit Outcome() const { return mOutcome; }
+    // The ports a search could not open, each {"port", "reason", "holder"}; in the document when
+    // there are any.
+    void SetRefusedPorts(const QJsonArray& ports) { mRefusedPorts = ports; }
 
 private:
     bool mJson;
     QJsonArray mEntries;
     CliExit mOutcome = kExitOk;
+    QJsonArray mRefusedPorts;
 };
 
 // "ok", "failed", "nothing found", "refused"

@@ -229,8 +229,9 @@ CSerialIF* LinuxSerialIF::NewLink() const
     return link;
 }
 
-bool LinuxSerialIF::FailOpen()
+bool LinuxSerialIF::FailOpen(int error)
 {
+    mLastOpenError = error;
     CloseSerialPort();
     return false;
 }
@@ -295,7 +296,7 @@ bool LinuxSerialIF::OpenSerialPort(int index)
     if (::ioctl(mFd, TIOCEXCL) == -1) {
         const int error = errno;
         qWarning("Error setting TIOCEXCL on %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)), error);
-        return FailOpen();
+        return FailOpen(error);
     }
     // The descriptor stays non-blocking: every read waits in poll() for what is left of its
     // time-out, so no driver can hold a read longer than that (VTIME alone could: a line that
@@ -303,7 +304,7 @@ bool LinuxSerialIF::OpenSerialPort(int index)
     if (::tcgetattr(mFd, &mSavedAttributes) == -1) {
         const int error = errno;
         qWarning("Error getting tty attributes %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)), error);
-        return FailOpen();
+        return FailOpen(error);
     }
     mHaveSavedAttributes = true;
 
@@ -323,7 +324,7 @@ bool LinuxSerialIF::OpenSerialPort(int index)
         if (!HoldsAllButParity(mFd, options)) {
             qWarning("Error setting tty attributes %s - %s(%d).", path.constData(), qPrintable(ErrorText(error)),
                      error);
-            return FailOpen();
+            return FailOpen(error);
         }
     }
 

@@ -77,7 +77,7 @@ public:
 private:
     static bool ProbeAll();
     static QStringList PortDirEntries();
-    bool FailOpen();
+    bool FailOpen(int error);
     bool HeldElsewhere(const QByteArray& path);
     bool WaitForRoom(int limitMs) const;
     int WriteStalled(unsigned int written, unsigned int count) const;
