@@ -24,6 +24,101 @@
     </message>
 </context>
 <context>
+    <name>CDeviceAccessCheck</name>
+    <message>
+        <source>You are root: every serial device opens.</source>
+        <translation>Sie sind root: jedes serielle Gerät lässt sich öffnen.</translation>
+    </message>
+    <message>
+        <source>You may open %1.</source>
+        <translation>Sie dürfen %1 öffnen.</translation>
+    </message>
+    <message>
+        <source>%1 is open to its owner only.</source>
+        <translation>%1 ist nur für seinen Eigentümer offen.</translation>
+    </message>
+    <message>
+        <source>You are in the group %1, which owns serial devices.</source>
+        <translation>Sie sind in der Gruppe %1, der die seriellen Geräte gehören.</translation>
+    </message>
+    <message>
+        <source>You are in the group %1 by /etc/group, but this session started before you were added: log out and in again (or start a shell in the group in this terminal).</source>
+        <translation>Laut /etc/group sind Sie in der Gruppe %1, aber diese Sitzung begann, bevor Sie hinzugefügt wurden: melden Sie sich ab und wieder an (oder starten Sie in diesem Terminal eine Shell in der Gruppe).</translation>
+    </message>
+    <message>
+        <source>No converter is attached; the udev rule gives it to the user at the machine&apos;s screen.</source>
+        <translation>Kein Konverter ist angeschlossen; die udev-Regel gibt ihn dem Benutzer am Bildschirm des Rechners.</translation>
+    </message>
+    <message>
+        <source>You (%1) are not in the group %2, which owns serial devices; then log out and in again.</source>
+        <translation>Sie (%1) sind nicht in der Gruppe %2, der die seriellen Geräte gehören; danach ab- und wieder anmelden.</translation>
+    </message>
+    <message>
+        <source>%1 belongs to the group %2 and you (%3) are not in it; then log out and in again.</source>
+        <translation>%1 gehört der Gruppe %2, und Sie (%3) sind nicht darin; danach ab- und wieder anmelden.</translation>
+    </message>
+    <message>
+        <source>This build has no USB ids for the converters, so no udev rule is due; access comes from the group.</source>
+        <translation>Dieser Build kennt keine USB-IDs der Konverter, daher ist keine udev-Regel nötig; der Zugriff kommt von der Gruppe.</translation>
+    </message>
+    <message>
+        <source>No udev rule for the converters&apos; USB ids %1 is installed.</source>
+        <translation>Für die USB-IDs %1 der Konverter ist keine udev-Regel installiert.</translation>
+    </message>
+    <message>
+        <source>%1 is the udev rule for the converters&apos; USB ids %2.</source>
+        <translation>%1 ist die udev-Regel für die USB-IDs %2 der Konverter.</translation>
+    </message>
+    <message>
+        <source>%1 has no ACL for you: the rule gives one only to the user logged in at the machine&apos;s own screen.</source>
+        <translation>%1 hat keine ACL für Sie: die Regel gibt sie nur dem Benutzer, der am Bildschirm des Rechners angemeldet ist.</translation>
+    </message>
+    <message>
+        <source>brltty&apos;s udev rule %1 matches USB serial adapters (%2): brltty may claim the adapter and its port vanish.</source>
+        <translation>Die udev-Regel %1 von brltty passt auf USB-Seriell-Adapter (%2): brltty kann den Adapter belegen, sein Port verschwindet dann.</translation>
+    </message>
+    <message>
+        <source>No brltty udev rule matches USB serial adapters.</source>
+        <translation>Keine udev-Regel von brltty passt auf USB-Seriell-Adapter.</translation>
+    </message>
+    <message>
+        <source>ModemManager is not running.</source>
+        <translation>ModemManager läuft nicht.</translation>
+    </message>
+    <message>
+        <source>ModemManager is running and may probe %1, which lacks ID_MM_DEVICE_IGNORE.</source>
+        <translation>ModemManager läuft und kann %1 abfragen, dem ID_MM_DEVICE_IGNORE fehlt.</translation>
+    </message>
+    <message>
+        <source>ModemManager is running; no converter is attached to check.</source>
+        <translation>ModemManager läuft; kein Konverter ist zum Prüfen angeschlossen.</translation>
+    </message>
+    <message>
+        <source>ModemManager is running and leaves the converters alone.</source>
+        <translation>ModemManager läuft und lässt die Konverter in Ruhe.</translation>
+    </message>
+    <message>
+        <source>No other program holds %1.</source>
+        <translation>Kein anderes Programm belegt %1.</translation>
+    </message>
+    <message>
+        <source>%1 is held by %2: close that program.</source>
+        <translation>%1 ist von %2 belegt: beenden Sie dieses Programm.</translation>
+    </message>
+    <message>
+        <source>The adapter of %1 sends replies on within %2 ms.</source>
+        <translation>Der Adapter von %1 gibt Antworten nach %2 ms weiter.</translation>
+    </message>
+    <message>
+        <source>The adapter of %1 holds short replies for %2 ms (its latency timer): 64-byte blocks lose about half their rate.</source>
+        <translation>Der Adapter von %1 hält kurze Antworten %2 ms zurück (sein Latenz-Timer): 64-Byte-Blöcke verlieren etwa die Hälfte ihrer Rate.</translation>
+    </message>
+    <message>
+        <source>No converter&apos;s serial device is attached: the checks of a device were skipped.</source>
+        <translation>Kein serielles Gerät eines Konverters ist angeschlossen: die Prüfungen eines Geräts entfallen.</translation>
+    </message>
+</context>
+<context>
     <name>CModuleTypeXML</name>
     <message>
         <source>0.1</source>
@@ -32,6 +127,49 @@
     <message>
         <source>unknown</source>
         <translation>unknown</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceAccessDialog</name>
+    <message>
+        <source>Check Device Access</source>
+        <translation>Gerätezugriff prüfen</translation>
+    </message>
+    <message>
+        <source>Why a converter&apos;s serial port may not be usable here, and the command that fixes each problem. calvane-cli doctor prints the same.</source>
+        <translation>Warum der serielle Port eines Konverters hier nicht nutzbar sein könnte, und der Befehl, der jedes Problem behebt. calvane-cli doctor gibt dasselbe aus.</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Prüfung</translation>
+    </message>
+    <message>
+        <source>Finding</source>
+        <translation>Befund</translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation>Befunde</translation>
+    </message>
+    <message>
+        <source>Check &amp;Again</source>
+        <translation>&amp;Erneut prüfen</translation>
+    </message>
+    <message>
+        <source>problem</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>entfällt</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>ok</translation>
+    </message>
+    <message>
+        <source>fix</source>
+        <translation>Abhilfe</translation>
     </message>
 </context>
 <context>
@@ -69,8 +207,8 @@
         <translation>%1 ohne Berechtigung, %2 von einem anderen Programm belegt</translation>
     </message>
     <message>
-        <source>see README</source>
-        <translation>siehe README</translation>
+        <source>Help &gt; Check Device Access..., calvane-cli doctor, /usr/share/doc/brenlo-calvane/README.md</source>
+        <translation>Hilfe &gt; Gerätezugriff prüfen..., calvane-cli doctor, /usr/share/doc/brenlo-calvane/README.md</translation>
     </message>
 </context>
 <context>
@@ -1462,6 +1600,22 @@
     <message>
         <source>The file holds no settings of a %1 module</source>
         <translation>Die Datei enthält keine Einstellungen eines %1-Moduls</translation>
+    </message>
+    <message>
+        <source>Check Device &amp;Access...</source>
+        <translation>&amp;Gerätezugriff prüfen...</translation>
+    </message>
+    <message>
+        <source>Find out why a converter&apos;s serial port cannot be used, and how to fix it</source>
+        <translation>Herausfinden, warum der serielle Port eines Konverters nicht nutzbar ist, und wie es sich beheben lässt</translation>
+    </message>
+    <message>
+        <source>Check Device Access...</source>
+        <translation>Gerätezugriff prüfen...</translation>
+    </message>
+    <message>
+        <source>Looking for devices</source>
+        <translation>Suche Geräte</translation>
     </message>
 </context>
 <context>
