@@ -115,6 +115,10 @@ private slots:
         for (const char* key :
              {"TAG+=\"uaccess\"", "GROUP=\"dialout\"", "MODE=\"0660\"", "ENV{ID_MM_DEVICE_IGNORE}=\"1\""})
             QVERIFY2(text.contains(QString::fromLatin1(key)), key);
+        // The latency timer sits on the adapter's serial port device, the tty's parent.
+        QVERIFY2(text.contains("SUBSYSTEM==\"usb-serial\", DRIVER==\"ftdi_sio\", " + match.section(", TAG", 0, 0) +
+                               ", ATTR{latency_timer}=\"1\""),
+                 qPrintable(text));
         // uaccess only acts on rules read before 73-seat-late.rules.
         QVERIFY(QFileInfo(rule).fileName() < QString("73-seat-late.rules"));
     }

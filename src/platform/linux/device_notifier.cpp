@@ -200,7 +200,7 @@ bool DeviceNotifier::StartUdev()
 {
     mUdev = udev_new();
     if (!mUdev) {
-        Print("DeviceNotifier::Install error: could not retrieve mater port\n");
+        Print("DeviceNotifier::Install error: could not open the udev monitor\n");
         return false;
     }
     // Without udevd libudev hands out a monitor that never speaks, which is what we want there.
@@ -348,7 +348,6 @@ void DeviceNotifier::DeviceRemoved(const QString& key)
         return;
     const unsigned int service = it.value();
     mInterestByKey.erase(it);
-    mInterestList.removeAll(service);
     DeviceChangedCallback(this, service, kServiceIsTerminatedMessage, nullptr);
 }
 
@@ -369,13 +368,11 @@ unsigned int DeviceNotifier::AddInterestNotification(const MatchedDevice& device
         return it.value();
     const unsigned int service = mNextInterest++;
     mInterestByKey.insert(device.key, service);
-    mInterestList.append(service);
     return service;
 }
 
 void DeviceNotifier::Uninstall()
 {
-    mInterestList.clear();
     mInterestByKey.clear();
     ReleaseSources();
     mDirectoryEntries.clear();

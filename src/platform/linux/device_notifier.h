@@ -113,8 +113,7 @@ private:
     QFileSystemWatcher* mDirectoryWatcher = nullptr;
     std::unique_ptr<DeviceMatching> mMatching;  // kept while installed
     QMap<QString, QString> mDirectoryEntries;  // entry paths as last seen, with identities
-    QList<unsigned int> mInterestList;  // handles to release at uninstallation
-    QMap<QString, unsigned int> mInterestByKey;
+    QMap<QString, unsigned int> mInterestByKey;  // the interest handle of each arrived device
     unsigned int mNextInterest = 1;
     int mDispatchDepth = 0;  // > 0 while a source's signal is handled
 };
