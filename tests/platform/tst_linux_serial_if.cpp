@@ -484,21 +484,17 @@ void TestLinuxSerialIF::readEndsByItsDeadline()
 
 void TestLinuxSerialIF::portHeldElsewhereIsLeftAlone_data()
 {
-    QTest::addColumn<bool>("lock");
     QTest::addColumn<bool>("exclusive");
-    QTest::newRow("flock") << true << false;
-    // Root passes TIOCEXCL; asking for it tells that another program claimed the line.
-    QTest::newRow("TIOCEXCL only") << false << true;
+    QTest::newRow("locked") << false;
+    // Root passes TIOCEXCL: the lock is what keeps it out.
+    QTest::newRow("locked and claimed") << true;
 }
 
 // Two programs on one converter: the second neither sets the line nor sends a byte, and says
 // who holds it.
 void TestLinuxSerialIF::portHeldElsewhereIsLeftAlone()
 {
-    QFETCH(bool, lock);
     QFETCH(bool, exclusive);
-    if (exclusive && ::geteuid() != 0)
-        QSKIP("exclusive use turns every other user away before the open returns");
     MakeCooked(*mPeer);
     const QByteArray slave = QFile::encodeName(mPeer->slave);
     int ready[2];
@@ -508,8 +504,7 @@ void TestLinuxSerialIF::portHeldElsewhereIsLeftAlone()
     QVERIFY(holder >= 0);
     if (holder == 0) {
         const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        const bool held =
-                fd >= 0 && (!lock || ::flock(fd, LOCK_EX | LOCK_NB) == 0) && (!exclusive || ::ioctl(fd, TIOCEXCL) == 0);
+        const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && (!exclusive || ::ioctl(fd, TIOCEXCL) == 0);
         (void)::write(ready[1], held ? "1" : "0", 1);
         char byte;
         (void)::read(finish[0], &byte, 1);
@@ -526,7 +521,10 @@ void TestLinuxSerialIF::portHeldElsewhereIsLeftAlone()
     QVERIFY(!mPort->OpenSerialPort(0));
     QVERIFY(!mPort->IsOpen());
     QCOMPARE(mPort->LastOpenError(), EBUSY);
-    QVERIFY2(mPort->LastOpenHolder().endsWith(QString("(PID %1)").arg(holder)), qPrintable(mPort->LastOpenHolder()));
+    // The lock's holder alone, not the test that keeps the terminal open as well.
+    QVERIFY2(mPort->LastOpenHolder().endsWith(QString(" (PID %1)").arg(holder)) &&
+                     !mPort->LastOpenHolder().contains(','),
+             qPrintable(mPort->LastOpenHolder()));
     // The holder's line settings are as it left them, and nothing was sent.
     QVERIFY(mPeer->Attributes().c_lflag & ICANON);
     const int flags = ::fcntl(mPeer->master, F_GETFL);

@@ -550,7 +550,9 @@ QList<CAccessFinding> CDeviceAccessCheck::CheckHolders(const QList<Device>& devi
         CAccessFinding finding;
         finding.check = QStringLiteral("holder");
         finding.device = device.node;
-        const QList<CPortHolder> holders = FindPortHolders(Path(device.node), mSettings.root);
+        QList<CPortHolder> holders = FindLockHolders(Path(device.node), mSettings.root);
+        if (holders.isEmpty())
+            holders = FindPortHolders(Path(device.node), mSettings.root);
         if (holders.isEmpty()) {
             finding.finding = tr("No other program holds %1.").arg(device.node);
         } else {

@@ -54,6 +54,13 @@ bool Is8250WithoutUart(const char* node)
     return unknown;
 }
 
+// The program that holds the lock, else every process that has the device open.
+QList<CPortHolder> HoldersOf(const QString& device)
+{
+    const QList<CPortHolder> locking = FindLockHolders(device);
+    return locking.isEmpty() ? FindPortHolders(device) : locking;
+}
+
 // glibc reads the attributes back after setting them and reports EINVAL when the parity
 // enable did not take while the rest of the control flags stayed as they were. A
 // pseudo-terminal never holds parity, so whether that is reported depended on what the last
@@ -238,28 +245,14 @@ bool LinuxSerialIF::FailOpen(int error)
 
 bool LinuxSerialIF::HeldElsewhere(const QByteArray& path)
 {
-    // Root passes TIOCEXCL, so another program's exclusive use is asked for, not tried; and a
-    // lock is what binds root too. Nothing has been set or sent yet, and the descriptor is
-    // closed without touching the line.
-    // The flag outlives a holder that was killed while a pseudo-terminal's master stays open,
-    // so it counts only while another process has the device open.
-    QList<CPortHolder> holders;
-    int exclusive = 0;
-    if (::ioctl(mFd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
-        for (const CPortHolder& holder : FindPortHolders(QFile::decodeName(path)))
-            if (holder.pid != ::getpid())
-                holders.append(holder);
-    }
-    const bool claimed = !holders.isEmpty();
-    const bool locked = !claimed && ::flock(mFd, LOCK_EX | LOCK_NB) == -1 && errno == EWOULDBLOCK;
-    if (!claimed && !locked)
+    // Root passes TIOCEXCL; a lock is what binds root too. Nothing has been set or sent yet,
+    // and the descriptor is closed without touching the line.
+    if (::flock(mFd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
         return false;
     ::close(mFd);
     mFd = -1;
     mLastOpenError = EBUSY;
-    if (locked)
-        holders = FindPortHolders(QFile::decodeName(path));
-    mLastOpenHolder = DescribeHolders(holders);
+    mLastOpenHolder = DescribeHolders(HoldersOf(QFile::decodeName(path)));
     qWarning("Could not open %s - in use by another program%s%s.", path.constData(),
              mLastOpenHolder.isEmpty() ? "" : ": ", qPrintable(mLastOpenHolder));
     return true;
@@ -283,6 +276,8 @@ bool LinuxSerialIF::OpenSerialPort(int index)
     if (mFd < 0) {
         mFd = -1;
         mLastOpenError = errno;
+        if (mLastOpenError == EBUSY)
+            mLastOpenHolder = DescribeHolders(HoldersOf(QFile::decodeName(path)));
         // The two a user can do something about: the device's permissions, or the program
         // that holds it. A link of a rebooting converter that points nowhere is no news.
         if (mLastOpenError == EACCES || mLastOpenError == EPERM || mLastOpenError == EBUSY)

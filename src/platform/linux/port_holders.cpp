@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -60,6 +61,32 @@ QList<CPortHolder> FindPortHolders(const QString& device, const QString& root)
                 break;
             }
         }
+    }
+    return holders;
+}
+
+QList<CPortHolder> FindLockHolders(const QString& device, const QString& root)
+{
+    QList<CPortHolder> holders;
+    struct stat info;
+    if (::stat(QFile::encodeName(device).constData(), &info) != 0)
+        return holders;
+    // "1: FLOCK  ADVISORY  WRITE 3988 00:19:5 0 EOF": the file as major:minor (hex) of its file
+    // system and its inode.
+    const QString file = QStringLiteral("%1:%2:%3")
+                                 .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+                                 .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+                                 .arg(quint64(info.st_ino));
+    const QDir proc(QDir(root).filePath(QStringLiteral("proc")));
+    QFile locks(proc.filePath(QStringLiteral("locks")));
+    if (!locks.open(QIODevice::ReadOnly))
+        return holders;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QStringList fields = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
+        if (fields.size() < 6 || fields.at(1) != QLatin1String("FLOCK") || fields.at(5) != file)
+            continue;
+        const int pid = fields.at(4).toInt();
+        holders.append({pid, ReadFirstLine(proc.filePath(QStringLiteral("%1/comm").arg(pid)))});
     }
     return holders;
 }

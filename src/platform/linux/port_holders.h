@@ -16,6 +16,10 @@ struct CPortHolder
 // tree. Processes whose descriptors we may not read are missed, not reported.
 QList<CPortHolder> FindPortHolders(const QString& device, const QString& root = QStringLiteral("/"));
 
+// The processes that hold a flock on the device node, from root's /proc/locks: exactly the
+// program that keeps it, where the descriptors above may show others that only have it open.
+QList<CPortHolder> FindLockHolders(const QString& device, const QString& root = QStringLiteral("/"));
+
 // "minicom (PID 4242)", or empty when nobody is known.
 QString DescribeHolders(const QList<CPortHolder>& holders);
 
