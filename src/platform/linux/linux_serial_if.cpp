@@ -225,7 +225,7 @@ void LinuxSerialIF::QuerySerialPorts()
 {
     mPorts.clear();
     if (qgetenv("CALVANE_SYSTEM_PORTS") != "0")
-        mPorts = SystemPorts(BuildFilter());
+        mPorts = SystemPorts(mOwnFilter ? mFilter : BuildFilter());
     mPorts += PortDirEntries();
 }
 
@@ -233,6 +233,8 @@ CSerialIF* LinuxSerialIF::NewLink() const
 {
     LinuxSerialIF* link = new LinuxSerialIF;
     link->mPorts = mPorts;
+    link->mFilter = mFilter;
+    link->mOwnFilter = mOwnFilter;
     return link;
 }
 

@@ -73,6 +73,13 @@ public:
     static PortFilter BuildFilter();
     // The machine's serial devices the filter lets through, naturally sorted.
     static QStringList SystemPorts(const PortFilter& filter);
+    // Queries from now on use this filter instead of the build's: for a test bed whose devices
+    // carry ids this build was not made for.
+    void SetPortFilter(const PortFilter& filter)
+    {
+        mFilter = filter;
+        mOwnFilter = true;
+    }
 
 private:
     static bool ProbeAll();
@@ -89,6 +96,8 @@ private:
     bool mHaveSavedAttributes;
     int mLastOpenError = 0;
     QString mLastOpenHolder;
+    PortFilter mFilter;
+    bool mOwnFilter = false;
     QStringList mPorts;
 };
 
