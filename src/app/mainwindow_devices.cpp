@@ -242,7 +242,7 @@ void MainWindow::InstallDeviceAccessButton()
 
 void MainWindow::OfferDeviceAccess(bool offer)
 {
-    if (!mDeviceAccessButton || mDeviceAccessButton->isVisible() == offer)
+    if (!mDeviceAccessButton || mDeviceAccessButton->isHidden() != offer)
         return;
     QRect line = mUi.mGlobalStatusLabel->geometry();
     const int room = kAccessButtonWidth + kAccessButtonGap;

@@ -1,7 +1,11 @@
 #include <atomic>
 
+#include <cerrno>
+
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QThread>
@@ -9,6 +13,40 @@
 #include "cmd_engine.h"
 #include "test_env.h"
 #include "window_test_support.h"
+
+namespace {
+
+// A port the user may not open, while denied is set.
+class DeniedSerialIF : public CSerialIF
+{
+public:
+    explicit DeniedSerialIF(CSerialIF& inner)
+        : mInner(inner)
+    {}
+    std::atomic<bool> denied{true};
+
+    void QuerySerialPorts() override { mInner.QuerySerialPorts(); }
+    bool OpenSerialPort(int index) override
+    {
+        // The inner link is asked all the same: it may be the one that holds the pass.
+        const bool opened = mInner.OpenSerialPort(index);
+        if (denied)
+            mInner.CloseSerialPort();
+        return opened && !denied;
+    }
+    int CloseSerialPort() override { return mInner.CloseSerialPort(); }
+    bool IsOpen() const override { return !denied && mInner.IsOpen(); }
+    int GetSerialPortCount() const override { return mInner.GetSerialPortCount(); }
+    int StreamIn(unsigned char* buffer, unsigned int count) override { return mInner.StreamIn(buffer, count); }
+    int StreamOut(const unsigned char* buffer, unsigned int count) override { return mInner.StreamOut(buffer, count); }
+    int FlushInput() override { return mInner.FlushInput(); }
+    int LastOpenError() const override { return denied ? EACCES : 0; }
+
+private:
+    CSerialIF& mInner;
+};
+
+}  // namespace
 
 // Discovery, the device list and the connection, on simulated converters.
 class TestMainWindowDevices : public QObject
@@ -217,6 +255,39 @@ private slots:
         QVERIFY(WaitForDiscovery(window));
         QVERIFY(!window.GetDiscoverThread().isRunning());
         QCOMPARE(StatusLog::Count("Looking for devices"), 2);
+        QCOMPARE(StatusText(&window), QString("Connected to module"));
+    }
+
+    // While a pass runs the device list says so; after a pass that could not open a port the
+    // device-access check is offered beside the status line, and no longer once every port opens.
+    void busyWhileLookingAndAccessOffered()
+    {
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("kov3g") >= 0);
+        HeldSerialIF held(sim);
+        DeniedSerialIF denied(held);
+        TestWindow window(&denied);
+        QTRY_VERIFY_WITH_TIMEOUT(held.opens >= 1, 10000);
+        QComboBox* list = window.findChild<QComboBox*>("mGlobalDeviceComboBox");
+        QPushButton* offer = window.findChild<QPushButton*>("mDeviceAccessButton");
+        QVERIFY(list && offer);
+        QCOMPARE(list->cursor().shape(), Qt::BusyCursor);
+        QVERIFY(offer->isHidden());
+
+        held.Release();
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(list->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!offer->isHidden());
+        QVERIFY(StatusText(&window).startsWith("No Brenlo Converter Devices found (1 serial device could not be "
+                                               "opened: permission denied - Help > Check Device Access..."));
+        QAction* check = window.findChild<QAction*>("mDeviceAccessAct");
+        QVERIFY(check);
+        QCOMPARE(check->text(), QString("Check Device &Access..."));
+
+        denied.denied = false;
+        window.Refresh();
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(offer->isHidden());
         QCOMPARE(StatusText(&window), QString("Connected to module"));
     }
 

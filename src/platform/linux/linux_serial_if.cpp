@@ -54,11 +54,18 @@ bool Is8250WithoutUart(const char* node)
     return unknown;
 }
 
-// The program that holds the lock, else every process that has the device open.
+// The program that holds the lock, else every other process that has the device open (the
+// port that was refused is not open here).
 QList<CPortHolder> HoldersOf(const QString& device)
 {
     const QList<CPortHolder> locking = FindLockHolders(device);
-    return locking.isEmpty() ? FindPortHolders(device) : locking;
+    if (!locking.isEmpty())
+        return locking;
+    QList<CPortHolder> others;
+    for (const CPortHolder& holder : FindPortHolders(device))
+        if (holder.pid != ::getpid())
+            others.append(holder);
+    return others;
 }
 
 // glibc reads the attributes back after setting them and reports EINVAL when the parity
