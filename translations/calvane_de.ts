@@ -50,14 +50,6 @@
         <translation>Kein Konverter ist angeschlossen; die udev-Regel gibt ihn dem Benutzer am Bildschirm des Rechners.</translation>
     </message>
     <message>
-        <source>You (%1) are not in the group %2, which owns serial devices; then log out and in again.</source>
-        <translation>Sie (%1) sind nicht in der Gruppe %2, der die seriellen Geräte gehören; danach ab- und wieder anmelden.</translation>
-    </message>
-    <message>
-        <source>%1 belongs to the group %2 and you (%3) are not in it; then log out and in again.</source>
-        <translation>%1 gehört der Gruppe %2, und Sie (%3) sind nicht darin; danach ab- und wieder anmelden.</translation>
-    </message>
-    <message>
         <source>This build has no USB ids for the converters, so no udev rule is due; access comes from the group.</source>
         <translation>Dieser Build kennt keine USB-IDs der Konverter, daher ist keine udev-Regel nötig; der Zugriff kommt von der Gruppe.</translation>
     </message>
@@ -116,6 +108,14 @@
     <message>
         <source>No converter&apos;s serial device is attached: the checks of a device were skipped.</source>
         <translation>Kein serielles Gerät eines Konverters ist angeschlossen: die Prüfungen eines Geräts entfallen.</translation>
+    </message>
+    <message>
+        <source>You (%1) are not in the group %2, which owns serial devices: add yourself, then log out and in again.</source>
+        <translation>Sie (%1) sind nicht in der Gruppe %2, der die seriellen Geräte gehören: fügen Sie sich hinzu, dann ab- und wieder anmelden.</translation>
+    </message>
+    <message>
+        <source>%1 belongs to the group %2 and you (%3) are not in it: add yourself, then log out and in again.</source>
+        <translation>%1 gehört der Gruppe %2, und Sie (%3) sind nicht darin: fügen Sie sich hinzu, dann ab- und wieder anmelden.</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,10 @@
 // it must give; the clean machine gives none.
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -11,6 +15,7 @@
 #include <cstring>
 
 #include "device_access_check.h"
+#include "test_env.h"
 
 namespace {
 
@@ -149,6 +154,8 @@ private slots:
     void findingPerCondition();
     void candidatesAreTheConvertersUsbPorts_data();
     void candidatesAreTheConvertersUsbPorts();
+    void doctorOnThePreparedTree_data();
+    void doctorOnThePreparedTree();
 };
 
 void TestDeviceAccessCheck::findingPerCondition_data()
@@ -267,6 +274,48 @@ void TestDeviceAccessCheck::candidatesAreTheConvertersUsbPorts()
     QCOMPARE(check.Devices(), devices);
     const QList<CAccessFinding> findings = check.Run();
     QCOMPARE(CDeviceAccessCheck::StatusName(Find(findings, "udev-rule")->status), ruleStatus);
+}
+
+void TestDeviceAccessCheck::doctorOnThePreparedTree_data()
+{
+    QTest::addColumn<int>("conditions");  // -1: no tree at all
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("problem");  // the check that must report one
+    QTest::newRow("clean") << int(kClean) << 0 << "";
+    QTest::newRow("held") << int(kHeld) << 1 << "holder";
+    QTest::newRow("no such tree") << -1 << 2 << "";
+}
+
+// calvane-cli doctor --json: the document scripts read, and its exit status.
+void TestDeviceAccessCheck::doctorOnThePreparedTree()
+{
+    QFETCH(int, conditions);
+    QFETCH(int, exit);
+    QFETCH(QString, problem);
+    if (::geteuid() != 0)
+        QSKIP("the prepared device node must belong to the group dialout (gid 20), which needs root");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    if (conditions >= 0)
+        QVERIFY(Prepare(root.path(), Conditions(Condition(conditions))));
+    QProcess doctor;
+    doctor.start(BinDir() + "/calvane-cli",
+                 {"doctor", "--json", "--root", conditions >= 0 ? root.path() : root.filePath("missing")});
+    QVERIFY(doctor.waitForFinished(30000));
+    QCOMPARE(doctor.exitCode(), exit);
+    const QJsonObject document = QJsonDocument::fromJson(doctor.readAllStandardOutput()).object();
+    QCOMPARE(document["schemaVersion"].toInt(), 1);
+    if (conditions < 0) {
+        QCOMPARE(document["error"]["code"].toString(), QString("bad-root"));
+        QCOMPARE(document["error"]["exitStatus"].toInt(), 2);
+        return;
+    }
+    QCOMPARE(document["devices"].toArray(), QJsonArray{"/dev/ttyUSB0"});
+    QStringList problems;
+    for (const QJsonValue& check : document["checks"].toArray())
+        if (check["status"].toString() == "problem")
+            problems << check["check"].toString();
+    QCOMPARE(problems, problem.isEmpty() ? QStringList() : QStringList{problem});
 }
 
 QTEST_GUILESS_MAIN(TestDeviceAccessCheck)

@@ -399,11 +399,12 @@ CAccessFinding CDeviceAccessCheck::CheckGroup(const Identity& me, const Device* 
         return finding;
     }
     finding.status = CAccessFinding::kProblem;
-    finding.finding = any ? tr("You (%1) are not in the group %2, which owns serial devices; then log out and in "
-                               "again.")
-                                      .arg(me.user, group)
-                          : tr("%1 belongs to the group %2 and you (%3) are not in it; then log out and in again.")
-                                      .arg(device->node, group, me.user);
+    finding.finding =
+            any ? tr("You (%1) are not in the group %2, which owns serial devices: add yourself, then "
+                     "log out and in again.")
+                            .arg(me.user, group)
+                : tr("%1 belongs to the group %2 and you (%3) are not in it: add yourself, then log out and in again.")
+                            .arg(device->node, group, me.user);
     finding.fix = QStringLiteral("sudo usermod -aG %1 %2").arg(group, me.user);
     return finding;
 }
