@@ -72,7 +72,7 @@ package: deps
 
 # Builds twice, in two places at two times, and compares the packages byte for byte.
 reproducible: deps
-	tools/check-reproducible.sh
+	JOBS=$(JOBS) tools/check-reproducible.sh
 
 # The README's screenshots (docs/images), from the real program against the simulator under Xvfb.
 screenshots: build

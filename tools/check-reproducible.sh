@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds the Debian packages of one commit twice, in two different directories and at two
-# different times, without the compiler cache, and compares them byte for byte:
+# Builds the Debian packages of one commit twice, in two different directories, at two different
+# times and with two umasks, without the compiler cache, and compares them byte for byte:
 #   tools/check-reproducible.sh [COMMIT]      (default HEAD; JOBS=N jobs per build)
 # Prints each package's SHA-256 from both builds; exits 1 when any package differs.
 set -e
@@ -16,7 +16,8 @@ FIRST="$WORK/first"
 SECOND="$WORK/second/at/another/depth"
 "$TOP/tools/build-packages.sh" "$FIRST" "$COMMIT" > "$WORK/first.log" 2>&1 ||
     { tail -50 "$WORK/first.log"; exit 1; }
-"$TOP/tools/build-packages.sh" "$SECOND" "$COMMIT" > "$WORK/second.log" 2>&1 ||
+# The second with another umask, as a user with a group of their own has.
+(umask 0002 && "$TOP/tools/build-packages.sh" "$SECOND" "$COMMIT") > "$WORK/second.log" 2>&1 ||
     { tail -50 "$WORK/second.log"; exit 1; }
 
 (cd "$FIRST" && sha256sum -- *.deb) > "$WORK/first.sha256"
