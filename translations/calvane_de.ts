@@ -1252,8 +1252,8 @@
         <translation>&amp;Hilfe</translation>
     </message>
     <message>
-        <source>&lt;p&gt;&lt;b&gt;Brenlo Calvane 2.0&lt;/b&gt; &lt;p&gt;This application updates and controls Brenlo converter productucts. Requires a USB connection.</source>
-        <translation>&lt;p&gt;&lt;b&gt;Brenlo Calvane 2.0&lt;/b&gt; &lt;p&gt;Dieses Programm aktualisiert und steuert Brenlo-Konverter. Es braucht eine USB-Verbindung.</translation>
+        <source>&lt;p&gt;&lt;b&gt;Brenlo Calvane %1&lt;/b&gt; &lt;p&gt;This application updates and controls Brenlo converter productucts. Requires a USB connection.</source>
+        <translation>&lt;p&gt;&lt;b&gt;Brenlo Calvane %1&lt;/b&gt; &lt;p&gt;Dieses Programm aktualisiert und steuert Brenlo-Konverter. Es braucht eine USB-Verbindung.</translation>
     </message>
     <message>
         <source>Firmware update in progress - please wait.</source>

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include "about_text.h"
 #include "assembly.h"
 #include "cmd_engine.h"
 #include "config_block_if.h"
@@ -366,10 +367,7 @@ bool MainWindow::About()
 
 void MainWindow::ShowAboutBox()
 {
-    QMessageBox::information(this, tr("QMessageBox::question()"),
-                             tr("<p><b>Brenlo Calvane 2.0</b> <p>This application updates and controls Brenlo "
-                                "converter productucts. Requires a USB connection."),
-                             QMessageBox::Ok);
+    QMessageBox::information(this, tr("QMessageBox::question()"), AboutBoxText(), QMessageBox::Ok);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
