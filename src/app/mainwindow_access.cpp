@@ -61,7 +61,8 @@ void MainWindow::InitAccessibility()
     const QList<PaneTabs> panes{PaneTabs::Of(mKov3dUi), PaneTabs::Of(mTolkUi), PaneTabs::Of(mKovUi),
                                 PaneTabs::Of(mUnknownUi)};
     for (const PaneTabs& t : panes) {
-        t.tabs->tabBar()->setAccessibleName(tr("Converter tabs"));
+        t.tabs->setAccessibleName(tr("Converter tabs"));
+        t.tabs->tabBar()->setAccessibleName(t.tabs->accessibleName());
         // Three rows have a "Set" and a "Recall" each: the row's caption tells them apart.
         const struct
         {
