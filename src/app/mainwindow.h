@@ -35,6 +35,8 @@ class QPushButton;
 class QThread;
 class QTimer;
 
+class StatusArea;
+
 class CAssemblies;
 class CAssembly;
 class CCmdEngine;
@@ -387,6 +389,30 @@ private:
     void UpdateDviOutPictureTolk(const CTolk& tolk, const TolkStatusReading& r);
     void UpdateHdmiOutPictureTolk(const CTolk& tolk, const TolkStatusReading& r);
     void UpdateLedTolk(const TolkStatusReading& r);
+
+    // ---- keyboard, screen reader and palette (mainwindow_access.cpp) ----
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Names from captions, the focus chain, the picture's areas and the palette's colours.
+    void InitAccessibility();
+    void InitFocusChain();
+    void InitStatusAreas();
+    // The shown pane's areas of the picture, after its labels have changed.
+    void RefreshStatusAreas();
+    // A status label's text and its colour by the colour rule.
+    void ShowStatus(QLabel* label, const QString& text, bool active, bool isAuto);
+    // The LED's picture, and its state in words.
+    void SetLedPicture(QLabel* led, const QString& picture);
+    // Follows a change between a light and a dark palette.
+    void FollowPalette();
+    bool mDarkPalette = false;
+    QList<StatusArea*> mKovStatusAreas;
+    QList<StatusArea*> mKov3dStatusAreas;
+    QList<StatusArea*> mTolkStatusAreas;
+    QList<StatusArea*> mUnknownStatusAreas;
+    QAction* mQuitAct = nullptr;
 
     // ---- Update chain ----
     // The workers' shared state is mUpdate and the two serial numbers. Device notices that come
