@@ -150,6 +150,17 @@ void MainWindow::CreateMenus()
     mRefreshAct->setStatusTip(tr("Refresh device list"));
     connect(mRefreshAct, &QAction::triggered, this, &MainWindow::Refresh);
 
+    // As the close box: refused while an update runs (closeEvent).
+    mQuitAct = new QAction(tr("&Quit"), this);
+    // A session without a desktop theme (offscreen, a bare X server) has no standard binding;
+    // the desktops' Ctrl+Q is meant there too.
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quitKeys.isEmpty())
+        quitKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mQuitAct->setShortcuts(quitKeys);
+    mQuitAct->setStatusTip(tr("Close the window and quit"));
+    connect(mQuitAct, &QAction::triggered, this, &MainWindow::close);
+
     mCutAct = new QAction(tr("Cu&t"), this);
     mCutAct->setShortcuts(QKeySequence::Cut);
     mCutAct->setStatusTip(tr("Cut the current selection's contents to the clipboard"));
@@ -191,6 +202,8 @@ void MainWindow::CreateMenus()
     mFileMenu->addAction(mRevertAct);
     mFileMenu->addSeparator();
     mFileMenu->addAction(mRefreshAct);
+    mFileMenu->addSeparator();
+    mFileMenu->addAction(mQuitAct);
 
     mEditMenu = menuBar()->addMenu(tr("&Edit"));
     mEditMenu->addAction(mCutAct);
@@ -306,6 +319,7 @@ void MainWindow::InitUi()
         InitPokeUi();
 
     UpdateUserRunModeUi();
+    InitAccessibility();
 }
 
 void MainWindow::UpdateUserRunModeUi()
@@ -457,6 +471,7 @@ void MainWindow::UpdateStatusUi()
         switch (NoteStatusRead(result)) {
         case kStatusSilent:
             HideSilentStatus();
+            RefreshStatusAreas();
             return;
         case kStatusBack:
             // Read the configuration again too: it was taken as invalid while nothing answered.
@@ -479,6 +494,7 @@ void MainWindow::UpdateStatusUi()
     default:
         break;
     }
+    RefreshStatusAreas();
     if (sUserRunMode > 2 && mUi.mAutoUpdateCheckBox->isChecked())
         UpdateStatusPokeUi();
 }
@@ -525,16 +541,6 @@ void MainWindow::SetErrorMessage(QString message)
 {
     mLastErrorMessage = message;
     PostAppStatusMessage(message);
-}
-
-void MainWindow::SetStatusColor(QLabel* label, bool active, bool isAuto)
-{
-    if (!isAuto)
-        label->setStyleSheet("color: black");
-    else if (active)
-        label->setStyleSheet("color: rgb(0,0,220)");
-    else
-        label->setStyleSheet("color: rgb(153,0,0)");
 }
 
 void MainWindow::PositionToRightOfText(const QLabel* reference, QLabel* label, int gap)

@@ -92,8 +92,8 @@ private slots:
         QStringList fileEntries;
         for (QAction* action : window.menuBar()->actions().first()->menu()->actions())
             fileEntries.append(action->isSeparator() ? QString("|") : action->text());
-        QCOMPARE(fileEntries,
-                 (QStringList{"&Open...", "|", "&Close", "&Save", "&Revert to Factory Settings", "|", "&Refresh"}));
+        QCOMPARE(fileEntries, (QStringList{"&Open...", "|", "&Close", "&Save", "&Revert to Factory Settings", "|",
+                                           "&Refresh", "|", "&Quit"}));
     }
 
     // The Mode menu changes what the window shows, and the choice survives a restart.
