@@ -141,7 +141,7 @@ void MainWindow::CreateMenus()
     mSaveAct->setStatusTip(tr("Save device settings to file"));
     connect(mSaveAct, &QAction::triggered, this, &MainWindow::Save);
 
-    mRevertAct = new QAction(tr("&Revert to Factory Settings"), this);
+    mRevertAct = new QAction(tr("Revert to &Factory Settings"), this);
     connect(mRevertAct, &QAction::triggered, this, &MainWindow::Revert);
 
     mRefreshAct = new QAction(tr("&Refresh"), this);
@@ -296,6 +296,11 @@ void MainWindow::InitUi()
     mUnknownUi.setupUi(mUi.mUnknownWidget);
     InitUnknownUi();
 
+    // Converters' names, serial and board numbers and file names reach these labels; none of
+    // them is ever markup.
+    for (QLabel* label : central->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+
     // The form's own font size is kept beside the dark red.
     mUi.mGlobalOfflineStatusLabel->setStyleSheet(mUi.mGlobalOfflineStatusLabel->styleSheet() +
                                                  QStringLiteral(" color: rgb(153,0,0)"));
@@ -449,6 +454,8 @@ void MainWindow::UpdateUi()
         UpdateUnknownUi();
         break;
     }
+    if (mConfigValid)
+        NoteReadSettings();
     UpdateStatusUi();
 }
 
@@ -580,6 +587,7 @@ void MainWindow::PostUpdateProgressMessage(QString message, int)
         QMutexLocker lock(&mUpdateMessageMutex);
         label->setText(message);
     }
+    ShowUpdateFailureExplanation(label, message);
     // Followed like the status line by a supervising process and the update tests.
     qInfo().noquote() << "update:" << message;
 }

@@ -154,7 +154,9 @@ int CUpdateSequence::CountCandidates(unsigned int* count) const
             const CLookupTableData* table = fpga->GetLUT(tableId);
             if (!table) {
                 mObserver.PostErrorMessage(
-                        QString("The definition for LUT id=%1 does not exist; Udpate failed.").arg(tableId));
+                        QCoreApplication::translate("MainWindow",
+                                                    "The definition for LUT id=%1 does not exist; Udpate failed.")
+                                .arg(tableId));
                 return kUpdateNoLUTDefinition;
             }
             if (due || !(table->mRevision == assembly->GetLUTVersion(fpgaId, tableId)))

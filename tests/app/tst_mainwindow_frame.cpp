@@ -91,7 +91,7 @@ private slots:
         for (QAction* action : window.menuBar()->actions().first()->menu()->actions())
             fileEntries.append(action->isSeparator() ? QString("|") : action->text());
         QCOMPARE(fileEntries,
-                 (QStringList{"&Open...", "|", "&Close", "&Save", "&Revert to Factory Settings", "|", "&Refresh"}));
+                 (QStringList{"&Open...", "|", "&Close", "&Save", "Revert to &Factory Settings", "|", "&Refresh"}));
     }
 
     // The Mode menu changes what the window shows, and the choice survives a restart.
@@ -285,9 +285,10 @@ private slots:
         QVERIFY(WaitForDiscovery(window));
         QVERIFY(window.About());
         QCOMPARE(window.aboutShown, 1);
+        // Messages carry converters' and files' names: shown as they are, never as markup.
         window.PostAppStatusMessage("<b>bold</b> news");
         QCOMPARE(StatusText(&window), QString("<b>bold</b> news"));
-        QCOMPARE(window.findChild<QLabel*>("mGlobalStatusLabel")->textFormat(), Qt::AutoText);
+        QCOMPARE(window.findChild<QLabel*>("mGlobalStatusLabel")->textFormat(), Qt::PlainText);
     }
 
     // A position saved with a monitor that has since gone must not open the window out of reach.

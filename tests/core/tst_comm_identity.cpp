@@ -204,8 +204,11 @@ void TestCommIdentity::textWrites_data()
             << 1 << "ABCDEFGHIJKL" << H("98 00 0B 41 42 43 44 45 46 47 48");
     QTest::newRow("board number cut to 9") << 2 << "BA-KOV3G-200" << H("9A 00 0C 42 41 2D 4B 4F 56 33 47 2D");
     QTest::newRow("empty serial is all zero") << 0 << "" << H("9C 00 0B 00 00 00 00 00 00 00 00");
-    // The width counts UTF-8 bytes, not characters.
-    QTest::newRow("name in UTF-8 bytes") << 1 << QString::fromUtf8("Kö€") << H("98 00 0B 4B C3 B6 E2 82 AC 00 00");
+    // One byte a character, as the field is read; what one byte cannot hold never goes out as
+    // several bytes.
+    QTest::newRow("name in Latin-1 bytes") << 1 << QString::fromUtf8("Kö€") << H("98 00 0B 4B F6 3F 00 00 00 00 00");
+    QTest::newRow("nine Latin-1 characters are nine bytes")
+            << 2 << QString::fromUtf8("ÄÖÜäöüßé-") << H("9A 00 0C C4 D6 DC E4 F6 FC DF E9 2D");
 }
 
 void TestCommIdentity::textWrites()
