@@ -1287,14 +1287,6 @@
         <translation>Es muss eine Release-Version gewählt sein!</translation>
     </message>
     <message>
-        <source>&lt;p&gt;Are you sure you want to update Converter firmware?&lt;p&gt;This may take up to %1 minutes to complete. Do not unplug Converter during this operation.</source>
-        <translation>&lt;p&gt;Soll die Firmware des Konverters wirklich aktualisiert werden?&lt;p&gt;Das kann bis zu %1 Minuten dauern. Den Konverter währenddessen nicht abziehen.</translation>
-    </message>
-    <message>
-        <source>&lt;p&gt;Your converter appears to be up to date. Update anyway?&lt;p&gt;This may take up to %1 minutes to complete. Do not unplug Converter during this operation.</source>
-        <translation>&lt;p&gt;Der Konverter scheint aktuell zu sein. Trotzdem aktualisieren?&lt;p&gt;Das kann bis zu %1 Minuten dauern. Den Konverter währenddessen nicht abziehen.</translation>
-    </message>
-    <message>
         <source>&amp;Open...</source>
         <translation>&amp;Öffnen...</translation>
     </message>
@@ -1720,6 +1712,28 @@
     <message>
         <source>The definition for LUT id=%1 does not exist; Udpate failed.</source>
         <translation>Die Definition für LUT id=%1 gibt es nicht; Update gescheitert.</translation>
+    </message>
+    <message>
+        <source>Channel %1+%2</source>
+        <translation>Kanal %1+%2</translation>
+    </message>
+    <message>
+        <source>Channel %1</source>
+        <translation>Kanal %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>&lt;p&gt;Are you sure you want to update Converter firmware?&lt;p&gt;This may take up to %n minutes to complete. Do not unplug Converter during this operation.</source>
+        <translation>
+            <numerusform>&lt;p&gt;Soll die Firmware des Konverters wirklich aktualisiert werden?&lt;p&gt;Das kann bis zu %n Minute dauern. Den Konverter währenddessen nicht abziehen.</numerusform>
+            <numerusform>&lt;p&gt;Soll die Firmware des Konverters wirklich aktualisiert werden?&lt;p&gt;Das kann bis zu %n Minuten dauern. Den Konverter währenddessen nicht abziehen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>&lt;p&gt;Your converter appears to be up to date. Update anyway?&lt;p&gt;This may take up to %n minutes to complete. Do not unplug Converter during this operation.</source>
+        <translation>
+            <numerusform>&lt;p&gt;Der Konverter scheint aktuell zu sein. Trotzdem aktualisieren?&lt;p&gt;Das kann bis zu %n Minute dauern. Den Konverter währenddessen nicht abziehen.</numerusform>
+            <numerusform>&lt;p&gt;Der Konverter scheint aktuell zu sein. Trotzdem aktualisieren?&lt;p&gt;Das kann bis zu %n Minuten dauern. Den Konverter währenddessen nicht abziehen.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
