@@ -142,7 +142,7 @@ void MainWindow::CreateMenus()
     mSaveAct->setStatusTip(tr("Save device settings to file"));
     connect(mSaveAct, &QAction::triggered, this, &MainWindow::Save);
 
-    mRevertAct = new QAction(tr("&Revert to Factory Settings"), this);
+    mRevertAct = new QAction(tr("Revert to &Factory Settings"), this);
     connect(mRevertAct, &QAction::triggered, this, &MainWindow::Revert);
 
     mRefreshAct = new QAction(tr("&Refresh"), this);
@@ -320,6 +320,11 @@ void MainWindow::InitUi()
 
     UpdateUserRunModeUi();
     InitAccessibility();
+
+    // Converters' names, serial and board numbers and file names reach these labels; none of
+    // them is ever markup.
+    for (QLabel* label : central->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
 }
 
 void MainWindow::UpdateUserRunModeUi()
@@ -461,6 +466,8 @@ void MainWindow::UpdateUi()
         UpdateUnknownUi();
         break;
     }
+    if (mConfigValid)
+        NoteReadSettings();
     UpdateStatusUi();
 }
 
@@ -584,6 +591,7 @@ void MainWindow::PostUpdateProgressMessage(QString message, int)
         QMutexLocker lock(&mUpdateMessageMutex);
         label->setText(message);
     }
+    ShowUpdateFailureExplanation(label, message);
     // Followed like the status line by a supervising process and the update tests.
     qInfo().noquote() << "update:" << message;
 }

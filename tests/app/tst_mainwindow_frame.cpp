@@ -92,7 +92,7 @@ private slots:
         QStringList fileEntries;
         for (QAction* action : window.menuBar()->actions().first()->menu()->actions())
             fileEntries.append(action->isSeparator() ? QString("|") : action->text());
-        QCOMPARE(fileEntries, (QStringList{"&Open...", "|", "&Close", "&Save", "&Revert to Factory Settings", "|",
+        QCOMPARE(fileEntries, (QStringList{"&Open...", "|", "&Close", "&Save", "Revert to &Factory Settings", "|",
                                            "&Refresh", "|", "&Quit"}));
     }
 
@@ -292,9 +292,10 @@ private slots:
         QCOMPARE(AboutBoxText(), "<p><b>Brenlo Calvane " + release +
                                          "</b> <p>This application updates and controls Brenlo converter productucts. "
                                          "Requires a USB connection.");
+        // Messages carry converters' and files' names: shown as they are, never as markup.
         window.PostAppStatusMessage("<b>bold</b> news");
         QCOMPARE(StatusText(&window), QString("<b>bold</b> news"));
-        QCOMPARE(window.findChild<QLabel*>("mGlobalStatusLabel")->textFormat(), Qt::AutoText);
+        QCOMPARE(window.findChild<QLabel*>("mGlobalStatusLabel")->textFormat(), Qt::PlainText);
     }
 
     // A position saved with a monitor that has since gone must not open the window out of reach.
