@@ -133,18 +133,28 @@ void TestUdevTestbed::portsByFilter_data()
 {
     QTest::addColumn<bool>("all");
     QTest::addColumn<bool>("ids");
+    QTest::addColumn<bool>("probeAllVariable");  // the build's own filter, with CALVANE_PROBE_ALL=1
     QTest::addColumn<QStringList>("ports");
-    QTest::newRow("the converters' ids") << false << true << QStringList{"/dev/ttyUSB0"};
-    QTest::newRow("no ids: every USB serial device") << false << false << QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1"};
-    QTest::newRow("probe all") << true << true << QStringList{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"};
+    const QStringList every{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"};
+    QTest::newRow("the converters' ids") << false << true << false << QStringList{"/dev/ttyUSB0"};
+    QTest::newRow("no ids: every USB serial device")
+            << false << false << false << QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1"};
+    QTest::newRow("probe all") << true << true << false << every;
+    QTest::newRow("CALVANE_PROBE_ALL") << false << false << true << every;
 }
 
 void TestUdevTestbed::portsByFilter()
 {
     QFETCH(bool, all);
     QFETCH(bool, ids);
+    QFETCH(bool, probeAllVariable);
     QFETCH(QStringList, ports);
-    QCOMPARE(LinuxSerialIF::SystemPorts(Filter(all, ids)), ports);
+    if (probeAllVariable)
+        qputenv("CALVANE_PROBE_ALL", "1");
+    const LinuxSerialIF::PortFilter filter = probeAllVariable ? LinuxSerialIF::BuildFilter() : Filter(all, ids);
+    qunsetenv("CALVANE_PROBE_ALL");
+    // Never the virtual terminal, which has no parent device.
+    QCOMPARE(LinuxSerialIF::SystemPorts(filter), ports);
 }
 
 // With the ids set only the converters' own devices are opened: the probe bytes reach the
