@@ -553,13 +553,12 @@ void MainWindow::PostDiscoveryStatusMessage(QString message)
         PostAppStatusMessage(message);
 }
 
+// The status line and the update message are widgets and written on the interface thread only:
+// the workers reach these slots through queued signals, so no lock is needed around them.
 void MainWindow::PostAppStatusMessage(QString message)
 {
     mHoldUpdateFailure = false;
-    {
-        QMutexLocker lock(&mStatusMutex);
-        mUi.mGlobalStatusLabel->setText(message);
-    }
+    mUi.mGlobalStatusLabel->setText(message);
     // Lets a supervising process (and the end-to-end test) follow the status line.
     qInfo().noquote() << "status:" << message;
 }
@@ -607,10 +606,7 @@ void MainWindow::PostUpdateProgressMessage(QString message, int)
     QLabel* label = CurrentUpdateMessageLabel();
     if (!label)
         return;
-    {
-        QMutexLocker lock(&mUpdateMessageMutex);
-        label->setText(message);
-    }
+    label->setText(message);
     ShowUpdateFailureExplanation(label, message);
     // Followed like the status line by a supervising process and the update tests.
     qInfo().noquote() << "update:" << message;

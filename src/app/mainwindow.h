@@ -483,8 +483,6 @@ private:
     Ui_TolkUi mTolkUi;
     Ui_UnknownUi mUnknownUi;
 
-    QMutex mStatusMutex;
-    QMutex mUpdateMessageMutex;
     mutable QMutex mSerialNumberMutex;
 
     int mCurrentPane = kNoDevicePane;
