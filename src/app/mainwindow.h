@@ -129,6 +129,8 @@ public:
     void SetUpdateSerialNumber(const QString& serial);
 
     UpdateState& GetUpdateState() { return mUpdate; }
+    // The update's stages and hooks (its clock, its listeners); lives as long as the engine.
+    CUpdateSequence* GetUpdateSequence() const { return mUpdateSequence; }
     CCmdEngine* GetEngine() const { return mEngine; }
     CSerialIF& GetSerialIF() const;
     CAppIF& GetAppIF() const;
