@@ -50,9 +50,9 @@ struct UpdateState : CUpdateState
 {
     std::atomic<int> progressMode{kUpdateProgressIdle};
     std::atomic<int> progressTarget{0};
-    // Interface thread only (advanced by the workers' finished()).
-    QList<UpdateWorker*> chain;
-    int chainPosition = 0;
+    // Interface thread only: from the start of the first stage's worker until the machine has
+    // ended and the window has taken the last worker's end.
+    bool chainRunning = false;
 };
 
 class MainWindow : public QMainWindow, public CErrorReportIF, public CAppClientIF
@@ -418,21 +418,17 @@ private:
     // Stops a running chain before the engine and the link it uses go away.
     void AbortUpdateChain();
     // From the start of a chain to its end, when its workers hold the link.
-    bool UpdateChainRunning() const { return mUpdate.inProgress || !mUpdate.chain.isEmpty(); }
+    bool UpdateChainRunning() const { return mUpdate.inProgress || mUpdate.chainRunning; }
     // The controls that cannot act while a chain runs: every pane's Update button and Info
     // Set/Recall buttons, every setting box, Open and Revert.
     void SetUpdateControlsEnabled(bool enabled);
-    // The chain's steps, decisions and messages; the workers run its steps, the two objects
-    // below are its observer and host. Lives as long as the engine it drives.
+    // The update's stages, decisions and messages; the worker runs the stage its machine names,
+    // the two objects below are its observer and host. Lives as long as the engine it drives.
     UpdateSignals mUpdateSignals;
     BlockingCall mBlockingCall;
     WindowUpdateHost mUpdateHost{*this};
     CUpdateSequence* mUpdateSequence = nullptr;
-    UpdateCNCAppThread mUpdateCNCAppThread;
-    ReconnectThread mReconnectThread;
-    SetConfigHeaderThread mSetConfigHeaderThread;
-    UpdateFPGAThread mUpdateFPGAThread;
-    UpdateCleanupThread mUpdateCleanupThread;
+    UpdateWorker mUpdateWorker;
 
     Ui_MainWindowUi mUi;
     Ui_Kov3dUi mKov3dUi;
