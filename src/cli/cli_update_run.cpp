@@ -66,7 +66,7 @@ void CliUpdateRun::PostUpdateMessage(const QString& message, int)
 
 void CliUpdateRun::ResetProgress(int)
 {
-    mShownPercent = -1;  // the start of a download says nothing
+    mShownPercent = 0;  // the start of a download says nothing
 }
 
 void CliUpdateRun::PostErrorMessage(const QString& message)
@@ -77,7 +77,7 @@ void CliUpdateRun::PostErrorMessage(const QString& message)
 void CliUpdateRun::DownloadProgress(float fraction)
 {
     const int percent = int(fraction * kPercent);
-    if (percent <= mShownPercent)
+    if (percent <= mShownPercent || mStep.isEmpty())
         return;
     mShownPercent = percent;
     CliEvents::Emit(mTarget.path, mStep, QStringLiteral("progress"), fraction, mCurrentMessage);
@@ -91,6 +91,9 @@ void CliUpdateRun::Run()
     CliEvents::Emit(mTarget.path, QStringLiteral("connect"), QStringLiteral("start"), -1, QString());
     CliConverter converter(mOptions.trace);
     converter.PortPaths();
+    // Claimed before it is opened: no other converter's reconnect search may probe it meanwhile.
+    CSerialLookupHost host;
+    host.SetHomePort(mTarget.path, [&converter](int port) { return converter.ListedPort(port); });
     if (mTarget.noAnswer || !converter.Connect(mTarget.port, mTarget.serial) || !converter.IsConnected()) {
         // Listed, but not reached: the converter is reported, never left out.
         const bool silent = mTarget.noAnswer || converter.ConnectResult() == CCmdEngine::kResultUnknownDevice;
@@ -124,12 +127,10 @@ void CliUpdateRun::Run()
     }
 
     CUpdateState state;
-    CSerialLookupHost host;
     // By path, not index: a rebooting converter's link is away for a while and the indices of
     // the ports after it move.
     const QSet<QString> others = mOptions.otherPorts;
     host.SetPortFilter([&converter, others](int port) { return !others.contains(converter.ListedPort(port)); });
-    host.SetHomePort(mTarget.path, [&converter](int port) { return converter.ListedPort(port); });
     host.SetMatchByPort(mOptions.sharedSerial);
     const bool byPort = host.MatchesByPort(serial);
     mReport["foundBy"] = byPort ? QStringLiteral("port") : QStringLiteral("serial");

@@ -58,7 +58,7 @@ private:
     QString mCurrentMessage;
     // Why a step failed, seen when it failed: the port gone (pulled out) or still there.
     QString mFailureCause;
-    int mShownPercent = -1;
+    int mShownPercent = 0;
 };
 
 // Runs every target's update at once, each on a thread of its own, and adds each report to

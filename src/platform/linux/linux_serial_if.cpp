@@ -354,6 +354,15 @@ int LinuxSerialIF::StreamIn(unsigned char* buffer, unsigned int count)
     // one read time-out (VTIME).
     unsigned int got = 0;
     while (got < count) {
+        // The time-out is not left to VTIME alone: the terminal's settings are the device's, and
+        // another user of it that restores its own on close would leave this read waiting for
+        // a byte that a silent module never sends.
+        struct pollfd ready = {mFd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, kReadTimeoutMs);
+        if (polled == 0)
+            break;
+        if (polled < 0 && errno == EINTR)
+            continue;
         const ssize_t n = ::read(mFd, buffer + got, count - got);
         if (n > 0) {
             got += static_cast<unsigned int>(n);
