@@ -46,7 +46,7 @@ QString ShownText(const QJsonObject& entry, const char* key)
 int RunList(CliContext& context)
 {
     int status = kExitOk;
-    const QList<CliTarget> targets = context.Targets(QStringList(), &status, true);
+    const QList<CliTarget> targets = context.Targets(QStringList(), &status, true, true);
     if (targets.isEmpty())
         return context.Fail(QStringLiteral("list"), CliExit(status), QString(), QString());
     return context.ForEach(targets, QStringLiteral("list"), [&](CliConverter&, QJsonObject& entry) {

@@ -81,7 +81,7 @@ int RunSettings(CliContext& context)
     arguments.removeFirst();
     const QString file = revert ? QString() : arguments.takeLast();
     int status = kExitOk;
-    const QList<CliTarget> targets = context.Targets(arguments, &status);
+    const QList<CliTarget> targets = context.Targets(arguments, &status, false, true);
     if (targets.isEmpty())
         return context.Fail(QStringLiteral("settings"), CliExit(status), QString(), QString());
     // One file cannot hold the settings of several converters.

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "cli_events.h"
 #include "converter_usb_ids.h"
 #include "discovery.h"
+#include "linux_serial_link.h"
 
 namespace {
 
@@ -75,7 +77,7 @@ int CliContext::Fail(const QString& command, CliExit status, const QString& code
     return status;
 }
 
-QList<CliTarget> CliContext::Targets(const QStringList& ports, int* status, bool all) const
+QList<CliTarget> CliContext::Targets(const QStringList& ports, int* status, bool all, bool connectProbes) const
 {
     const QStringList serials = Serials();
     // A model alone selects among every converter found.
@@ -94,9 +96,13 @@ QList<CliTarget> CliContext::Targets(const QStringList& ports, int* status, bool
             *status = kExitNothingFound;
             return {};
         }
-        targets << CliTarget{port, paths[port], QString(), QString(), false};
+        targets << CliTarget{port, paths[port], QString(), QString(), false, false};
     }
-    if (all || !serials.isEmpty()) {
+    if (all && serials.isEmpty() && connectProbes) {
+        for (int port = 0; port < paths.size(); ++port)
+            if (std::none_of(targets.begin(), targets.end(), [&](const CliTarget& t) { return t.port == port; }))
+                targets << CliTarget{port, paths[port], QString(), QString(), false, true};
+    } else if (all || !serials.isEmpty()) {
         const std::vector<CPortProbe> probes = ProbePorts(probe.Serial(), false);
         for (const QString& serial : serials) {
             auto it = std::find_if(probes.begin(), probes.end(), [&](const CPortProbe& p) {
@@ -108,7 +114,7 @@ QList<CliTarget> CliContext::Targets(const QStringList& ports, int* status, bool
                 *status = kExitNothingFound;
                 return {};
             }
-            targets << CliTarget{it->port, paths.value(it->port), serial, serial, false};
+            targets << CliTarget{it->port, paths.value(it->port), serial, serial, false, false};
         }
         if (all)
             for (const CPortProbe& p : probes) {
@@ -116,7 +122,7 @@ QList<CliTarget> CliContext::Targets(const QStringList& ports, int* status, bool
                 const bool silent = !p.converter && p.openError == 0 && IsConverterPort(path);
                 if ((p.converter || silent) &&
                     std::none_of(targets.begin(), targets.end(), [&](const CliTarget& t) { return t.port == p.port; }))
-                    targets << CliTarget{p.port, path, QString(), p.serialRead ? p.serial : QString(), silent};
+                    targets << CliTarget{p.port, path, QString(), p.serialRead ? p.serial : QString(), silent, false};
             }
     }
     if (targets.isEmpty()) {
@@ -135,6 +141,7 @@ int CliContext::ForEach(const QList<CliTarget>& targets, const QString& command,
     // Every converter at once, as the window's discovery probes: a silent one costs its time-out
     // once, not once for each converter after it.
     std::vector<std::unique_ptr<CliConverter>> converters(size_t(targets.size()));
+    std::vector<std::atomic<int>> probeResults(size_t(targets.size()));
     std::vector<std::thread> threads;
     CTraceLog* const traceLog = trace;
     for (int i = 0; i < targets.size(); ++i) {
@@ -145,7 +152,19 @@ int CliContext::ForEach(const QList<CliTarget>& targets, const QString& command,
         std::unique_ptr<CliConverter>* slot = &converters[size_t(i)];
         // Each converter is made on its own thread too: reading the release data is no
         // small part of a connection.
-        threads.emplace_back([slot, target, traceLog] {
+        std::atomic<int>* probed = &probeResults[size_t(i)];
+        threads.emplace_back([slot, target, traceLog, probed] {
+            // A port still to be probed is probed first on a bare link: a silent one then costs
+            // its time-out and nothing else, not the reading of the release data besides.
+            if (target.probe) {
+                LinuxSerialLink link(traceLog);
+                link.Serial().QuerySerialPorts();
+                const CPortProbe probe = ProbePort(link.Serial(), target.port, false);
+                if (!probe.converter) {
+                    probed->store(probe.openError ? CCmdEngine::kResultNotConnected : CCmdEngine::kResultUnknownDevice);
+                    return;
+                }
+            }
             *slot = std::make_unique<CliConverter>(traceLog);
             (*slot)->PortPaths();
             (*slot)->Connect(target.port, target.serial);
@@ -156,12 +175,19 @@ int CliContext::ForEach(const QList<CliTarget>& targets, const QString& command,
 
     const QStringList models = Models();
     bool anyOfModel = models.isEmpty();
+    bool anyFound = false;
     for (int i = 0; i < targets.size(); ++i) {
         const CliTarget& target = targets[i];
         CliConverter* converter = converters[size_t(i)].get();
         QJsonObject entry{{"port", target.path}};
         const bool answered = converter && converter->ConnectResult() != CCmdEngine::kResultUnknownDevice &&
                               converter->ConnectResult() != CCmdEngine::kResultNotConnected;
+        // A probe that found no converter: a port that did not open (its refusal is the
+        // discovery's to report), or another device, silent or speaking something else.
+        if (target.probe && !converter &&
+            (probeResults[size_t(i)] == CCmdEngine::kResultNotConnected || !IsConverterPort(target.path)))
+            continue;
+        anyFound = true;
         if (answered && !models.isEmpty() && std::none_of(models.begin(), models.end(), [&](const QString& model) {
                 return ModelMatches(model, converter->TypeName());
             }))
@@ -193,6 +219,9 @@ int CliContext::ForEach(const QList<CliTarget>& targets, const QString& command,
                         result.isEmpty() ? OutcomeName(outcome) : result);
         out.Add(entry, outcome, result);
     }
+    if (!anyFound)
+        return Fail(command, kExitNothingFound, QStringLiteral("nothing-found"),
+                    QStringLiteral("No Brenlo Converter Devices found"));
     if (!anyOfModel)
         return Fail(command, kExitNothingFound, QStringLiteral("no-such-model"),
                     QStringLiteral("no converter of the model %1").arg(models.join(QStringLiteral(", "))));
@@ -203,7 +232,7 @@ int CliContext::ForNamed(const QStringList& ports, const QString& command,
                          const std::function<CliExit(CliConverter&, QJsonObject&)>& step) const
 {
     int status = kExitOk;
-    const QList<CliTarget> targets = Targets(ports, &status);
+    const QList<CliTarget> targets = Targets(ports, &status, false, true);
     if (targets.isEmpty())
         return Fail(command, CliExit(status), QString(), QString());
     return ForEach(targets, command, step);

@@ -22,6 +22,9 @@ struct CliTarget
     QString foundSerial;  // the serial number the discovery read, else empty
     // A converter's port that did not answer the discovery: reported, never connected again.
     bool noAnswer = false;
+    // Not probed yet: the connection is the probe, and a port that proves to hold no converter
+    // is left out.
+    bool probe = false;
 };
 
 // What every command gets: the parsed command line, the output, the trace (or none).
@@ -36,7 +39,9 @@ struct CliContext
 
     // The converters named by port, --serial, --model or --all. An empty list has been
     // reported (nothing found, or a port that is not there); the exit status is then in status.
-    QList<CliTarget> Targets(const QStringList& ports, int* status, bool all = false) const;
+    // With connectProbes, --all leaves the probing to ForEach's connections, which run at once:
+    // a converter is connected as soon as it has answered, not once the slowest port has.
+    QList<CliTarget> Targets(const QStringList& ports, int* status, bool all = false, bool connectProbes = false) const;
     bool All() const;
     QStringList Serials() const;
     QStringList Models() const;
