@@ -13,9 +13,7 @@
 #include <memory>
 #include <thread>
 
-namespace {
-
-void PrintReport(const CliOutput& out, const QJsonObject& report)
+void PrintUpdateReport(const CliOutput& out, const QJsonObject& report)
 {
     QString line = QStringLiteral("%1 %2: %3 -> %4, %5 s, %6")
                            .arg(report.value("port").toString(), ShownText(report, "serial"),
@@ -37,6 +35,8 @@ void PrintReport(const CliOutput& out, const QJsonObject& report)
     for (const QJsonValue& step : report.value("steps").toArray())
         out.Detail(QStringLiteral("    ") + EscapeControls(step.toString()));
 }
+
+namespace {
 
 // A serial number two converters of the run share cannot tell them apart after their resets.
 QSet<QString> SharedSerials(const QList<CliTarget>& targets)
@@ -80,8 +80,20 @@ void RunUpdates(CliContext& context, const QList<CliTarget>& targets, const CliU
         QJsonObject report = run->Report();
         context.out.Add(report, run->Outcome(), run->Result());
         report["result"] = run->Result().isEmpty() ? OutcomeName(run->Outcome()) : run->Result();
-        PrintReport(context.out, report);
+        PrintUpdateReport(context.out, report);
     }
+}
+
+bool UpdateOptions(const CliContext& context, CliUpdateRun::Options* options)
+{
+    options->keepSettings = !context.Has("no-keep-settings");
+    // The kept settings go beside the report, unless told otherwise.
+    const QString reportPath = context.Value("report");
+    options->keepDir = context.Has("keep-dir") ? context.Value("keep-dir")
+                       : reportPath.isEmpty()  ? QDir::currentPath()
+                                               : QFileInfo(reportPath).absolutePath();
+    options->trace = context.trace;
+    return !options->keepSettings || QDir().mkpath(options->keepDir);
 }
 
 int RunUpdate(CliContext& context)
@@ -97,16 +109,10 @@ int RunUpdate(CliContext& context)
         });
 
     CliUpdateRun::Options options;
-    options.keepSettings = !context.Has("no-keep-settings");
-    // The kept settings go beside the report, unless told otherwise.
-    const QString reportPath = context.Value("report");
-    options.keepDir = context.Has("keep-dir") ? context.Value("keep-dir")
-                      : reportPath.isEmpty()  ? QDir::currentPath()
-                                              : QFileInfo(reportPath).absolutePath();
-    options.trace = context.trace;
-    if (options.keepSettings && !QDir().mkpath(options.keepDir))
+    if (!UpdateOptions(context, &options))
         return context.Fail(command, kExitFailed, QStringLiteral("keep-dir"),
                             QStringLiteral("cannot make %1").arg(options.keepDir));
+    const QString reportPath = context.Value("report");
 
     RunUpdates(context, targets, options);
     if (!reportPath.isEmpty()) {

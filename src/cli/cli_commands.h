@@ -30,6 +30,7 @@ int RunIdentity(CliContext& context);
 int RunRegisters(CliContext& context);
 int RunPlan(CliContext& context);
 int RunUpdate(CliContext& context);
+int RunWatch(CliContext& context);
 
 // A value of an entry as a person reads it: "unknown", "-" for empty, control characters
 // escaped.

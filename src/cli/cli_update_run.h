@@ -65,4 +65,10 @@ private:
 // the output in the targets' order.
 void RunUpdates(CliContext& context, const QList<CliTarget>& targets, const CliUpdateRun::Options& options);
 
+// The options of update (and watch update) from the command line; false when the folder for
+// the kept settings cannot be made.
+bool UpdateOptions(const CliContext& context, CliUpdateRun::Options* options);
+// One converter's report, for people.
+void PrintUpdateReport(const CliOutput& out, const QJsonObject& report);
+
 #endif

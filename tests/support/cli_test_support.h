@@ -40,7 +40,7 @@ inline void RecordCliDocument(const QString& schema, const QJsonValue& document)
 inline QString CliSchemaOf(const QStringList& arguments, const QJsonObject& document)
 {
     const QString command = document.value("command").toString(arguments.value(0));
-    static const QStringList kCommands{"list", "info", "plan", "settings", "identity", "registers", "update"};
+    static const QStringList kCommands{"list", "info", "plan", "settings", "identity", "registers", "update", "watch"};
     return kCommands.contains(command) ? command : QStringLiteral("error");
 }
 
@@ -64,8 +64,12 @@ inline CliRun RunCli(const QString& ports, const QStringList& arguments, int tim
     run.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
     run.out = cli.readAllStandardOutput();
     run.err = cli.readAllStandardError();
+    // watch prints a document a line; every other command one document.
     if (arguments.contains("--json"))
-        RecordCliDocument(CliSchemaOf(arguments, run.Json()), QJsonDocument::fromJson(run.out).object());
+        for (const QByteArray& line : arguments.value(0) == "watch" ? run.out.split('\n') : QList<QByteArray>{run.out})
+            if (!line.trimmed().isEmpty())
+                RecordCliDocument(CliSchemaOf(arguments, QJsonDocument::fromJson(line).object()),
+                                  QJsonDocument::fromJson(line).object());
     return run;
 }
 
