@@ -33,7 +33,8 @@ const char* const kCommonHelp =
         "Exit status: 0 every converter named did what was asked, 1 failed (or did not answer), 2 usage,\n"
         "3 nothing found, 4 refused.\n"
         "Environment: CALVANE_PORT_DIR, CALVANE_SYSTEM_PORTS, CALVANE_PROBE_ALL and CALVANE_RESOURCE_DIR work\n"
-        "as for the window; CALVANE_TRACE=FILE (or --trace FILE) records every frame on the wire.";
+        "as for the window; CALVANE_REMOTE_PORTS lists ports served over the network (rfc2217://HOST:PORT);\n"
+        "CALVANE_TRACE=FILE (or --trace FILE) records every frame on the wire.";
 
 QString GeneralHelp(const QList<CliCommand>& commands)
 {
