@@ -10,8 +10,16 @@
 #include "cli_kept_settings.h"
 #include "serial_lookup_host.h"
 #include "update_codes.h"
+#include "update_failure_text.h"
 #include "update_sequence.h"
 #include "update_state.h"
+
+QJsonObject UpdateFailureExplanation(int code)
+{
+    return QJsonObject{{"code", code},
+                       {"cause", CUpdateFailureText::Cause(code)},
+                       {"nextStep", CUpdateFailureText::NextStep(code)}};
+}
 
 namespace {
 
@@ -188,6 +196,8 @@ void CliUpdateRun::Finish(int result, bool settingsOk)
         QJsonObject error = CliOutput::EntryError(code, message);
         error["result"] = result;
         mReport["error"] = error;
+        mReport["explanation"] = UpdateFailureExplanation(result);
+        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, CUpdateFailureText::Text(result)));
         CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, message), code);
     } else if (!settingsOk || mReport.value("settings").toObject().contains("reason")) {
         const QString reason = mReport.value("settings").toObject().value("reason").toString();

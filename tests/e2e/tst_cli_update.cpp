@@ -116,6 +116,14 @@ private slots:
         QCOMPARE(failed.value("error").toObject().value("message").toString(), QString("Update Failed: Error=-19"));
         QCOMPARE(failed.value("error").toObject().value("code").toString(), QString("update-failed"));
         QVERIFY(run.err.contains("kov3g-2: Update Failed: Error=-19"));
+        // The cause and the next step in words, on stderr and in the report.
+        QVERIFY2(run.err.contains("kov3g-2: The converter reported a failure (status 0xFA) while an FPGA image was "
+                                  "written. Leave the converter plugged in"),
+                 run.err.constData());
+        const QJsonObject explanation = failed.value("explanation").toObject();
+        QCOMPARE(explanation.value("code").toInt(), -19);
+        QVERIFY(explanation.value("cause").toString().contains("status 0xFA"));
+        QVERIFY(!explanation.value("nextStep").toString().isEmpty());
         for (const char* link : {"kov3g", "tolk", "kov3d"})
             QCOMPARE(Entry(run, mPorts + "/" + QLatin1String(link)).value("result").toString(), QString("ok"));
         QVERIFY(!Entry(run, mPorts + "/kov3g").contains("settings"));
