@@ -131,7 +131,7 @@ int CUpdateSequence::CountCandidates(unsigned int* count) const
 
     const CModuleType& module = mEngine.GetModuleType();
     const bool force = mState.force;
-    unsigned int found = module.mModuleState == 0 ? 1 : 0;
+    unsigned int found = module.mModuleState == CModuleType::kModuleStateNoApplication ? 1 : 0;
     if (!(module.mCNCApp.mVersion == assembly->GetCNCAppVersion()) || force)
         ++found;
 
@@ -221,10 +221,10 @@ QList<CUpdateSequence::Step> CUpdateSequence::Start()
     SetUpdateSerialNumber(serial);
     mState.inProgress = true;
     if (mEngine.GetModuleType().mModuleTypeID == kModuleTypeUnknown) {
-        mState.manufacturingStep = 1;
+        mState.manufacturingStep = kManufacturingPowerCycle;
         return {kStepApplication, kStepCleanup};
     }
-    mState.manufacturingStep = 3;
+    mState.manufacturingStep = kManufacturingComplete;
     return {kStepApplication, kStepReconnect, kStepConfigHeader, kStepFirmware, kStepCleanup};
 }
 

@@ -23,8 +23,6 @@ const unsigned long kReconnectWaitMs = 15000;
 const unsigned long kFinalConnectWaitMs = 15000;
 
 // Modes of the manufacturing workflow that the final message names.
-const int kManufacturingPowerCycle = 1;
-const int kManufacturingComplete = 3;
 
 }  // namespace
 
