@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include "about_text.h"
 #include "assembly.h"
 #include "cmd_engine.h"
 #include "config_block_if.h"
@@ -142,13 +143,24 @@ void MainWindow::CreateMenus()
     mSaveAct->setStatusTip(tr("Save device settings to file"));
     connect(mSaveAct, &QAction::triggered, this, &MainWindow::Save);
 
-    mRevertAct = new QAction(tr("&Revert to Factory Settings"), this);
+    mRevertAct = new QAction(tr("Revert to &Factory Settings"), this);
     connect(mRevertAct, &QAction::triggered, this, &MainWindow::Revert);
 
     mRefreshAct = new QAction(tr("&Refresh"), this);
     mRefreshAct->setShortcuts(QKeySequence::Refresh);
     mRefreshAct->setStatusTip(tr("Refresh device list"));
     connect(mRefreshAct, &QAction::triggered, this, &MainWindow::Refresh);
+
+    // As the close box: refused while an update runs (closeEvent).
+    mQuitAct = new QAction(tr("&Quit"), this);
+    // A session without a desktop theme (offscreen, a bare X server) has no standard binding;
+    // the desktops' Ctrl+Q is meant there too.
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quitKeys.isEmpty())
+        quitKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mQuitAct->setShortcuts(quitKeys);
+    mQuitAct->setStatusTip(tr("Close the window and quit"));
+    connect(mQuitAct, &QAction::triggered, this, &MainWindow::close);
 
     mCutAct = new QAction(tr("Cu&t"), this);
     mCutAct->setShortcuts(QKeySequence::Cut);
@@ -191,6 +203,8 @@ void MainWindow::CreateMenus()
     mFileMenu->addAction(mRevertAct);
     mFileMenu->addSeparator();
     mFileMenu->addAction(mRefreshAct);
+    mFileMenu->addSeparator();
+    mFileMenu->addAction(mQuitAct);
 
     mEditMenu = menuBar()->addMenu(tr("&Edit"));
     mEditMenu->addAction(mCutAct);
@@ -306,6 +320,12 @@ void MainWindow::InitUi()
         InitPokeUi();
 
     UpdateUserRunModeUi();
+    InitAccessibility();
+
+    // Converters' names, serial and board numbers and file names reach these labels; none of
+    // them is ever markup.
+    for (QLabel* label : central->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
 }
 
 void MainWindow::UpdateUserRunModeUi()
@@ -367,10 +387,7 @@ bool MainWindow::About()
 
 void MainWindow::ShowAboutBox()
 {
-    QMessageBox::information(this, tr("QMessageBox::question()"),
-                             tr("<p><b>Brenlo Calvane 2.0</b> <p>This application updates and controls Brenlo "
-                                "converter productucts. Requires a USB connection."),
-                             QMessageBox::Ok);
+    QMessageBox::information(this, tr("QMessageBox::question()"), AboutBoxText(), QMessageBox::Ok);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -450,6 +467,8 @@ void MainWindow::UpdateUi()
         UpdateUnknownUi();
         break;
     }
+    if (mConfigValid)
+        NoteReadSettings();
     UpdateStatusUi();
 }
 
@@ -460,6 +479,7 @@ void MainWindow::UpdateStatusUi()
         switch (NoteStatusRead(result)) {
         case kStatusSilent:
             HideSilentStatus();
+            RefreshStatusAreas();
             return;
         case kStatusBack:
             // Read the configuration again too: it was taken as invalid while nothing answered.
@@ -482,6 +502,7 @@ void MainWindow::UpdateStatusUi()
     default:
         break;
     }
+    RefreshStatusAreas();
     if (sUserRunMode >= kRunModeDeveloper && mUi.mAutoUpdateCheckBox->isChecked())
         UpdateStatusPokeUi();
 }
@@ -530,16 +551,6 @@ void MainWindow::SetErrorMessage(QString message)
     PostAppStatusMessage(message);
 }
 
-void MainWindow::SetStatusColor(QLabel* label, bool active, bool isAuto)
-{
-    if (!isAuto)
-        label->setStyleSheet("color: black");
-    else if (active)
-        label->setStyleSheet("color: rgb(0,0,220)");
-    else
-        label->setStyleSheet("color: rgb(153,0,0)");
-}
-
 void MainWindow::PositionToRightOfText(const QLabel* reference, QLabel* label, int gap)
 {
     const QFontMetrics metrics(reference->font());
@@ -581,6 +592,7 @@ void MainWindow::PostUpdateProgressMessage(QString message, int)
         QMutexLocker lock(&mUpdateMessageMutex);
         label->setText(message);
     }
+    ShowUpdateFailureExplanation(label, message);
     // Followed like the status line by a supervising process and the update tests.
     qInfo().noquote() << "update:" << message;
 }

@@ -13,6 +13,7 @@
 #include "discover_thread.h"
 #include "error_report_if.h"
 #include "hand_over.h"
+#include "identity_text.h"
 #include "interface_link.h"
 #include "kov3d.h"
 #include "linux_if.h"
@@ -35,6 +36,8 @@ class QPushButton;
 class QThread;
 class QTimer;
 
+class StatusArea;
+
 class CAssemblies;
 class CAssembly;
 class CCmdEngine;
@@ -50,9 +53,9 @@ struct UpdateState : CUpdateState
 {
     std::atomic<int> progressMode{kUpdateProgressIdle};
     std::atomic<int> progressTarget{0};
-    // Interface thread only (advanced by the workers' finished()).
-    QList<UpdateWorker*> chain;
-    int chainPosition = 0;
+    // Interface thread only: from the start of the first stage's worker until the machine has
+    // ended and the window has taken the last worker's end.
+    bool chainRunning = false;
 };
 
 class MainWindow : public QMainWindow, public CErrorReportIF, public CAppClientIF
@@ -126,6 +129,8 @@ public:
     void SetUpdateSerialNumber(const QString& serial);
 
     UpdateState& GetUpdateState() { return mUpdate; }
+    // The update's stages and hooks (its clock, its listeners); lives as long as the engine.
+    CUpdateSequence* GetUpdateSequence() const { return mUpdateSequence; }
     CCmdEngine* GetEngine() const { return mEngine; }
     CSerialIF& GetSerialIF() const;
     CAppIF& GetAppIF() const;
@@ -183,6 +188,8 @@ protected:
     virtual QString AskOpenFileName();
     virtual void ShowFileWarning(const QString& text);
     virtual void ShowAboutBox();
+    // The question asked before the factory settings are written; true to go on.
+    virtual bool AskRevertConfirmation(const QString& text);
 
 private:
     // Why a device settings file must not be loaded into the connected module, or empty.
@@ -210,7 +217,17 @@ private:
     QWidget* CurrentPaneWidget() const;
     QLabel* CurrentUpdateMessageLabel() const;
     QProgressBar* CurrentProgressBar() const;
+    // Under a failed update's final message its cause and next step; hidden for any other.
+    void ShowUpdateFailureExplanation(QLabel* messageLabel, const QString& message);
+    // One identity row's Set: the text checked to read back as written, remembered and written;
+    // false when nothing was written. failure is the message of a failed write, in this context.
+    bool SetIdentityText(QLineEdit* edit, IdentityField field, QString& remembered, int (CCmdEngine::*write)(QString),
+                         const char* failure);
+    // An identity text in an Info tab row, the erased state said by the placeholder.
+    static void ShowIdentityText(QLineEdit* edit, const QString& text);
     QString ModuleTypeName() const;
+    // The connected converter as the file actions name it: model, name and serial number.
+    QString ConnectedConverterName() const;
 
     // ---- register strip ----
     void InitPokeUi();
@@ -262,7 +279,12 @@ private:
             return;
         (block->*setter)(static_cast<Value>(value));
         UpdateUi();
+        RestoreUnacceptedSetting(qobject_cast<QComboBox*>(sender()));
     }
+    // Every setting box remembers what it showed after a configuration read that succeeded,
+    // and goes back to it when a change of it was not read back.
+    void NoteReadSettings();
+    void RestoreUnacceptedSetting(QComboBox* box);
 
     // ---- Kov-3G pane ----
 public:
@@ -388,6 +410,30 @@ private:
     void UpdateHdmiOutPictureTolk(const CTolk& tolk, const TolkStatusReading& r);
     void UpdateLedTolk(const TolkStatusReading& r);
 
+    // ---- keyboard, screen reader and palette (mainwindow_access.cpp) ----
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Names from captions, the focus chain, the picture's areas and the palette's colours.
+    void InitAccessibility();
+    void InitFocusChain();
+    void InitStatusAreas();
+    // The shown pane's areas of the picture, after its labels have changed.
+    void RefreshStatusAreas();
+    // A status label's text and its colour by the colour rule.
+    void ShowStatus(QLabel* label, const QString& text, bool active, bool isAuto);
+    // The LED's picture, and its state in words.
+    void SetLedPicture(QLabel* led, const QString& picture);
+    // Follows a change between a light and a dark palette.
+    void FollowPalette();
+    bool mDarkPalette = false;
+    QList<StatusArea*> mKovStatusAreas;
+    QList<StatusArea*> mKov3dStatusAreas;
+    QList<StatusArea*> mTolkStatusAreas;
+    QList<StatusArea*> mUnknownStatusAreas;
+    QAction* mQuitAct = nullptr;
+
     // ---- Update chain ----
     // The workers' shared state is mUpdate and the two serial numbers. Device notices that come
     // while a chain holds the link are counted in mPendingDiscoveryCount and answered by one
@@ -418,21 +464,17 @@ private:
     // Stops a running chain before the engine and the link it uses go away.
     void AbortUpdateChain();
     // From the start of a chain to its end, when its workers hold the link.
-    bool UpdateChainRunning() const { return mUpdate.inProgress || !mUpdate.chain.isEmpty(); }
+    bool UpdateChainRunning() const { return mUpdate.inProgress || mUpdate.chainRunning; }
     // The controls that cannot act while a chain runs: every pane's Update button and Info
     // Set/Recall buttons, every setting box, Open and Revert.
     void SetUpdateControlsEnabled(bool enabled);
-    // The chain's steps, decisions and messages; the workers run its steps, the two objects
-    // below are its observer and host. Lives as long as the engine it drives.
+    // The update's stages, decisions and messages; the worker runs the stage its machine names,
+    // the two objects below are its observer and host. Lives as long as the engine it drives.
     UpdateSignals mUpdateSignals;
     BlockingCall mBlockingCall;
     WindowUpdateHost mUpdateHost{*this};
     CUpdateSequence* mUpdateSequence = nullptr;
-    UpdateCNCAppThread mUpdateCNCAppThread;
-    ReconnectThread mReconnectThread;
-    SetConfigHeaderThread mSetConfigHeaderThread;
-    UpdateFPGAThread mUpdateFPGAThread;
-    UpdateCleanupThread mUpdateCleanupThread;
+    UpdateWorker mUpdateWorker;
 
     Ui_MainWindowUi mUi;
     Ui_Kov3dUi mKov3dUi;
@@ -489,6 +531,15 @@ private:
     UpdateState mUpdate;
 
     int mPendingDiscoveryCount = 0;
+
+    // The converter the user chose (or the first one shown): its port and serial number, kept
+    // while it is away. The device list keeps each entry's serial number under kSerialRole.
+    static const int kSerialRole = Qt::UserRole + 1;
+    int mChosenPort = 0;
+    QString mChosenSerial;
+    void ChooseEntry(int index);
+    // The entry of the chosen converter in a discovery result, or -1.
+    int ChosenEntry(const QStringList& serials, const QIntList& ports) const;
 
     unsigned char mStatusBuffer[64] = {};
 

@@ -8,8 +8,16 @@
 #include "cli_converter.h"
 #include "cli_kept_settings.h"
 #include "serial_lookup_host.h"
+#include "update_failure_text.h"
 #include "update_sequence.h"
 #include "update_state.h"
+
+QJsonObject UpdateFailureExplanation(int code)
+{
+    return QJsonObject{{"code", code},
+                       {"cause", CUpdateFailureText::Cause(code)},
+                       {"nextStep", CUpdateFailureText::NextStep(code)}};
+}
 
 namespace {
 
@@ -121,6 +129,8 @@ void CliUpdateRun::Run()
     if (result != 0) {
         mReport["error"] = mSteps.isEmpty() ? QString::number(result) : mSteps.last().toString();
         CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, mReport["error"].toString()));
+        mReport["explanation"] = UpdateFailureExplanation(result);
+        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, CUpdateFailureText::Text(result)));
     } else if (settings.contains("reason")) {
         CliOutput::Error(QStringLiteral("%1: settings not written back: %2")
                                  .arg(mTarget.path, settings.value("reason").toString()));

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include "accessibility_walk.h"
 #include "pane_fixture.h"
 
 namespace {
@@ -154,6 +155,7 @@ void TestStatusTolk::registerImages()
     PaneFixture& f = *shared;
     QCOMPARE(f.StatusAfter(block, registers, expected), QString());
     QCOMPARE(f.TextsFit(), QString());
+    QCOMPARE(AccessibilityGaps(f.window.get(), f.pane), QString());
 }
 
 // "~" marks a text that went through translation; the others are used as they stand.
@@ -171,8 +173,8 @@ void TestStatusTolk::translatedTexts_data()
                                                      "mVideoColorRangeStatusLabel=~SMPTE",
                                                      "mVideoHdmiChannelStatusLabel=~2 Channels",
                                                      "mVideoAnalogChannelStatusLabel=~Channel 1+2",
-                                                     "mImageAudioLeftStatusLabel=Channel 1",
-                                                     "mImageAudioRightStatusLabel=Channel 2",
+                                                     "mImageAudioLeftStatusLabel=~Channel 1",
+                                                     "mImageAudioRightStatusLabel=~Channel 2",
                                                      "mVideoScalingStatusLabel=~1:1",
                                                      "mVideoFrameRateStatusLabel=~60/59.94",
                                                      "mVideoStandardStatusLabel=~1080p",
