@@ -225,7 +225,7 @@ private:
     int ReadVersionPair(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
                         unsigned char& major, unsigned char& minor) const;
     int SimpleCommand(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected, bool flush,
-                      int expectedLength) const;
+                      int expectedLength, unsigned short* responseLength = nullptr) const;
     int SetUpBulkTransfer(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
                           bool flush, bool anyLengthAbove5, unsigned short& blockSize) const;
     int SetUpDeviceBulkTransfer(unsigned char command, CmdResponseByteCode expected, InterfaceDefinition interfaceId,

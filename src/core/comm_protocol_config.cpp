@@ -22,15 +22,10 @@ bool IsValidInterface(InterfaceDefinition interfaceId)
 int CCommProtocol::SetUpBulkTransfer(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
                                      bool flush, bool anyLengthAbove5, unsigned short& blockSize) const
 {
-    if (flush)
-        mSerial.FlushInput();
-    mSerial.StreamOut(frame, frameLength);
-
-    unsigned char header[4];
-    int result = ReadResponse(header, expected);
+    unsigned short length = 0;
+    const int result = SimpleCommand(frame, frameLength, expected, flush, -1, &length);
     if (result != kCommOk)
         return result;
-    const unsigned short length = ResponseLength(header);
     if (anyLengthAbove5 ? length <= 5 : length != 6) {
         mSerial.FlushInput();
         return kCommBadResponse;

@@ -184,7 +184,9 @@ public:
     CSWFirmware mSafeBoot;
     CSWFirmware mCNCApp;
     bool mStatusFlag = false;
-    // The module state byte of the module information; only a running application has an identity.
+    // The module state byte of the module information; only a running application has an
+    // identity, and a module without one counts as one more step of an update.
+    static const int kModuleStateNoApplication = 0;
     static const int kModuleStateRunning = 1;
     int mModuleState = -1;
 

@@ -200,13 +200,12 @@ void SimPtyPort::ReadMaster()
         Process(bytes, now);
         return;
     }
+    // The module works out its answer at once and the answer alone waits: one wake-up an
+    // exchange, when the answer has crossed the line after the command and the turnaround.
+    // A second wake-up at the end of the command would add its latency to every exchange.
     const qint64 done = qMax(now, mInFreeAtUs) + LineTimeUs(bytes.size());
     mInFreeAtUs = done;
-    const int generation = mGeneration;
-    mDeadlines->At(done, [this, bytes, generation, done] {
-        if (generation == mGeneration && !mLeaving)
-            Process(bytes, done);
-    });
+    Process(bytes, done);
 }
 
 void SimPtyPort::ReportLineSettings()

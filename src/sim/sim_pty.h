@@ -40,8 +40,8 @@ private slots:
     void HostClosed();
 
 private:
-    // arrivedUs: when the last byte of the command was on the line; the answer is timed
-    // from that, so a late delivery to the module does not delay the answer as well.
+    // arrivedUs: when the last byte of the command is (or will be, on a paced line) off the
+    // line; the answer is timed from that, so the module's own wake-up delays nothing.
     void Process(const QByteArray& bytes, qint64 arrivedUs);
     void Send(const QByteArray& bytes, qint64 sinceUs);
     void AfterAnswer();

@@ -134,7 +134,7 @@ int CUpdateSequence::CountCandidates(unsigned int* count) const
 
     const CModuleType& module = mEngine.GetModuleType();
     const bool force = mState.force;
-    unsigned int found = module.mModuleState == 0 ? 1 : 0;
+    unsigned int found = module.mModuleState == CModuleType::kModuleStateNoApplication ? 1 : 0;
     if (!(module.mCNCApp.mVersion == assembly->GetCNCAppVersion()) || force)
         ++found;
 
@@ -225,7 +225,8 @@ UpdateStage CUpdateSequence::Start()
         serial = mEngine.GetModuleType().mSerialNumber;
     SetUpdateSerialNumber(serial);
     mState.inProgress = true;
-    mState.manufacturingStep = mEngine.GetModuleType().mModuleTypeID == kModuleTypeUnknown ? 1 : 3;
+    mState.manufacturingStep = mEngine.GetModuleType().mModuleTypeID == kModuleTypeUnknown ? kManufacturingPowerCycle
+                                                                                           : kManufacturingComplete;
     mParts.clear();
     mNextPart = 0;
     mPartsPlanned = false;
