@@ -21,6 +21,7 @@
 #include "cmd_engine.h"
 #include "config_block_if.h"
 #include "module_types.h"
+#include "run_mode.h"
 #include "window_placement.h"
 
 namespace {
@@ -30,6 +31,9 @@ const int kWindowHeightUser = 537;
 const int kWindowHeightDeveloper = 622;
 const int kStatusPeriodMs = 1000;
 const QPoint kDefaultPosition(200, 200);
+// The window manager's frame is not known before the window is shown; room for a title bar and
+// borders of the usual desktops.
+const QMargins kFrameAllowance(4, 32, 4, 4);
 
 const char* const kOrganisation = "Brenlo";
 const char* const kApplication = "Brenlo Calvane";
@@ -53,6 +57,8 @@ MainWindow::MainWindow(CSerialIF* serialOverride, QWidget* parent)
     CreateMenus();
     ReadPreferences();
     InitUi();
+    // Placed once its size is known.
+    move(PlacedOnScreens(mSavedPosition));
 
     SelectDeviceUi(kModuleTypeUnknown);
     UpdateUi();
@@ -173,7 +179,7 @@ void MainWindow::CreateMenus()
     mPasteAct->setShortcuts(QKeySequence::Paste);
     mPasteAct->setStatusTip(tr("Paste the clipboard's contents into the current selection"));
 
-    if (sUserRunMode == 3) {
+    if (sUserRunMode == kRunModeDeveloper) {
         mUserModeAct = new QAction(tr("&User"), this);
         mUserModeAct->setCheckable(true);
         mUserModeAct->setStatusTip(tr("Put application into User mode"));
@@ -210,7 +216,7 @@ void MainWindow::CreateMenus()
     mEditMenu->addAction(mCopyAct);
     mEditMenu->addAction(mPasteAct);
 
-    if (sUserRunMode == 3) {
+    if (sUserRunMode == kRunModeDeveloper) {
         mModeMenu = menuBar()->addMenu(tr("&Mode"));
         mModeMenu->addAction(mUserModeAct);
         mModeMenu->addAction(mManufacturingModeAct);
@@ -228,16 +234,16 @@ void MainWindow::ReadPreferences()
 {
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
 
-    move(PlacedOnScreens(settings.value("position", kDefaultPosition).toPoint()));
+    mSavedPosition = settings.value("position", kDefaultPosition).toPoint();
     mCurrentTabIndex = settings.value("currentTabIndex", 0).toInt();
-    if (sUserRunMode > 2) {
+    if (sUserRunMode >= kRunModeDeveloper) {
         for (int i = 0; i < 6; ++i)
             mRegAddress[i] = static_cast<unsigned char>(settings.value(QString("mRegAddress%1").arg(i), 0).toInt());
         for (int i = 0; i < 6; ++i)
             mRegValue[i] = static_cast<unsigned char>(settings.value(QString("mRegValue%1").arg(i), 0).toInt());
-        mUserRunModeUi = settings.value("mUserRunModeUi", 3).toInt();
+        mUserRunModeUi = settings.value("mUserRunModeUi", kRunModeDeveloper).toInt();
     }
-    if (sUserRunMode > 1) {
+    if (sUserRunMode >= kRunModeManufacturing) {
         mDeviceNamePref = settings.value("mDeviceNamePref", QString(CALVANE_SAMPLE_MODULE_NAME)).toString();
         mDeviceTypePref = settings.value("mDeviceTypePref", QString("KOV-3G")).toString();
         mDeviceAssemblyPref = settings.value("mDeviceAssemblyPref", QString(CALVANE_SAMPLE_BOARD_ASSEMBLY)).toString();
@@ -254,7 +260,22 @@ QPoint MainWindow::PlacedOnScreens(const QPoint& position) const
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(screen->geometry());
-    return PlaceOnScreens(position, screens, primary->availableGeometry(), kDefaultPosition);
+    const QPoint corner = PlaceOnScreens(position, screens, primary->availableGeometry(), kDefaultPosition);
+    // The whole window, frame and status line included, on the screen it opens on: (200, 200)
+    // alone puts the status line below a 1280 x 720 screen.
+    const QScreen* screen = QGuiApplication::screenAt(corner);
+    const QRect available = (screen ? screen : primary)->availableGeometry();
+    const QSize frame = size() + QSize(kFrameAllowance.left() + kFrameAllowance.right(),
+                                       kFrameAllowance.top() + kFrameAllowance.bottom());
+    const WindowPlacement placement = FitIntoArea(corner, frame, available);
+    if (!placement.fits)
+        qWarning().noquote() << QStringLiteral("The window (%1 x %2) does not fit the screen's free area (%3 x %4); "
+                                               "its top-left part is shown.")
+                                        .arg(frame.width())
+                                        .arg(frame.height())
+                                        .arg(available.width())
+                                        .arg(available.height());
+    return placement.position;
 }
 
 void MainWindow::WritePreferences()
@@ -263,7 +284,7 @@ void MainWindow::WritePreferences()
 
     settings.setValue("position", pos());
     settings.setValue("currentTabIndex", mCurrentTabIndex);
-    if (sUserRunMode > 2) {
+    if (sUserRunMode >= kRunModeDeveloper) {
         // A field that does not read as hexadecimal is stored as 0.
         for (int i = 0; i < 6; ++i)
             settings.setValue(
@@ -275,7 +296,7 @@ void MainWindow::WritePreferences()
                     static_cast<int>(static_cast<unsigned char>(PokeValueLineEdit(i)->text().toUInt(nullptr, 16))));
         settings.setValue("mUserRunModeUi", mUserRunModeUi);
     }
-    if (sUserRunMode > 1) {
+    if (sUserRunMode >= kRunModeManufacturing) {
         settings.setValue("mDeviceNamePref", mDeviceNamePref);
         settings.setValue("mDeviceTypePref", mDeviceTypePref);
         settings.setValue("mDeviceAssemblyPref", mDeviceAssemblyPref);
@@ -317,7 +338,7 @@ void MainWindow::InitUi()
                                                  QStringLiteral(" color: rgb(153,0,0)"));
     mUi.mGlobalOfflineStatusLabel->hide();
 
-    if (sUserRunMode > 2)
+    if (sUserRunMode >= kRunModeDeveloper)
         InitPokeUi();
 
     UpdateUserRunModeUi();
@@ -332,7 +353,7 @@ void MainWindow::InitUi()
 void MainWindow::UpdateUserRunModeUi()
 {
     int height = kWindowHeightUser;
-    if (mUserRunModeUi == 3) {
+    if (mUserRunModeUi == kRunModeDeveloper) {
         mUi.mRegisterGroupBox->show();
         height = kWindowHeightDeveloper;
     } else {
@@ -343,22 +364,22 @@ void MainWindow::UpdateUserRunModeUi()
     setFixedSize(kWindowWidth, height + menuBar()->sizeHint().height());
 
     if (mUserModeAct)
-        mUserModeAct->setChecked(mUserRunModeUi <= 1);
+        mUserModeAct->setChecked(mUserRunModeUi < kRunModeManufacturing);
     if (mManufacturingModeAct)
-        mManufacturingModeAct->setChecked(mUserRunModeUi == 2);
+        mManufacturingModeAct->setChecked(mUserRunModeUi == kRunModeManufacturing);
     if (mDeveloperModeAct)
-        mDeveloperModeAct->setChecked(mUserRunModeUi == 3);
+        mDeveloperModeAct->setChecked(mUserRunModeUi == kRunModeDeveloper);
 }
 
 bool MainWindow::ChangeMode()
 {
     QObject* source = sender();
     if (source == mUserModeAct)
-        mUserRunModeUi = 0;
+        mUserRunModeUi = kRunModeUser;
     else if (source == mManufacturingModeAct)
-        mUserRunModeUi = 2;
+        mUserRunModeUi = kRunModeManufacturing;
     else if (source == mDeveloperModeAct)
-        mUserRunModeUi = 3;
+        mUserRunModeUi = kRunModeDeveloper;
     UpdateUserRunModeUi();
     return true;
 }
@@ -504,7 +525,7 @@ void MainWindow::UpdateStatusUi()
         break;
     }
     RefreshStatusAreas();
-    if (sUserRunMode > 2 && mUi.mAutoUpdateCheckBox->isChecked())
+    if (sUserRunMode >= kRunModeDeveloper && mUi.mAutoUpdateCheckBox->isChecked())
         UpdateStatusPokeUi();
 }
 
@@ -535,13 +556,12 @@ void MainWindow::PostDiscoveryStatusMessage(QString message)
         PostAppStatusMessage(message);
 }
 
+// The status line and the update message are widgets and written on the interface thread only:
+// the workers reach these slots through queued signals, so no lock is needed around them.
 void MainWindow::PostAppStatusMessage(QString message)
 {
     mHoldUpdateFailure = false;
-    {
-        QMutexLocker lock(&mStatusMutex);
-        mUi.mGlobalStatusLabel->setText(message);
-    }
+    mUi.mGlobalStatusLabel->setText(message);
     // Lets a supervising process (and the end-to-end test) follow the status line.
     qInfo().noquote() << "status:" << message;
 }
@@ -589,10 +609,7 @@ void MainWindow::PostUpdateProgressMessage(QString message, int)
     QLabel* label = CurrentUpdateMessageLabel();
     if (!label)
         return;
-    {
-        QMutexLocker lock(&mUpdateMessageMutex);
-        label->setText(message);
-    }
+    label->setText(message);
     ShowUpdateFailureExplanation(label, message);
     // Followed like the status line by a supervising process and the update tests.
     qInfo().noquote() << "update:" << message;

@@ -443,6 +443,7 @@ private:
     QList<StatusArea*> mTolkStatusAreas;
     QList<StatusArea*> mUnknownStatusAreas;
     QAction* mQuitAct = nullptr;
+    QPoint mSavedPosition;
 
     // ---- Update chain ----
     // The workers' shared state is mUpdate and the two serial numbers. Device notices that come
@@ -492,8 +493,6 @@ private:
     Ui_TolkUi mTolkUi;
     Ui_UnknownUi mUnknownUi;
 
-    QMutex mStatusMutex;
-    QMutex mUpdateMessageMutex;
     mutable QMutex mSerialNumberMutex;
 
     int mCurrentPane = kNoDevicePane;

@@ -4,8 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
-
 #include "cli_commands.h"
 #include "cli_context.h"
 #include "device_access_check.h"
@@ -14,22 +12,7 @@ namespace {
 
 // The version of the --json document; a change of its meaning raises it.
 const int kDoctorSchemaVersion = 1;
-
-void Print(const QJsonObject& document)
-{
-    fputs(QJsonDocument(document).toJson(QJsonDocument::Indented).constData(), stdout);
-    fflush(stdout);
-}
-
-int Fail(const CliContext& context, const QString& code, const QString& message, CliExit status)
-{
-    CliOutput::Error(message);
-    if (context.out.Json())
-        Print(QJsonObject{{"schemaVersion", kDoctorSchemaVersion},
-                          {"command", "doctor"},
-                          {"error", QJsonObject{{"code", code}, {"message", message}, {"exitStatus", int(status)}}}});
-    return status;
-}
+const char* const kCommand = "doctor";
 
 QJsonObject FindingObject(const CAccessFinding& finding)
 {
@@ -63,11 +46,11 @@ int RunDoctor(CliContext& context)
     if (context.Has(QStringLiteral("root")))
         settings.root = context.Value(QStringLiteral("root"));
     if (!QFileInfo(settings.root).isDir())
-        return Fail(context, QStringLiteral("bad-root"), QStringLiteral("%1: no such directory").arg(settings.root),
-                    kExitUsage);
+        return context.Fail(kCommand, kExitUsage, QStringLiteral("bad-root"),
+                            QStringLiteral("%1: no such directory").arg(settings.root));
     if (!context.arguments.isEmpty())
-        return Fail(context, QStringLiteral("usage"), QStringLiteral("doctor takes no ports: it looks at them all"),
-                    kExitUsage);
+        return context.Fail(kCommand, kExitUsage, QStringLiteral("usage"),
+                            QStringLiteral("doctor takes no ports: it looks at them all"));
 
     const CDeviceAccessCheck check(settings);
     const QList<CAccessFinding> findings = check.Run();
@@ -76,11 +59,17 @@ int RunDoctor(CliContext& context)
         QJsonArray checks;
         for (const CAccessFinding& finding : findings)
             checks.append(FindingObject(finding));
-        Print(QJsonObject{{"schemaVersion", kDoctorSchemaVersion},
-                          {"command", "doctor"},
-                          {"devices", QJsonArray::fromStringList(check.Devices())},
-                          {"checks", checks},
-                          {"result", problem ? "problems found" : "ok"}});
+        QJsonObject document{{"schemaVersion", kDoctorSchemaVersion},
+                             {"command", kCommand},
+                             {"devices", QJsonArray::fromStringList(check.Devices())},
+                             {"checks", checks},
+                             {"result", OutcomeName(problem ? kExitFailed : kExitOk)}};
+        if (problem)
+            document["error"] = QJsonObject{{"code", "problems-found"},
+                                            {"message", "a check found a problem: run the fix of each"},
+                                            {"exitStatus", int(kExitFailed)}};
+        CliOutput::Print(document);
+        context.out.MarkFinished();
     } else {
         for (const CAccessFinding& finding : findings) {
             context.out.Line(

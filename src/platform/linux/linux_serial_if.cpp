@@ -17,12 +17,14 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QThread>
 
 #include "converter_usb_ids.h"
 #include "device_notifier.h"
 #include "port_holders.h"
+#include "rfc2217_serial_if.h"
 
 namespace {
 
@@ -234,6 +236,27 @@ void LinuxSerialIF::QuerySerialPorts()
     if (qgetenv("CALVANE_SYSTEM_PORTS") != "0")
         mPorts = SystemPorts(mOwnFilter ? mFilter : BuildFilter());
     mPorts += PortDirEntries();
+    mPorts += RemotePorts();
+}
+
+QStringList LinuxSerialIF::RemotePorts()
+{
+    QStringList ports = qEnvironmentVariable("CALVANE_REMOTE_PORTS")
+                                .split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    ports += QSettings().value(QStringLiteral("RemotePorts")).toStringList();
+    QStringList remote;
+    for (const QString& port : ports) {
+        if (!Rfc2217SerialIF::IsRemoteUrl(port))
+            qWarning("%s: not a remote port (rfc2217://HOST:PORT), left out", qPrintable(port));
+        else if (!remote.contains(port))
+            remote << port;
+    }
+    return remote;
+}
+
+bool LinuxSerialIF::IsOpen() const
+{
+    return mFd >= 0 || mRemote != nullptr;
 }
 
 CSerialIF* LinuxSerialIF::NewLink() const
@@ -275,6 +298,14 @@ bool LinuxSerialIF::OpenSerialPort(int index)
     }
     if (IsOpen())
         CloseSerialPort();
+    if (Rfc2217SerialIF::IsRemoteUrl(mPorts.at(index))) {
+        mRemote = std::make_unique<Rfc2217SerialIF>(mPorts.at(index));
+        if (mRemote->OpenSerialPort(0))
+            return true;
+        mLastOpenError = mRemote->LastOpenError();
+        mRemote.reset();
+        return false;
+    }
 
     const QByteArray path = QFile::encodeName(mPorts.at(index));
     mHaveSavedAttributes = false;
@@ -352,6 +383,10 @@ bool LinuxSerialIF::OpenSerialPort(int index)
 
 int LinuxSerialIF::CloseSerialPort()
 {
+    if (mRemote) {
+        mRemote.reset();
+        return 0;
+    }
     if (mFd < 0)
         return mFd;
 
@@ -392,6 +427,8 @@ int LinuxSerialIF::CloseSerialPort()
 
 int LinuxSerialIF::StreamIn(unsigned char* buffer, unsigned int count)
 {
+    if (mRemote)
+        return mRemote->StreamIn(buffer, count);
     if (mFd < 0)
         return 0;
     // One read returns only what the driver already holds; a reply split across USB packets
@@ -431,6 +468,8 @@ int LinuxSerialIF::StreamIn(unsigned char* buffer, unsigned int count)
 
 int LinuxSerialIF::StreamOut(const unsigned char* buffer, unsigned int count)
 {
+    if (mRemote)
+        return mRemote->StreamOut(buffer, count);
     if (mFd < 0)
         return 0;
     // A module whose firmware hangs while it stays plugged in stops reading; once the driver's
@@ -482,6 +521,8 @@ int LinuxSerialIF::WriteStalled(unsigned int written, unsigned int count) const
 
 int LinuxSerialIF::FlushInput()
 {
+    if (mRemote)
+        return mRemote->FlushInput();
     if (mFd < 0)
         return -1;
     return ::tcflush(mFd, TCIFLUSH);

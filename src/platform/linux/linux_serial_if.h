@@ -3,10 +3,14 @@
 
 #include <termios.h>
 
+#include <memory>
+
 #include <QString>
 #include <QStringList>
 
 #include "serial_if.h"
+
+class Rfc2217SerialIF;
 
 // The byte pipe to a converter over a Linux terminal device: 38400 baud, 8 data bits, odd
 // parity, raw, with a 0.5 s read time-out that holds whatever the driver does.
@@ -26,6 +30,9 @@
 // A port is held with an exclusive flock beside TIOCEXCL, which root ignores: a port another
 // program holds is refused (EBUSY) before anything is set or sent, and LastOpenHolder() names
 // the holder.
+//
+// After them come the ports served over the network (RemotePorts below), reached through an
+// RFC 2217 link of their own.
 class LinuxSerialIF : public CSerialIF
 {
 public:
@@ -35,7 +42,7 @@ public:
     void QuerySerialPorts() override;
     bool OpenSerialPort(int index) override;
     int CloseSerialPort() override;
-    bool IsOpen() const override { return mFd >= 0; }
+    bool IsOpen() const override;
     int GetSerialPortCount() const override { return mPorts.size(); }
     int StreamIn(unsigned char* buffer, unsigned int count) override;
     int StreamOut(const unsigned char* buffer, unsigned int count) override;
@@ -84,6 +91,9 @@ public:
 private:
     static bool ProbeAll();
     static QStringList PortDirEntries();
+    // rfc2217://HOST:PORT ports served over the network: $CALVANE_REMOTE_PORTS (separated by
+    // commas or spaces) and the preference RemotePorts, in that order.
+    static QStringList RemotePorts();
     bool FailOpen(int error);
     bool HeldElsewhere(const QByteArray& path);
     bool WaitForRoom(int limitMs) const;
@@ -99,6 +109,7 @@ private:
     PortFilter mFilter;
     bool mOwnFilter = false;
     QStringList mPorts;
+    std::unique_ptr<Rfc2217SerialIF> mRemote;  // the open port, when it is a remote one
 };
 
 #endif
