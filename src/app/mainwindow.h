@@ -433,6 +433,7 @@ private:
     QList<StatusArea*> mTolkStatusAreas;
     QList<StatusArea*> mUnknownStatusAreas;
     QAction* mQuitAct = nullptr;
+    QPoint mSavedPosition;
 
     // ---- Update chain ----
     // The workers' shared state is mUpdate and the two serial numbers. Device notices that come
@@ -482,8 +483,6 @@ private:
     Ui_TolkUi mTolkUi;
     Ui_UnknownUi mUnknownUi;
 
-    QMutex mStatusMutex;
-    QMutex mUpdateMessageMutex;
     mutable QMutex mSerialNumberMutex;
 
     int mCurrentPane = kNoDevicePane;

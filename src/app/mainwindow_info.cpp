@@ -8,8 +8,8 @@
 #include "assembly.h"
 #include "cmd_engine.h"
 #include "config_blocks.h"
-#include "module_type.h"
 #include "identity_text.h"
+#include "module_type.h"
 #include "module_type_text.h"
 #include "run_mode.h"
 

@@ -4,6 +4,7 @@
 
 #include "cmd_engine.h"
 #include "kov3d.h"
+#include "screen_pictures.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ void MainWindow::SetFlipIconKov3d(QLabel* label, CKov3d::InputFlip flip, bool pr
     const QString picture = QStringLiteral(":/images/%1%2%3.png")
                                     .arg(left ? QStringLiteral("Left") : QStringLiteral("Right"), variant,
                                          present ? QString() : QStringLiteral("None"));
-    label->setPixmap(QPixmap(picture));
+    label->setPixmap(PictureForScreen(picture, label));
     // The picture in the words of the picture labels: its side, and its flip or "No Video".
     const QString state = present ? FlipPictureText(flip) : tr("No Video");
     label->setAccessibleName(

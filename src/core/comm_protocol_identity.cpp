@@ -233,8 +233,8 @@ int CCommProtocol::ResetModule()
     return SimpleCommand(kResetModuleCmd, 3, kRspResetModule, true, -1);
 }
 
-int CCommProtocol::RefreshFPGA(unsigned char fpgaId, unsigned char blockId)
+int CCommProtocol::RefreshFPGA(FpgaId fpgaId, BlockId blockId)
 {
-    const unsigned char frame[] = {kCmdRefreshFPGA, 0x00, 0x05, fpgaId, blockId};
+    const unsigned char frame[] = {kCmdRefreshFPGA, 0x00, 0x05, Byte(fpgaId), Byte(blockId)};
     return SimpleCommand(frame, sizeof frame, kRspRefreshFPGA, true, -1);
 }

@@ -246,8 +246,10 @@ UpdateStage CUpdateSequence::RunStage()
         Q_ASSERT_X(false, "CUpdateSequence::RunStage", UpdateEventName(outcome.event));
         if (!mState.failed)
             Fail(outcome.code);
-        mMachine.Fire(stage == UpdateStage::Cleanup ? UpdateEvent::EndedFailed : UpdateEvent::StageFailed, 0,
-                      outcome.code, QString::fromLatin1(UpdateEventName(outcome.event)));
+        const UpdateEvent failed = stage == UpdateStage::Checking  ? UpdateEvent::Refused
+                                   : stage == UpdateStage::Cleanup ? UpdateEvent::EndedFailed
+                                                                   : UpdateEvent::StageFailed;
+        mMachine.Fire(failed, 0, outcome.code, QString::fromLatin1(UpdateEventName(outcome.event)));
     }
     return mMachine.Current();
 }

@@ -12,6 +12,9 @@
 #include "test_env.h"
 #include "window_test_support.h"
 
+// The placement rows assume a screen on which the window fits at (200, 200).
+static const bool sFullHdScreen = UseOffscreenScreen("offscreen-1920x1080.json");
+
 // The frame: menus, sizes and the user-interface run mode, preferences, the status line helpers,
 // the generic pane without converters, and closing.
 class TestMainWindowFrame : public QObject
@@ -328,7 +331,9 @@ private slots:
         QTest::addColumn<QPoint>("saved");
         QTest::addColumn<QPoint>("shown");
         const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
-        const QPoint inside = primary.topLeft() + QPoint(primary.width() / 2, primary.height() / 2);
+        // Where the whole window fits (a corner that would push it over an edge moves it back:
+        // tst_window_placement).
+        const QPoint inside = primary.topLeft() + QPoint(primary.width() / 4, primary.height() / 8);
         QTest::newRow("on the screen") << inside << inside;
         QTest::newRow("right of every screen")
                 << QPoint(primary.right() + 3000, 100) << primary.topLeft() + QPoint(200, 200);

@@ -286,6 +286,15 @@ inline QStringList Entries(QComboBox* list)
 
 // Window tests keep their preferences in a private home, made before the application object so
 // that the settings store is found there.
+// A test that needs another screen than the offscreen platform's own 800 x 600 names a screen
+// file of tests/fixtures; called before the application object exists (a static's initialiser).
+inline bool UseOffscreenScreen(const char* fixture)
+{
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + qgetenv("CALVANE_FIXTURES") + "/" + fixture);
+    return true;
+}
+
 #define CALVANE_WINDOW_TEST_MAIN(TestObject)                                                                           \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
