@@ -83,8 +83,11 @@ QList<CliTarget> CliContext::Targets(const QStringList& ports, int* status, bool
     // A model alone selects among every converter found.
     all = all || All() || (!Models().isEmpty() && ports.isEmpty() && serials.isEmpty());
     QList<CliTarget> targets;
-    CliConverter probe(trace);
-    const QStringList paths = probe.PortPaths();
+    // A bare link: the port list needs no engine, and reading the release data for one would
+    // hold up every converter's connection.
+    LinuxSerialLink probe(trace);
+    probe.Serial().QuerySerialPorts();
+    const QStringList paths = probe.Device().PortPaths();
     for (const QString& name : ports) {
         // As listed (the device path), or the link or device name alone.
         int port = paths.indexOf(name);
