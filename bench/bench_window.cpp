@@ -92,6 +92,8 @@ void Startup(std::vector<BenchFigure>& figures, const QString& self)
         empty.values.push_back(Launch(self, {kEmptyWindowSwitch}, kShown, dir.filePath("home"), dir.filePath("ports")));
     }
     window.bound = empty.bound = empty.Median();
+    // The window may take three times as long as an empty one to show its first frame.
+    window.goal = 1.0 / 3;
     figures.push_back(window);
     figures.push_back(empty);
 }

@@ -1,12 +1,14 @@
 #!/bin/sh
 # Installs the Debian packages the build, the tests, the demo and the Debian package need, and
 # only those missing (Qt's German translation; validators of the menu entry, metadata and package).
+# weston and qt6-wayland run the window under a Wayland compositor in the tests; qt6ct gives
+# the screenshots their dark palette.
 set -e
 # "fuzz": what make fuzz needs besides, clang and its fuzzer and sanitizer runtimes.
 if [ "$1" = "fuzz" ]; then
     PKGS="cmake ninja-build qt6-base-dev clang-14 libclang-rt-14-dev"
 else
-    PKGS="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libudev-dev xvfb xauth imagemagick librsvg2-bin fonts-dejavu-core qt6-translations-l10n desktop-file-utils appstream dpkg-dev file lintian clang-format socat"
+    PKGS="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libudev-dev xvfb xauth imagemagick librsvg2-bin fonts-dejavu-core qt6-translations-l10n desktop-file-utils appstream dpkg-dev file lintian clang-format socat weston qt6-wayland qt6ct"
 fi
 missing=""
 for p in $PKGS; do
