@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include "about_text.h"
 #include "assembly.h"
 #include "cmd_engine.h"
 #include "config_block_if.h"
@@ -160,7 +161,7 @@ void MainWindow::CreateMenus()
     mSaveAct->setStatusTip(tr("Save device settings to file"));
     connect(mSaveAct, &QAction::triggered, this, &MainWindow::Save);
 
-    mRevertAct = new QAction(tr("&Revert to Factory Settings"), this);
+    mRevertAct = new QAction(tr("Revert to &Factory Settings"), this);
     connect(mRevertAct, &QAction::triggered, this, &MainWindow::Revert);
 
     mRefreshAct = new QAction(tr("&Refresh"), this);
@@ -353,6 +354,11 @@ void MainWindow::InitUi()
 
     UpdateUserRunModeUi();
     InitAccessibility();
+
+    // Converters' names, serial and board numbers and file names reach these labels; none of
+    // them is ever markup.
+    for (QLabel* label : central->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
 }
 
 void MainWindow::UpdateUserRunModeUi()
@@ -415,10 +421,7 @@ bool MainWindow::About()
 
 void MainWindow::ShowAboutBox()
 {
-    QMessageBox::information(this, tr("QMessageBox::question()"),
-                             tr("<p><b>Brenlo Calvane 2.0</b> <p>This application updates and controls Brenlo "
-                                "converter productucts. Requires a USB connection."),
-                             QMessageBox::Ok);
+    QMessageBox::information(this, tr("QMessageBox::question()"), AboutBoxText(), QMessageBox::Ok);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -498,6 +501,8 @@ void MainWindow::UpdateUi()
         UpdateUnknownUi();
         break;
     }
+    if (mConfigValid)
+        NoteReadSettings();
     UpdateStatusUi();
 }
 
@@ -563,13 +568,12 @@ void MainWindow::PostDiscoveryStatusMessage(QString message)
         PostAppStatusMessage(message);
 }
 
+// The status line and the update message are widgets and written on the interface thread only:
+// the workers reach these slots through queued signals, so no lock is needed around them.
 void MainWindow::PostAppStatusMessage(QString message)
 {
     mHoldUpdateFailure = false;
-    {
-        QMutexLocker lock(&mStatusMutex);
-        mUi.mGlobalStatusLabel->setText(message);
-    }
+    mUi.mGlobalStatusLabel->setText(message);
     // Lets a supervising process (and the end-to-end test) follow the status line.
     qInfo().noquote() << "status:" << message;
 }
@@ -617,10 +621,8 @@ void MainWindow::PostUpdateProgressMessage(QString message, int)
     QLabel* label = CurrentUpdateMessageLabel();
     if (!label)
         return;
-    {
-        QMutexLocker lock(&mUpdateMessageMutex);
-        label->setText(message);
-    }
+    label->setText(message);
+    ShowUpdateFailureExplanation(label, message);
     // Followed like the status line by a supervising process and the update tests.
     qInfo().noquote() << "update:" << message;
 }

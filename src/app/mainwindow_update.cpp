@@ -110,6 +110,8 @@ void MainWindow::PostThreadDone()
     mUi.mGlobalDeviceComboBox->setEnabled(true);
     SetUpdateControlsEnabled(true);
     UpdateUi();
+    // The bar ends full beside a success and empty beside a failure.
+    PostProgressValue(mUpdateSequence->LastResult() == kUpdateOk ? GetProgressMaxValue() : 0);
     // The pane that showed the failure may be gone with its converter; the status line keeps it
     // until the user acts.
     if (mUpdateSequence->LastResult() != kUpdateOk) {

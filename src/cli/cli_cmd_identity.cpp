@@ -1,20 +1,21 @@
-// identity and registers: what the manufacturing and developer run modes allow in the window.
+// identity: what the manufacturing run mode allows in the window's information pane.
 #include "cli_commands.h"
 #include "cli_context.h"
 #include "cli_converter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QJsonArray>
 
 #include "app_if.h"
+#include "identity_text.h"
+#include "linux_app_services.h"
+#include "module_type.h"
+#include "module_types.h"
 #include "module_type_text.h"
 #include "run_mode.h"
 
 namespace {
-
-// The status registers of the window's register strip: interface SPI control, device 0.
-const unsigned int kLastRegister = 63;
-const unsigned char kRegisterReadChunk = 48;
 
 CliExit Refuse(const QString& why)
 {
@@ -28,8 +29,8 @@ bool Write(const QString& what, int result, QJsonObject& entry)
     if (result == CCmdEngine::kResultOk)
         return true;
     const QString message = QStringLiteral("Set %1 failed with error %2").arg(what).arg(result);
-    CliOutput::Error(message);
-    entry["error"] = message;
+    CliOutput::Error(message, QStringLiteral("write-failed"));
+    entry["error"] = CliOutput::EntryError(QStringLiteral("write-failed"), message);
     return false;
 }
 
@@ -44,8 +45,9 @@ CliExit WriteIdentity(CliContext& context, CliConverter& converter, QJsonObject&
     if (context.Has("serial"))
         ok = Write("Serial ID", engine.SetSerialID(context.Value("serial")), entry) && ok;
     if (context.Has("type")) {
-        const int typeId = ModuleTypeIdFromText(context.Value("type"));
-        if (typeId < 0 || typeId > kMaxModuleTypeId)
+        // Checked before anything was written (CheckIdentityArguments).
+        const int typeId = StrictModuleTypeIdFromText(context.Value("type"), converter.Types());
+        if (typeId < 0)
             return Refuse(QStringLiteral("Invalid value for module type ID (%1)").arg(context.Value("type")));
         if (!converter.SelectedAssembly())
             return Refuse(QCoreApplication::translate(
@@ -66,18 +68,42 @@ CliExit WriteIdentity(CliContext& context, CliConverter& converter, QJsonObject&
     return ok ? kExitOk : kExitFailed;
 }
 
-bool ParseRegister(const QString& text, unsigned int& address, int& value)
+// Every text must read back from its field as it stands, and the type must be one the release
+// data names; otherwise nothing at all is written. Returns an exit status, kExitOk to go on.
+CliExit CheckIdentityArguments(CliContext& context)
 {
-    bool ok = false;
-    address = text.section(QLatin1Char('='), 0, 0).toUInt(&ok, 16);
-    if (!ok || address > kLastRegister)
-        return false;
-    value = -1;
-    if (!text.contains(QLatin1Char('=')))
-        return true;
-    const unsigned int byte = text.section(QLatin1Char('='), 1).toUInt(&ok, 16);
-    value = int(byte);
-    return ok && byte <= 0xFF;
+    const struct
+    {
+        const char* option;
+        IdentityField field;
+    } texts[] = {{"name", IdentityField::kModuleName},
+                 {"assembly", IdentityField::kBoardAssembly},
+                 {"serial", IdentityField::kSerialNumber}};
+    for (const auto& text : texts) {
+        if (!context.Has(text.option))
+            continue;
+        const QString problem = IdentityTextProblem(context.Value(text.option), text.field);
+        if (!problem.isEmpty()) {
+            CliOutput::Error(QStringLiteral("--%1: %2").arg(QLatin1String(text.option), problem));
+            return kExitUsage;
+        }
+    }
+    if (context.Has("type")) {
+        CModuleTypes types(LinuxAppServices::DefaultResourcePath());
+        types.FindTypes();
+        if (StrictModuleTypeIdFromText(context.Value("type"), types) < 0) {
+            QStringList names;
+            for (int id = kModuleTypeUnknown; id <= kModuleTypeKov3D; ++id)
+                if (types.IsModuleTypeIDInList(id))
+                    names << CModuleType::GetModuleTypeIDName(id) << QDir(types.GetPath(id)).dirName();
+            CliOutput::Error(QStringLiteral("--type %1: not a module type; use one of %2 (any case) or a number "
+                                            "0 to %3")
+                                     .arg(context.Value("type"), names.join(QStringLiteral(", ")))
+                                     .arg(kMaxModuleTypeId));
+            return kExitUsage;
+        }
+    }
+    return kExitOk;
 }
 
 }  // namespace
@@ -97,70 +123,10 @@ int RunIdentity(CliContext& context)
         CliOutput::Error(QStringLiteral("identity takes one PORT"));
         return kExitUsage;
     }
+    const CliExit checked = CheckIdentityArguments(context);
+    if (checked != kExitOk)
+        return checked;
     return context.ForNamed(
             context.arguments, QStringLiteral("identity"),
             [&](CliConverter& converter, QJsonObject& entry) { return WriteIdentity(context, converter, entry); });
-}
-
-int RunRegisters(CliContext& context)
-{
-    if (sUserRunMode < kRunModeDeveloper)
-        return Refuse(QStringLiteral("register access needs --mode developer"));
-    // The port comes first unless the converters are named by serial number or --all.
-    QStringList registers = context.arguments, ports;
-    if (!context.All() && context.Serials().isEmpty() && !registers.isEmpty())
-        ports << registers.takeFirst();
-    for (const QString& argument : registers) {
-        unsigned int address = 0;
-        int value = 0;
-        if (!ParseRegister(argument, address, value)) {
-            CliOutput::Error(QStringLiteral("%1: not ADDR or ADDR=VALUE (hex, registers 0 to 3f)").arg(argument));
-            return kExitUsage;
-        }
-    }
-    return context.ForNamed(ports, QStringLiteral("registers"), [&](CliConverter& converter, QJsonObject& entry) {
-        CCmdEngine& engine = converter.Engine();
-        for (const QString& argument : registers) {
-            unsigned int address = 0;
-            int value = 0;
-            ParseRegister(argument, address, value);
-            if (value >= 0) {
-                const int result = engine.PokeData(kInterfaceSPIControl, 0, address, static_cast<unsigned char>(value));
-                if (result != CCmdEngine::kResultOk) {
-                    CliOutput::Error(QStringLiteral("%1: writing register %2 failed: %3 (%4)")
-                                             .arg(converter.PortPath(), QString::number(address, 16),
-                                                  CCmdEngine::GetResultString(result))
-                                             .arg(result));
-                    return kExitFailed;
-                }
-            }
-        }
-        unsigned char bytes[kLastRegister + 1] = {};
-        for (unsigned int at = 0; at <= kLastRegister; at += kRegisterReadChunk) {
-            const unsigned char count = static_cast<unsigned char>(qMin(kRegisterReadChunk, kLastRegister + 1 - at));
-            const int result = engine.PeekDataBuffer(kInterfaceSPIControl, 0, at, bytes + at, count);
-            if (result != CCmdEngine::kResultOk) {
-                CliOutput::Error(QStringLiteral("%1: reading the registers failed: %2 (%3)")
-                                         .arg(converter.PortPath(), CCmdEngine::GetResultString(result))
-                                         .arg(result));
-                return kExitFailed;
-            }
-        }
-        QJsonObject values;
-        QList<unsigned int> shown;
-        for (const QString& argument : registers) {
-            unsigned int address = 0;
-            int value = 0;
-            ParseRegister(argument, address, value);
-            shown << address;
-        }
-        for (unsigned int address = 0; address <= kLastRegister; ++address)
-            if (shown.isEmpty() || shown.contains(address))
-                values[QStringLiteral("%1").arg(address, 2, 16, QLatin1Char('0'))] =
-                        QStringLiteral("%1").arg(bytes[address], 2, 16, QLatin1Char('0'));
-        entry["registers"] = values;
-        for (auto it = values.begin(); it != values.end(); ++it)
-            context.out.Line(QStringLiteral("%1 %2 = %3").arg(converter.PortPath(), it.key(), it.value().toString()));
-        return kExitOk;
-    });
 }

@@ -7,11 +7,15 @@
 
 namespace {
 
+// What a person reads: a value the module does not report is "unknown", one it reports empty
+// "-", and a text it reports is shown with its control characters escaped.
 QString Text(const QJsonObject& entry, const char* key)
 {
     const QJsonValue value = entry.value(QLatin1String(key));
-    const QString text = value.isNull() ? QString() : value.toVariant().toString();
-    return text.isEmpty() ? QStringLiteral("-") : text;
+    if (value.isNull() || value.isUndefined())
+        return QStringLiteral("unknown");
+    const QString text = value.toVariant().toString();
+    return text.isEmpty() ? QStringLiteral("-") : EscapeControls(text);
 }
 
 void PrintDetails(const CliOutput& out, const QJsonObject& entry)
@@ -34,14 +38,17 @@ void PrintDetails(const CliOutput& out, const QJsonObject& entry)
 
 }  // namespace
 
+QString ShownText(const QJsonObject& entry, const char* key)
+{
+    return Text(entry, key);
+}
+
 int RunList(CliContext& context)
 {
     int status = kExitOk;
-    const QList<CliTarget> targets = context.Targets(QStringList(), &status, true);
-    if (targets.isEmpty()) {
-        context.out.Raise(CliExit(status));
-        return context.out.Finish(QStringLiteral("list"));
-    }
+    const QList<CliTarget> targets = context.Targets(QStringList(), &status, true, true);
+    if (targets.isEmpty())
+        return context.Fail(QStringLiteral("list"), CliExit(status), QString(), QString());
     return context.ForEach(targets, QStringLiteral("list"), [&](CliConverter&, QJsonObject& entry) {
         context.out.Line(QStringLiteral("%1  %2  %3  %4  release %5 (check: %6), newest %7")
                                  .arg(Text(entry, "port"), Text(entry, "name"), Text(entry, "serial"),

@@ -14,14 +14,14 @@ QString CliKeptSettings::Layout(const CliConverter& converter)
     if (!block)
         return QString();
     const CModuleType& module = converter.Engine().GetModuleType();
-    const CFPGAInfo* fpga = module.GetFPGAInfo(block->GetFPGAID());
-    const CParameterBlock* definition = fpga ? fpga->GetConfigBlock(block->GetBlockID()) : nullptr;
+    const CFPGAInfo* fpga = module.GetFPGAInfo(Byte(block->GetFPGAID()));
+    const CParameterBlock* definition = fpga ? fpga->GetConfigBlock(Byte(block->GetBlockID())) : nullptr;
     if (!definition)
         return QString();
     QString layout = QStringLiteral("%1/%2/%3 at %4, %5 bytes")
                              .arg(converter.TypeName())
-                             .arg(block->GetFPGAID())
-                             .arg(block->GetBlockID())
+                             .arg(Byte(block->GetFPGAID()))
+                             .arg(Byte(block->GetBlockID()))
                              .arg(definition->mStartAddress)
                              .arg(definition->mByteCount);
     for (const auto& parameter : definition->mParameters)

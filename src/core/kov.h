@@ -110,7 +110,7 @@ public:
 
     static const unsigned short kByteCount = 4;
 
-    CKov(CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId);
+    CKov(CCmdEngine& engine, FpgaId fpgaId, BlockId blockId);
 
     void ClearToFactoryDefaults() override;
     bool Save(QSettings& settings) const override;

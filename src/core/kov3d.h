@@ -82,7 +82,7 @@ public:
 
     static const unsigned short kByteCount = 3;
 
-    CKov3d(CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId);
+    CKov3d(CCmdEngine& engine, FpgaId fpgaId, BlockId blockId);
 
     void ClearToFactoryDefaults() override;
     bool Save(QSettings& settings) const override;

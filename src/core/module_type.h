@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "config_block_address.h"
 #include "module_type_ids.h"
 #include "version.h"
 
@@ -170,7 +171,7 @@ public:
 
     bool GetConfigDataFromModule(CCommProtocol& protocol) const;
     bool PutConfigDataToModule(CCommProtocol& protocol) const;
-    bool PutConfigDataToModule(CCommProtocol& protocol, unsigned char fpgaId, unsigned char blockId) const;
+    bool PutConfigDataToModule(CCommProtocol& protocol, FpgaId fpgaId, BlockId blockId) const;
 
     // Identity members, read and written directly by the command engine.
     ModuleTypeID mModuleTypeID = kModuleTypeUnknown;

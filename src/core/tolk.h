@@ -105,7 +105,7 @@ public:
 
     static const unsigned short kByteCount = 4;
 
-    CTolk(CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId);
+    CTolk(CCmdEngine& engine, FpgaId fpgaId, BlockId blockId);
 
     void ClearToFactoryDefaults() override;
     bool Save(QSettings& settings) const override;

@@ -46,6 +46,8 @@ private:
     void Send(const QByteArray& bytes, qint64 sinceUs);
     void AfterAnswer();
     void Close();
+    // Reports, once for each change, the line settings the host has set on the terminal.
+    void ReportLineSettings();
     qint64 LineTimeUs(int bytes) const;
 
     SimPeer& mModule;
@@ -66,6 +68,7 @@ private:
     bool mLeaving = false;  // a reset or unplug is under way
     bool mUnplugged = false;  // stays away until plugged in again
     int mGeneration = 0;  // ignores paced deliveries for a terminal that is gone
+    QString mLineSeen;  // the line settings last reported for this terminal
 };
 
 #endif

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QSettings>
 
+#include "about_text.h"
+#include "test_env.h"
 #include "window_test_support.h"
 
 // The placement rows assume a screen on which the window fits at (200, 200).
@@ -93,7 +95,7 @@ private slots:
         QStringList fileEntries;
         for (QAction* action : window.menuBar()->actions().first()->menu()->actions())
             fileEntries.append(action->isSeparator() ? QString("|") : action->text());
-        QCOMPARE(fileEntries, (QStringList{"&Open...", "|", "&Close", "&Save", "&Revert to Factory Settings", "|",
+        QCOMPARE(fileEntries, (QStringList{"&Open...", "|", "&Close", "&Save", "Revert to &Factory Settings", "|",
                                            "&Refresh", "|", "&Quit"}));
     }
 
@@ -288,9 +290,15 @@ private slots:
         QVERIFY(WaitForDiscovery(window));
         QVERIFY(window.About());
         QCOMPARE(window.aboutShown, 1);
+        // The box names the release by its major and minor version, from the one version.
+        const QString release = TestEnv("CALVANE_VERSION").section('.', 0, 1);
+        QCOMPARE(AboutBoxText(), "<p><b>Brenlo Calvane " + release +
+                                         "</b> <p>This application updates and controls Brenlo converter productucts. "
+                                         "Requires a USB connection.");
+        // Messages carry converters' and files' names: shown as they are, never as markup.
         window.PostAppStatusMessage("<b>bold</b> news");
         QCOMPARE(StatusText(&window), QString("<b>bold</b> news"));
-        QCOMPARE(window.findChild<QLabel*>("mGlobalStatusLabel")->textFormat(), Qt::AutoText);
+        QCOMPARE(window.findChild<QLabel*>("mGlobalStatusLabel")->textFormat(), Qt::PlainText);
     }
 
     // A position saved with a monitor that has since gone must not open the window out of reach.

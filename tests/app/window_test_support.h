@@ -150,6 +150,8 @@ public:
     QString proposedSavePath;
     QStringList warnings;
     int aboutShown = 0;
+    bool revertAnswer = true;
+    QStringList revertQuestions;
 
 protected:
     QString AskSaveFileName(const QString& proposedPath) override
@@ -160,6 +162,11 @@ protected:
     QString AskOpenFileName() override { return openAnswer; }
     void ShowFileWarning(const QString& text) override { warnings.append(text); }
     void ShowAboutBox() override { ++aboutShown; }
+    bool AskRevertConfirmation(const QString& text) override
+    {
+        revertQuestions.append(text);
+        return revertAnswer;
+    }
 };
 
 // Waits until the running discovery pass has finished and its result has reached the window.
