@@ -11,6 +11,9 @@ else
     PKGS="$PKGS ser2net"
     # The Debian packages: dpkg-buildpackage with debhelper, hardening-check from devscripts.
     PKGS="$PKGS debhelper devscripts"
+    # A Wayland compositor and Qt's Wayland platform, for the window's Wayland test; qt6ct
+    # gives the screenshots their dark palette.
+    PKGS="$PKGS weston qt6-wayland qt6ct"
 fi
 # The command line's JSON documents are checked against their schemas.
 [ "$1" = "fuzz" ] || PKGS="$PKGS python3-jsonschema"
