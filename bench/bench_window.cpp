@@ -103,6 +103,9 @@ void Startup(std::vector<BenchFigure>& figures, const QString& self)
                                        dir.filePath("home"), dir.filePath("ports")));
         empty.values.push_back(Launch(self, {kEmptyWindowSwitch}, kShown, dir.filePath("home"), dir.filePath("ports")));
     }
+    // The window may take three times as long as an empty one, launched the same way in the same
+    // run, to show its first frame: a goal against a reference, not a bound of the work.
+    window.goalBelow = 3 * empty.Median();
     figures.push_back(window);
     figures.push_back(empty);
 }

@@ -11,6 +11,9 @@ else
     PKGS="$PKGS ser2net"
     # The Debian packages: dpkg-buildpackage with debhelper, hardening-check from devscripts.
     PKGS="$PKGS debhelper devscripts"
+    # A Wayland compositor and Qt's Wayland platform, for the window's Wayland test; qt6ct
+    # gives the screenshots their dark palette.
+    PKGS="$PKGS weston qt6-wayland qt6ct"
     # The udev path's test bed: umockdev's preload library, its C library and its Python bindings.
     PKGS="$PKGS umockdev libumockdev-dev gir1.2-umockdev-1.0 python3-gi"
 fi

@@ -46,6 +46,20 @@ QString PointsToPixels(QString styleSheet)
     return styleSheet.replace(points, QStringLiteral("\\1px"));
 }
 
+// The font of a style sheet's "font: 13px \"Family\";" on top of base.
+QFont FontFromStyleSheet(const QString& styleSheet, QFont base)
+{
+    static const QRegularExpression size(QStringLiteral("(\\d+)px"));
+    static const QRegularExpression family(QStringLiteral("\"([^\"]+)\""));
+    const QRegularExpressionMatch pixels = size.match(styleSheet);
+    if (pixels.hasMatch())
+        base.setPixelSize(pixels.captured(1).toInt());
+    const QRegularExpressionMatch name = family.match(styleSheet);
+    if (name.hasMatch())
+        base.setFamilies({name.captured(1)});
+    return base;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(CSerialIF* serialOverride, QWidget* parent)
@@ -386,8 +400,12 @@ bool MainWindow::ChangeMode()
 
 void MainWindow::ApplyStyleSheets()
 {
-    const QString font = PointsToPixels(mAppIF->GetFont());
-    setStyleSheet(font);
+    // The platform's font, given as a style sheet, set as a font: a style sheet on the window
+    // would polish every widget of the five forms again (most of the start-up time), while a
+    // font reaches them all, the tab boxes included, by inheritance. The custom styles are empty
+    // on this platform; where one is not, it is set once.
+    const QFont font = FontFromStyleSheet(PointsToPixels(mAppIF->GetFont()), QWidget::font());
+    setFont(font);
     const QString appStyle = mAppIF->GetAppLevelCustomStyle();
     if (appStyle != QString(""))
         setStyleSheet(PointsToPixels(appStyle));
@@ -396,9 +414,6 @@ void MainWindow::ApplyStyleSheets()
         for (QWidget* pane : {mUi.mKov3dWidget, mUi.mTolkWidget, mUi.mKovWidget, mUi.mUnknownWidget})
             pane->setStyleSheet(PointsToPixels(deviceStyle));
     }
-    for (QWidget* tabs : {static_cast<QWidget*>(mKov3dUi.mGroupBox), static_cast<QWidget*>(mTolkUi.mGroupBox),
-                          static_cast<QWidget*>(mKovUi.mGroupBox), static_cast<QWidget*>(mUnknownUi.mGroupBox)})
-        tabs->setStyleSheet(font);
 }
 
 bool MainWindow::About()

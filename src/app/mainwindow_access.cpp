@@ -131,6 +131,8 @@ void MainWindow::InitStatusAreas()
         return area;
     };
     const Area::Joint next = Area::kNewPart, line = Area::kSameLine, glued = Area::kAttached;
+    // One block per model, each area's labels in the order the picture shows them: the blocks
+    // share their shape, their labels are each form's own.
     const QString ledCaption = tr("Status LED");
 
     {

@@ -29,9 +29,14 @@ void MainWindow::InitPaneTabs(const PaneTabs& t, const PaneTabSlots& paneSlots)
 void MainWindow::ApplyIdentityRunMode(const PaneTabs& t)
 {
     const bool identityWritable = sUserRunMode >= kRunModeManufacturing;
+    // Dark red marks the writes of the manufacturing line; a style sheet costs start-up time,
+    // so only the buttons that show get it.
+    static const QString kIdentityButtonStyle = QStringLiteral("color: darkred");
     for (QPushButton* button : {t.setType, t.setAssembly, t.setSerialNumber, t.recallName, t.recallType,
-                                t.recallAssembly, t.recallSerialNumber})
+                                t.recallAssembly, t.recallSerialNumber}) {
         button->setVisible(identityWritable);
+        button->setStyleSheet(identityWritable ? kIdentityButtonStyle : QString());
+    }
     // Grey only where the field cannot be written, so that a writable one does not look locked.
     static const QString kReadOnlyFieldStyle = QStringLiteral("background-color: rgb(243, 243, 243);");
     for (QLineEdit* edit : {t.type, t.assembly, t.serialNumber}) {

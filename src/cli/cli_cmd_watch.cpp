@@ -108,6 +108,32 @@ void Report(CliContext& context, const QString& mode, Unit& unit)
     }
 }
 
+void PrintSummary(CliContext& context, const QString& mode, int units, int failures, bool stopped)
+{
+    const QString summary =
+            QStringLiteral("%1 units, %2 failed%3")
+                    .arg(units)
+                    .arg(failures)
+                    .arg(stopped ? QStringLiteral(", stopped after %1 failures").arg(failures) : QString());
+    if (context.out.Json()) {
+        QJsonObject document{{"schemaVersion", kJsonSchemaVersion},
+                             {"command", QStringLiteral("watch")},
+                             {"mode", mode},
+                             {"summary", QJsonObject{{"units", units}, {"failed", failures}}},
+                             {"converters", QJsonArray()},
+                             {"result", OutcomeName(context.out.Outcome())}};
+        if (context.out.Outcome() != kExitOk)
+            document["error"] = QJsonObject{{"code", QStringLiteral("unit-failed")},
+                                            {"message", summary},
+                                            {"exitStatus", int(context.out.Outcome())}};
+        fputs(QJsonDocument(document).toJson(QJsonDocument::Compact).constData(), stdout);
+        fputs("\n", stdout);
+        fflush(stdout);
+    } else {
+        context.out.Line(summary);
+    }
+}
+
 }  // namespace
 
 int RunWatch(CliContext& context)
@@ -178,29 +204,7 @@ int RunWatch(CliContext& context)
     }
     CliEvents::Emit(QString(), QStringLiteral("watch"), QStringLiteral("end"), -1,
                     QStringLiteral("%1 units, %2 failed").arg(units).arg(failures));
-    const QString summary = QStringLiteral("%1 units, %2 failed%3")
-                                    .arg(units)
-                                    .arg(failures)
-                                    .arg(maxFailures > 0 && failures >= maxFailures
-                                                 ? QStringLiteral(", stopped after %1 failures").arg(failures)
-                                                 : QString());
-    if (context.out.Json()) {
-        QJsonObject document{{"schemaVersion", kJsonSchemaVersion},
-                             {"command", QStringLiteral("watch")},
-                             {"mode", mode},
-                             {"summary", QJsonObject{{"units", units}, {"failed", failures}}},
-                             {"converters", QJsonArray()},
-                             {"result", OutcomeName(context.out.Outcome())}};
-        if (context.out.Outcome() != kExitOk)
-            document["error"] = QJsonObject{{"code", QStringLiteral("unit-failed")},
-                                            {"message", summary},
-                                            {"exitStatus", int(context.out.Outcome())}};
-        fputs(QJsonDocument(document).toJson(QJsonDocument::Compact).constData(), stdout);
-        fputs("\n", stdout);
-        fflush(stdout);
-    } else {
-        context.out.Line(summary);
-    }
+    PrintSummary(context, mode, units, failures, maxFailures > 0 && failures >= maxFailures);
     context.out.MarkFinished();
     return context.out.Outcome();
 }

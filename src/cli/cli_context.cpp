@@ -50,6 +50,47 @@ QString ModelKey(const QString& name)
     return name.toLower().remove(QLatin1Char('-')).remove(QLatin1Char(' '));
 }
 
+// Every converter at once, as the window's discovery probes: a silent one costs its time-out
+// once, not once for each converter after it. A target that is no converter is left null, with
+// the reason in its probe result.
+void ConnectAll(const QList<CliTarget>& targets, CTraceLog* traceLog,
+                std::vector<std::unique_ptr<CliConverter>>* converters, std::vector<std::atomic<int>>* probeResults,
+                std::vector<CPortProbe>* refusals)
+{
+    std::vector<std::thread> threads;
+    for (int i = 0; i < targets.size(); ++i) {
+        const CliTarget target = targets[i];
+        if (target.noAnswer)
+            continue;
+        CliEvents::Emit(target.path, QStringLiteral("connect"), QStringLiteral("start"), -1, QString());
+        std::unique_ptr<CliConverter>* slot = &(*converters)[size_t(i)];
+        std::atomic<int>* probed = &(*probeResults)[size_t(i)];
+        CPortProbe* refusal = &(*refusals)[size_t(i)];
+        // Each converter is made on its own thread too: reading the release data is no small
+        // part of a connection.
+        threads.emplace_back([slot, target, traceLog, probed, refusal] {
+            // A port still to be probed is probed first on a bare link: a silent one then costs
+            // its time-out and nothing else, not the reading of the release data besides.
+            if (target.probe) {
+                LinuxSerialLink link(traceLog);
+                link.Serial().QuerySerialPorts();
+                const CPortProbe probe = ProbePort(link.Serial(), target.port, false);
+                if (probe.openError != 0)
+                    *refusal = probe;
+                if (!probe.converter) {
+                    probed->store(probe.openError ? CCmdEngine::kResultNotConnected : CCmdEngine::kResultUnknownDevice);
+                    return;
+                }
+            }
+            *slot = std::make_unique<CliConverter>(traceLog);
+            (*slot)->PortPaths();
+            (*slot)->Connect(target.port, target.serial);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 }  // namespace
 
 bool ModelMatches(const QString& wanted, const QString& typeName)
@@ -113,8 +154,11 @@ QList<CliTarget> CliContext::Targets(const QStringList& ports, int* status, bool
     // A model alone selects among every converter found.
     all = all || All() || (!Models().isEmpty() && ports.isEmpty() && serials.isEmpty());
     QList<CliTarget> targets;
-    CliConverter probe(trace);
-    const QStringList paths = probe.PortPaths();
+    // A bare link: the port list needs no engine, and reading the release data for one would
+    // hold up every converter's connection.
+    LinuxSerialLink probe(trace);
+    probe.Serial().QuerySerialPorts();
+    const QStringList paths = probe.Device().PortPaths();
     for (const QString& name : ports) {
         // As listed (the device path), or the link or device name alone.
         int port = paths.indexOf(name);
@@ -169,45 +213,11 @@ QList<CliTarget> CliContext::Targets(const QStringList& ports, int* status, bool
 int CliContext::ForEach(const QList<CliTarget>& targets, const QString& command,
                         const std::function<CliExit(CliConverter&, QJsonObject&)>& step) const
 {
-    // Every converter at once, as the window's discovery probes: a silent one costs its time-out
-    // once, not once for each converter after it.
     std::vector<std::unique_ptr<CliConverter>> converters(size_t(targets.size()));
     std::vector<std::atomic<int>> probeResults(size_t(targets.size()));
     // The probes' refusals, each thread its own element.
     std::vector<CPortProbe> refusals(size_t(targets.size()));
-    std::vector<std::thread> threads;
-    CTraceLog* const traceLog = trace;
-    for (int i = 0; i < targets.size(); ++i) {
-        const CliTarget target = targets[i];
-        if (target.noAnswer)
-            continue;
-        CliEvents::Emit(target.path, QStringLiteral("connect"), QStringLiteral("start"), -1, QString());
-        std::unique_ptr<CliConverter>* slot = &converters[size_t(i)];
-        // Each converter is made on its own thread too: reading the release data is no
-        // small part of a connection.
-        std::atomic<int>* probed = &probeResults[size_t(i)];
-        CPortProbe* refusal = &refusals[size_t(i)];
-        threads.emplace_back([slot, target, traceLog, probed, refusal] {
-            // A port still to be probed is probed first on a bare link: a silent one then costs
-            // its time-out and nothing else, not the reading of the release data besides.
-            if (target.probe) {
-                LinuxSerialLink link(traceLog);
-                link.Serial().QuerySerialPorts();
-                const CPortProbe probe = ProbePort(link.Serial(), target.port, false);
-                if (probe.openError != 0)
-                    *refusal = probe;
-                if (!probe.converter) {
-                    probed->store(probe.openError ? CCmdEngine::kResultNotConnected : CCmdEngine::kResultUnknownDevice);
-                    return;
-                }
-            }
-            *slot = std::make_unique<CliConverter>(traceLog);
-            (*slot)->PortPaths();
-            (*slot)->Connect(target.port, target.serial);
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
+    ConnectAll(targets, trace, &converters, &probeResults, &refusals);
     QStringList paths;
     for (const CliTarget& target : targets) {
         while (paths.size() <= target.port)

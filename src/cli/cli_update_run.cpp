@@ -91,6 +91,26 @@ void CliUpdateRun::DownloadProgress(float fraction)
     CliEvents::Emit(mTarget.path, mStep, QStringLiteral("progress"), fraction, mCurrentMessage);
 }
 
+void CliUpdateRun::NotReached(const CliConverter& converter, qint64 elapsedMs)
+{
+    // Listed, but not reached: the converter is reported, never left out.
+    const bool silent = mTarget.noAnswer || converter.ConnectResult() == CCmdEngine::kResultUnknownDevice;
+    const QString message = silent ? QCoreApplication::translate("MainWindow", "Connection to module failed: (") +
+                                             CCmdEngine::GetResultString(CCmdEngine::kResultUnknownDevice) + ")"
+                                   : converter.ConnectMessage();
+    CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, message));
+    const QString code = silent ? QStringLiteral("no-answer")
+                         : converter.ConnectResult() == CCmdEngine::kResultNotConnected
+                                 ? QStringLiteral("cannot-open")
+                                 : QStringLiteral("connection-failed");
+    mReport["error"] = CliOutput::EntryError(code, message);
+    mResult = silent ? QStringLiteral("no-answer") : QString();
+    mReport["seconds"] = qRound(elapsedMs / 100.0) / 10.0;
+    CliEvents::Emit(mTarget.path, QStringLiteral("connect"), QStringLiteral("end"), -1, message);
+    CliEvents::Emit(mTarget.path, QStringLiteral("update"), QStringLiteral("end"), -1,
+                    mResult.isEmpty() ? QStringLiteral("failed") : mResult);
+}
+
 void CliUpdateRun::Run()
 {
     QElapsedTimer clock;
@@ -103,22 +123,7 @@ void CliUpdateRun::Run()
     CSerialLookupHost host;
     host.SetHomePort(mTarget.path, [&converter](int port) { return converter.ListedPort(port); });
     if (mTarget.noAnswer || !converter.Connect(mTarget.port, mTarget.serial) || !converter.IsConnected()) {
-        // Listed, but not reached: the converter is reported, never left out.
-        const bool silent = mTarget.noAnswer || converter.ConnectResult() == CCmdEngine::kResultUnknownDevice;
-        const QString message = silent ? QCoreApplication::translate("MainWindow", "Connection to module failed: (") +
-                                                 CCmdEngine::GetResultString(CCmdEngine::kResultUnknownDevice) + ")"
-                                       : converter.ConnectMessage();
-        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, message));
-        const QString code = silent ? QStringLiteral("no-answer")
-                             : converter.ConnectResult() == CCmdEngine::kResultNotConnected
-                                     ? QStringLiteral("cannot-open")
-                                     : QStringLiteral("connection-failed");
-        mReport["error"] = CliOutput::EntryError(code, message);
-        mResult = silent ? QStringLiteral("no-answer") : QString();
-        mReport["seconds"] = qRound(clock.elapsed() / 100.0) / 10.0;
-        CliEvents::Emit(mTarget.path, QStringLiteral("connect"), QStringLiteral("end"), -1, message);
-        CliEvents::Emit(mTarget.path, QStringLiteral("update"), QStringLiteral("end"), -1,
-                        mResult.isEmpty() ? QStringLiteral("failed") : mResult);
+        NotReached(converter, clock.elapsed());
         return;
     }
     CliEvents::Emit(mTarget.path, QStringLiteral("connect"), QStringLiteral("end"), -1, converter.ConnectMessage());

@@ -9,6 +9,7 @@
 #include "cli_context.h"
 #include "update_observer_if.h"
 
+class CliConverter;
 class CTraceLog;
 
 // A failed update's code with its cause and next step in the window's words, for a report:
@@ -51,6 +52,8 @@ private:
     void Step(const QString& message);
     void NoteFailureCause(const QString& message);
     void Finish(int result, bool settingsOk);
+    // Listed, but not reached: the converter is reported, never left out.
+    void NotReached(const CliConverter& converter, qint64 elapsedMs);
 
     CliTarget mTarget;
     Options mOptions;

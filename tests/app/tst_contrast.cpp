@@ -11,6 +11,7 @@
 #include "palette_colours.h"
 #include "palettes.h"
 #include "pane_fixture.h"
+#include "run_mode.h"
 
 namespace {
 
@@ -77,7 +78,12 @@ class TestContrast : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { UsePrivatePreferences(); }
+    // In manufacturing mode, so that the identity buttons show their dark red.
+    void initTestCase()
+    {
+        UsePrivatePreferences();
+        sUserRunMode = kRunModeManufacturing;
+    }
     void cleanupTestCase()
     {
         QApplication::setPalette(LightPalette());

@@ -666,6 +666,8 @@ void TestPaneForms::textFitsAtPixelSizes()
     auto top = Builders()[form]();
     auto* tabWidget = top->findChild<QTabWidget*>("mGroupBox");
     QVERIFY(tabWidget);
+    // The style sheets' fonts reach every widget when it is polished, as showing it does.
+    top->ensurePolished();
 
     // The layout was drawn with one point to one pixel: texts over the picture are 11 px,
     // texts in the tabs 13 px, whatever the screen's resolution.

@@ -134,6 +134,22 @@ private slots:
         QCOMPARE(entry.value("releaseAfter").toString(), QString("1.1"));
         QVERIFY(entry.value("settings").toObject().value("restored").toBool());
     }
+
+    // The window lists the remote port after its own and connects to it.
+    void windowConnectsToIt()
+    {
+        QVERIFY(QDir().mkpath(mDir.filePath("home/.config")));
+        qputenv("CALVANE_REMOTE_PORTS", mUrl.toUtf8());
+        QProcess program;
+        const bool started = StartProgram(program, mDir.filePath("none"), mDir.filePath("home"));
+        qunsetenv("CALVANE_REMOTE_PORTS");
+        QVERIFY(started);
+        ProgramLog log;
+        const bool ok = log.WaitFor(program, "status: Found 1 Brenlo converter devices") &&
+                        log.WaitFor(program, "status: Connected to module");
+        StopProcess(program);
+        QVERIFY2(ok, qPrintable(log.Seen()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliRfc2217)
