@@ -8,6 +8,8 @@ if [ "$1" = "fuzz" ]; then
 else
     PKGS="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libudev-dev xvfb xauth imagemagick librsvg2-bin fonts-dejavu-core qt6-translations-l10n desktop-file-utils appstream dpkg-dev file lintian clang-format socat"
 fi
+# The update's sleep inhibitor is tested against a mock login manager on a private bus.
+[ "$1" = "fuzz" ] || PKGS="$PKGS python3-dbusmock dbus-daemon"
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

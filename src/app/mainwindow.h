@@ -24,6 +24,7 @@
 #include "ui_tolk.h"
 #include "ui_unknown.h"
 #include "update_threads.h"
+#include "window_update_guard.h"
 
 class QAction;
 class QCloseEvent;
@@ -433,6 +434,11 @@ private:
     SetConfigHeaderThread mSetConfigHeaderThread;
     UpdateFPGAThread mUpdateFPGAThread;
     UpdateCleanupThread mUpdateCleanupThread;
+    // Release check, kept settings, journal and sleep inhibitor of the window's update.
+    WindowUpdateGuard mUpdateGuard;
+    bool BeginUpdateGuard();
+    void EndUpdateGuard();
+    QString UnfinishedUpdateNote(const QString& serial) const;
 
     Ui_MainWindowUi mUi;
     Ui_Kov3dUi mKov3dUi;

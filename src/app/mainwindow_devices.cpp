@@ -92,8 +92,9 @@ void MainWindow::NewConnection()
     mEngine->GetSerialID(serial);
     SetConnectedSerialNumber(serial);
     SelectDeviceUi(mEngine->GetModuleType().mModuleTypeID);
+    // A converter whose last update broke off is told of, with the remedy.
     if (serial != UpdateSerialNumber())
-        PostUpdateProgressMessage(QString(), 0);
+        PostUpdateProgressMessage(UnfinishedUpdateNote(serial), 0);
     UpdateUi();
 }
 

@@ -77,6 +77,8 @@ void MainWindow::UpdatePushButtonChanged(QLineEdit* currentVersion, QLineEdit* n
         return;
     if (mUpdateSequence->CheckCanStart() != kUpdateOk)
         return;
+    if (!BeginUpdateGuard())
+        return;
 
     mUpdate.failed = false;
     unsigned int count = 0;
@@ -93,6 +95,8 @@ void MainWindow::UpdatePushButtonChanged(QLineEdit* currentVersion, QLineEdit* n
 
     mUi.mGlobalDeviceComboBox->setEnabled(false);
     const QList<CUpdateSequence::Step> steps = mUpdateSequence->Start();
+    mUpdateGuard.SetSteps(steps);
+    mUpdateGuard.StepStarting(0);
     SetUpdateControlsEnabled(false);
     mUpdateTimer->start(kUpdateTimerPeriodMs);
     if (mStatusTimer)
@@ -121,7 +125,9 @@ void MainWindow::PostThreadDone()
     if (mUpdate.chainPosition < mUpdate.chain.size())
         mUpdate.chain.at(mUpdate.chainPosition)->Ended().Take();
     ++mUpdate.chainPosition;
+    mUpdateGuard.StepEnded(mUpdate, mUpdateSequence->LastMessage());
     if (!mClosing && mUpdate.chainPosition < mUpdate.chain.size()) {
+        mUpdateGuard.StepStarting(mUpdate.chainPosition);
         mUpdate.chain.at(mUpdate.chainPosition)->start(QThread::InheritPriority);
         return;
     }
@@ -130,6 +136,7 @@ void MainWindow::PostThreadDone()
         return;
     mUi.mGlobalDeviceComboBox->setEnabled(true);
     SetUpdateControlsEnabled(true);
+    EndUpdateGuard();
     UpdateUi();
     // The pane that showed the failure may be gone with its converter; the status line keeps it
     // until the user acts.

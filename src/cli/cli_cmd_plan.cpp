@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 
+#include "release_manifest_check.h"
 #include "update_plan.h"
 
 namespace {
@@ -93,7 +94,13 @@ CliExit PlanConverter(CliContext& context, CliConverter& converter, QJsonObject&
         refusal = QCoreApplication::translate("MainWindow", "A Release Version must be selected!");
     else if (result == CUpdatePlan::kUpdateNoFPGADefinition)
         refusal = QStringLiteral("Update Failed: Error=%1").arg(result);
-    else if (!plan.FilesOk())
+    // The update's own check, so that the plan never promises what the update refuses.
+    if (refusal.isEmpty() && converter.SelectedAssembly()) {
+        CReleaseManifestCheck check;
+        check.SetAllowUnverified(context.Has("allow-unverified-release"));
+        check.CheckRelease(*converter.SelectedAssembly(), converter.ResourcePath(), &refusal);
+    }
+    if (refusal.isEmpty() && !plan.FilesOk())
         refusal = QStringLiteral("a release file is missing, unreadable or cannot be sent");
     if (refusal.isEmpty())
         return kExitOk;

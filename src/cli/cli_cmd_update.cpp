@@ -3,7 +3,9 @@
 #include "cli_commands.h"
 #include "cli_context.h"
 #include "cli_converter.h"
+#include "cli_interrupt.h"
 #include "cli_update_run.h"
+#include "update_state_dir.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,17 +54,14 @@ int RunUpdate(CliContext& context)
 
     CliUpdateRun::Options options;
     options.keepSettings = !context.Has("no-keep-settings");
-    // The kept settings go beside the report, unless told otherwise.
     const QString reportPath = context.Value("report");
-    options.keepDir = context.Has("keep-dir") ? context.Value("keep-dir")
-                      : reportPath.isEmpty()  ? QDir::currentPath()
-                                              : QFileInfo(reportPath).absolutePath();
+    options.keepDir = context.Has("keep-dir") ? context.Value("keep-dir") : UpdateStateDir();
+    options.allowUnverified = context.Has("allow-unverified-release");
+    options.journalPath = UpdateJournalPath();
     options.progressLines = !context.out.Json() && ::isatty(STDOUT_FILENO);
     options.trace = context.trace;
-    if (options.keepSettings && !QDir().mkpath(options.keepDir)) {
-        CliOutput::Error(QStringLiteral("cannot make %1").arg(options.keepDir));
-        return kExitFailed;
-    }
+    // A folder that cannot be made refuses each converter's update before its first write.
+    cli_interrupt::Install();
 
     // The line is per converter: each gets its own thread, engine and serial link, and one's
     // failure never reaches another. Standard threads, joined: the join orders each run before
@@ -80,6 +79,7 @@ int RunUpdate(CliContext& context)
     }
     for (std::thread& thread : threads)
         thread.join();
+    // The report is written whatever comes now; a further signal ends the program at once.
     for (const auto& run : runs) {
         context.out.Add(run->Report(), run->Outcome());
         QJsonObject shown = run->Report();
@@ -94,5 +94,6 @@ int RunUpdate(CliContext& context)
             context.out.Raise(kExitFailed);
         }
     }
-    return context.out.Finish(QStringLiteral("update"));
+    const int finished = context.out.Finish(QStringLiteral("update"));
+    return cli_interrupt::Signal() != 0 ? cli_interrupt::ExitStatus() : finished;
 }

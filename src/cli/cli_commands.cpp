@@ -43,7 +43,8 @@ QList<CliCommand> CliCommands()
              QStringLiteral("PORT..."),
              QStringLiteral("What an update would write, the files it reads and its time on the line; writes "
                             "nothing."),
-             {},
+             {{QStringLiteral("allow-unverified-release"),
+               QStringLiteral("Accept release data that has no manifest, as update does with this option.")}},
              RunPlan},
             {QStringLiteral("update"),
              QStringLiteral("PORT..."),
@@ -56,9 +57,12 @@ QList<CliCommand> CliCommands()
               {QStringLiteral("report"), QStringLiteral("Write the report (the --json document) to FILE as well."),
                QStringLiteral("FILE")},
               {QStringLiteral("keep-dir"),
-               QStringLiteral("Where the kept settings files go (default: beside the report, else the current "
-                              "directory)."),
-               QStringLiteral("DIR")}},
+               QStringLiteral("Where the kept settings files go (default: $XDG_STATE_HOME/brenlo-calvane, else "
+                              "~/.local/state/brenlo-calvane)."),
+               QStringLiteral("DIR")},
+              {QStringLiteral("allow-unverified-release"),
+               QStringLiteral("Send release data that has no manifest (a folder made by hand); its files are "
+                              "still checked for presence and size.")}},
              RunUpdate},
     };
 }

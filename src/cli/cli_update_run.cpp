@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "cli_converter.h"
-#include "cli_kept_settings.h"
+#include "cli_update_safety.h"
 #include "serial_lookup_host.h"
 #include "update_sequence.h"
 #include "update_state.h"
@@ -58,6 +58,9 @@ void CliUpdateRun::PostErrorMessage(const QString& message)
 
 void CliUpdateRun::DownloadProgress(float fraction)
 {
+    // Every block passes here on the run's thread: where a signal can stop the download.
+    if (mSafety && mConverter)
+        mSafety->PollInterrupt(*mConverter);
     if (!mOptions.progressLines || mCurrentMessage.isEmpty())
         return;
     const int tenth = int(fraction * kProgressSteps);
@@ -82,13 +85,27 @@ void CliUpdateRun::Run()
         return;
     }
     const QJsonObject before = converter.Identity();
-    const QString serial = before.value("serial").toString();
     mReport = before;
     mReport["releaseBefore"] = before.value("releaseCheck");
 
-    CliKeptSettings kept;
-    if (mOptions.keepSettings)
-        kept.Keep(converter, QDir(mOptions.keepDir).filePath(QStringLiteral("%1 settings.ini").arg(serial)));
+    CliUpdateSafety::Options guard;
+    guard.keepSettings = mOptions.keepSettings;
+    guard.keepDir = mOptions.keepDir;
+    guard.allowUnverified = mOptions.allowUnverified;
+    guard.journalPath = mOptions.journalPath;
+    CliUpdateSafety safety(guard);
+    mSafety = &safety;
+    QString refusal;
+    if (safety.Prepare(converter, &refusal) != 0) {
+        // Nothing has been written: the converter is as it was.
+        mReport["error"] = refusal;
+        mReport["code"] = kExitRefused;
+        mOutcome = kExitRefused;
+        mSafety = nullptr;
+        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, refusal));
+        return;
+    }
+    mConverter = &converter;
 
     CUpdateState state;
     CSerialLookupHost host;
@@ -99,27 +116,27 @@ void CliUpdateRun::Run()
     CUpdateSequence sequence(converter.Engine(), converter.Serial(), state, *this, host);
     converter.SetTypeChangeHook([&] { sequence.SelectRelease(converter.UpdateAssemblies()); });
     sequence.SelectRelease(converter.UpdateAssemblies());
-    const int result = sequence.Run();
+    int result = safety.RunSteps(sequence, state);
     converter.SetTypeChangeHook(nullptr);
 
     mReport["steps"] = mSteps;
-    mReport["code"] = result;
     const bool connected = converter.Engine().IsConnected();
     mReport["releaseAfter"] = connected ? converter.Identity().value("releaseCheck") : QJsonValue();
-    // Settings go back only onto a finished update; after a failure the kept file is there
-    // to load by hand once the converter has been brought up.
-    bool settingsOk = true;
-    if (mOptions.keepSettings && kept.IsKept()) {
-        if (result == 0 && connected)
-            settingsOk = kept.Restore(converter, mReport);
-        else
-            mReport["settings"] = QJsonObject{{"kept", true}, {"file", kept.File()}, {"restored", false}};
-    }
+    if (result != 0)
+        mReport["error"] = mSteps.isEmpty() ? QString::number(result) : mSteps.last().toString();
+    // Settings go back only onto a finished update; after a failure the kept copy is there for
+    // the next update, which gives it back.
+    const int final = safety.Finish(converter, result, mReport);
+    mConverter = nullptr;
+    mSafety = nullptr;
+    mReport["code"] = result;
+    const bool settingsOk = final == 0 || result != 0;
     mReport["seconds"] = qRound(clock.elapsed() / 100.0) / 10.0;
     mOutcome = result == 0 && settingsOk ? kExitOk : kExitFailed;
+    if (mReport.contains("interrupted"))
+        mReport["error"] = QStringLiteral("interrupted by %1").arg(mReport.value("interrupted").toString());
     const QJsonObject settings = mReport.value("settings").toObject();
     if (result != 0) {
-        mReport["error"] = mSteps.isEmpty() ? QString::number(result) : mSteps.last().toString();
         CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, mReport["error"].toString()));
     } else if (settings.contains("reason")) {
         CliOutput::Error(QStringLiteral("%1: settings not written back: %2")

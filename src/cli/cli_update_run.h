@@ -10,6 +10,8 @@
 #include "cli_context.h"
 #include "update_observer_if.h"
 
+class CliConverter;
+class CliUpdateSafety;
 class CTraceLog;
 
 // One converter's update on the calling thread, with its own engine and serial link: the
@@ -22,6 +24,8 @@ public:
     {
         bool keepSettings = true;
         QString keepDir;  // where the kept settings files go
+        bool allowUnverified = false;  // release data without a manifest may be sent
+        QString journalPath;
         bool progressLines = false;  // a line per converter as a download advances
         CTraceLog* trace = nullptr;
         QSet<QString> otherPorts;  // device paths the other converters' runs hold: never probed
@@ -50,6 +54,8 @@ private:
     CliExit mOutcome = kExitFailed;
     QString mCurrentMessage;
     int mShownTenth = 0;
+    CliUpdateSafety* mSafety = nullptr;
+    CliConverter* mConverter = nullptr;
 };
 
 #endif

@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include "private_state.h"
 #include "program_test_support.h"
 
 struct CliRun
@@ -27,6 +28,7 @@ inline CliRun RunCli(const QString& ports, const QStringList& arguments, int tim
     env.insert("CALVANE_SYSTEM_PORTS", "0");
     env.insert("CALVANE_PORT_DIR", ports);
     env.remove("CALVANE_TRACE");
+    env.insert("XDG_STATE_HOME", PrivateStateHome());
     for (const QString& setting : environment)
         env.insert(setting.section('=', 0, 0), setting.section('=', 1));
     cli.setProcessEnvironment(env);
