@@ -29,8 +29,7 @@ bool MainWindow::BeginUpdateGuard()
 
 void MainWindow::EndUpdateGuard()
 {
-    const QString note =
-            mUpdateGuard.End(*mEngine, mUpdateSequence->LastResult(), mUpdateSequence->LastMessage());
+    const QString note = mUpdateGuard.End(*mEngine, mUpdateSequence->LastResult(), mUpdateSequence->LastMessage());
     if (!note.isEmpty())
         PostUpdateProgressMessage(note, 0);
 }

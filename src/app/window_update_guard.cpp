@@ -137,10 +137,9 @@ QString WindowUpdateGuard::UnfinishedNote(const QString& serial)
     if (last.isEmpty() || last.value("result").toString() == QLatin1String("ok"))
         return QString();
     const QJsonArray steps = last.value("steps").toArray();
-    const QString stage = last.value("finished").toBool()
-                                  ? last.value("failedStage").toString()
-                                  : steps.isEmpty() ? QStringLiteral("checking")
-                                                    : steps.last().toObject().value("to").toString();
+    const QString stage = last.value("finished").toBool() ? last.value("failedStage").toString()
+                          : steps.isEmpty()               ? QStringLiteral("checking")
+                                                          : steps.last().toObject().value("to").toString();
     const QDateTime when = QDateTime::fromString(
             last.value(last.value("finished").toBool() ? "endTime" : "startTime").toString(), Qt::ISODateWithMs);
     if (last.value("finished").toBool())

@@ -64,5 +64,12 @@ QList<CliCommand> CliCommands()
                QStringLiteral("Send release data that has no manifest (a folder made by hand); its files are "
                               "still checked for presence and size.")}},
              RunUpdate},
+            {QStringLiteral("history"),
+             QString(),
+             QStringLiteral("The updates recorded in $XDG_STATE_HOME/brenlo-calvane/history.jsonl, oldest first "
+                            "(--serial SN: that converter's); an update that did not finish is marked, and the "
+                            "next update of the converter repairs it."),
+             {},
+             RunHistory},
     };
 }

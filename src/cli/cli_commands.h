@@ -30,6 +30,7 @@ int RunIdentity(CliContext& context);
 int RunRegisters(CliContext& context);
 int RunPlan(CliContext& context);
 int RunUpdate(CliContext& context);
+int RunHistory(CliContext& context);
 
 // The plan of one connected converter, printed and put into its entry; refused when the update
 // could not run (no release, a missing definition or file).

@@ -141,9 +141,9 @@ int CReleaseManifestCheck::CheckRelease(const CAssembly& assembly, const QString
         if (file.problem == kFileOk)
             continue;
         if (message)
-            *message = QCoreApplication::translate("CReleaseManifestCheck", "Release file %1: %2")
-                               .arg(file.name.isEmpty() ? QStringLiteral("\"\"") : file.name,
-                                    ProblemText(file.problem));
+            *message =
+                    QCoreApplication::translate("CReleaseManifestCheck", "Release file %1: %2")
+                            .arg(file.name.isEmpty() ? QStringLiteral("\"\"") : file.name, ProblemText(file.problem));
         return kUpdateReleaseRefused;
     }
     return 0;
@@ -169,8 +169,7 @@ QString CReleaseManifestCheck::ProblemText(Problem problem)
     case kNotInManifest:
         return QCoreApplication::translate("CReleaseManifestCheck", "it is not listed in the release manifest");
     case kChanged:
-        return QCoreApplication::translate("CReleaseManifestCheck",
-                                           "it differs from the file the release shipped");
+        return QCoreApplication::translate("CReleaseManifestCheck", "it differs from the file the release shipped");
     }
     return QString();
 }

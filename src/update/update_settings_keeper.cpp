@@ -29,10 +29,9 @@ QString CUpdateSettingsKeeper::SafeNamePart(const QString& text)
 {
     QString safe;
     for (const QChar c : text) {
-        const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-                           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') ||
-                           c == QLatin1Char('.');
+        const bool plain =
+                (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.');
         safe += plain ? c : QLatin1Char('_');
     }
     // No dot at the start (hidden files, "." and ".."), none at the end.
@@ -45,9 +44,9 @@ QString CUpdateSettingsKeeper::SafeNamePart(const QString& text)
 QString CUpdateSettingsKeeper::UniqueFileName(const QString& dir, const QString& serial, const QString& board,
                                               const QDateTime& when)
 {
-    const QString stem = QStringLiteral("%1_%2_%3")
-                                 .arg(SafeNamePart(serial), SafeNamePart(board),
-                                      when.toUTC().toString(QLatin1String(kTimeFormat)));
+    const QString stem =
+            QStringLiteral("%1_%2_%3")
+                    .arg(SafeNamePart(serial), SafeNamePart(board), when.toUTC().toString(QLatin1String(kTimeFormat)));
     QString name = stem + QStringLiteral(".ini");
     for (int n = 2; QFileInfo::exists(QDir(dir).filePath(name)); ++n)
         name = QStringLiteral("%1-%2.ini").arg(stem).arg(n);
@@ -159,8 +158,8 @@ int CUpdateSettingsKeeper::KeepBeforeWrite(CCmdEngine& engine, QString* message)
     QString error;
     if (!CSettingsFile::Save(file, CModuleType::GetModuleTypeIDName(module.mModuleTypeID), block, &error)) {
         if (message)
-            *message = QCoreApplication::translate("CUpdateSettingsKeeper", "The settings cannot be kept: %1")
-                               .arg(error);
+            *message =
+                    QCoreApplication::translate("CUpdateSettingsKeeper", "The settings cannot be kept: %1").arg(error);
         return kUpdateSettingsNotKept;
     }
     mFile = file;
