@@ -35,6 +35,60 @@
     </message>
 </context>
 <context>
+    <name>CReleaseManifestCheck</name>
+    <message>
+        <source>Release file %1: %2</source>
+        <translation>Release-Datei %1: %2</translation>
+    </message>
+    <message>
+        <source>it lies outside the release data</source>
+        <translation>sie liegt außerhalb der Release-Daten</translation>
+    </message>
+    <message>
+        <source>it is missing</source>
+        <translation>sie fehlt</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>sie kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>its size cannot be sent</source>
+        <translation>ihre Größe kann nicht übertragen werden</translation>
+    </message>
+    <message>
+        <source>the release data has no manifest; allow unverified release data to use it</source>
+        <translation>die Release-Daten haben kein Manifest; erlauben Sie ungeprüfte Release-Daten, um sie zu verwenden</translation>
+    </message>
+    <message>
+        <source>it is not listed in the release manifest</source>
+        <translation>sie ist im Release-Manifest nicht aufgeführt</translation>
+    </message>
+    <message>
+        <source>it differs from the file the release shipped</source>
+        <translation>sie weicht von der mit dem Release gelieferten Datei ab</translation>
+    </message>
+</context>
+<context>
+    <name>CUpdateSettingsKeeper</name>
+    <message>
+        <source>The settings cannot be kept: the folder %1 cannot be made</source>
+        <translation>Die Einstellungen können nicht aufbewahrt werden: der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>The settings cannot be kept: %1</source>
+        <translation>Die Einstellungen können nicht aufbewahrt werden: %1</translation>
+    </message>
+    <message>
+        <source>the configuration block changed: %1 before, %2 now; the kept settings are in %3</source>
+        <translation>der Konfigurationsblock hat sich geändert: vorher %1, jetzt %2; die aufbewahrten Einstellungen liegen in %3</translation>
+    </message>
+    <message>
+        <source>the module did not give the kept settings back; they are in %1</source>
+        <translation>das Modul hat die aufbewahrten Einstellungen nicht zurückgegeben; sie liegen in %1</translation>
+    </message>
+</context>
+<context>
     <name>DiscoverThread</name>
     <message>
         <source>Looking for devices</source>
@@ -976,10 +1030,6 @@
 %2.</translation>
     </message>
     <message>
-        <source>The settings could not be written</source>
-        <translation>Die Einstellungen konnten nicht geschrieben werden</translation>
-    </message>
-    <message>
         <source>The settings could not be formatted</source>
         <translation>Die Einstellungen konnten nicht aufbereitet werden</translation>
     </message>
@@ -1462,6 +1512,18 @@
     <message>
         <source>The file holds no settings of a %1 module</source>
         <translation>Die Datei enthält keine Einstellungen eines %1-Moduls</translation>
+    </message>
+    <message>
+        <source>The file is not a regular file</source>
+        <translation>Die Datei ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>The file is too large for a device settings file</source>
+        <translation>Die Datei ist für eine Geräteeinstellungsdatei zu groß</translation>
+    </message>
+    <message>
+        <source>The settings could not be written: %1</source>
+        <translation>Die Einstellungen konnten nicht geschrieben werden: %1</translation>
     </message>
 </context>
 <context>
@@ -1986,6 +2048,25 @@
     <message>
         <source>Update Succeeded</source>
         <translation>Update erfolgreich</translation>
+    </message>
+</context>
+<context>
+    <name>WindowUpdateGuard</name>
+    <message>
+        <source>Updating the firmware of converter %1</source>
+        <translation>Firmware des Konverters %1 wird aktualisiert</translation>
+    </message>
+    <message>
+        <source>Settings not written back: %1</source>
+        <translation>Einstellungen nicht zurückgeschrieben: %1</translation>
+    </message>
+    <message>
+        <source>The last update of this converter failed on %1 at step %2. Update repairs it.</source>
+        <translation>Die letzte Aktualisierung dieses Konverters ist am %1 im Schritt %2 fehlgeschlagen. Aktualisieren repariert ihn.</translation>
+    </message>
+    <message>
+        <source>The last update of this converter, begun on %1, did not finish: it stopped at step %2. Update repairs it.</source>
+        <translation>Die letzte Aktualisierung dieses Konverters, begonnen am %1, wurde nicht beendet: sie hielt im Schritt %2 an. Aktualisieren repariert ihn.</translation>
     </message>
 </context>
 </TS>

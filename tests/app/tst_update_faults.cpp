@@ -69,7 +69,8 @@ private slots:
         QFETCH(int, lose);
         QFETCH(int, times);
         QFETCH(int, after);
-        QFETCH(QString, reason);
+        QFETCH(QStringList, messages);
+        QFETCH(QList<int>, setups);
         RunModeScope mode(2);
 
         SimSerialIF sim;
@@ -132,7 +133,7 @@ private slots:
             QVERIFY(image.rename(outside.filePath("image.bin")) &&
                     QFile::link(outside.filePath("image.bin"), data.path() + "/" + file));
         else if (how == 3)
-            QVERIFY(image.open(QIODevice::ReadWrite) && image.seek(100) && image.write("x") == 1);
+            QVERIFY(image.open(QIODevice::ReadWrite) && image.seek(100) && image.write("x") == 1 && image.flush());
         else
             QVERIFY(image.remove());
         ResourceDirScope resources(data.path());
