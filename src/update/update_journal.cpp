@@ -62,13 +62,17 @@ QString CUpdateJournal::StageName(UpdateStage stage)
 bool CUpdateJournal::Append(QJsonObject line, QString* error)
 {
     line["id"] = mId;
-    const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
     QMutexLocker lock(&sAppendMutex);
     QDir().mkpath(QFileInfo(mPath).absolutePath());
     QFile file(mPath);
+    const bool opened = file.open(QIODevice::ReadWrite | QIODevice::Append);
+    // A line cut by a power loss is ended first, or this one would be lost with it.
+    if (opened && file.size() > 0 && file.seek(file.size() - 1) && file.read(1) != "\n")
+        bytes.prepend('\n');
     // One write of a whole line to a file opened for appending: other programs' lines land
     // before or after it, never inside it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!opened || file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(mPath, file.errorString());
         return false;

@@ -27,16 +27,15 @@ CUpdateSettingsKeeper::CUpdateSettingsKeeper(const QString& keepDir, bool keep)
 
 QString CUpdateSettingsKeeper::SafeNamePart(const QString& text)
 {
+    // Letters, digits and '-' only: no separator, no dot (so no "." or ".." and no hidden
+    // file), no control character, nothing a shell or a file manager reads specially.
     QString safe;
     for (const QChar c : text) {
-        const bool plain =
-                (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.');
+        const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
         safe += plain ? c : QLatin1Char('_');
     }
-    // No dot at the start (hidden files, "." and ".."), none at the end.
-    while (safe.startsWith(QLatin1Char('.')))
-        safe.replace(0, 1, QLatin1Char('_'));
     safe = safe.left(kMaxNamePartLength);
     return safe.isEmpty() ? QStringLiteral("unknown") : safe;
 }

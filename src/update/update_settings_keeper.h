@@ -36,9 +36,8 @@ public:
     // Why the settings were not written back, once RestoreAfterUpdate has refused.
     QString Reason() const { return mReason; }
 
-    // A serial number or board as one file-name part: only letters, digits, '-', '_' and
-    // inner dots are kept, so that no separator, "..", leading dot or control character can
-    // reach the file system; empty becomes "unknown".
+    // A serial number or board as one file-name part: letters, digits and '-' are kept, every
+    // other character becomes '_'; empty becomes "unknown".
     static QString SafeNamePart(const QString& text);
     // <serial>_<board>_<UTC time>.ini in dir, with -2, -3 ... until no such file is there.
     static QString UniqueFileName(const QString& dir, const QString& serial, const QString& board,
