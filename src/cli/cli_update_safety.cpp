@@ -109,22 +109,28 @@ int CliUpdateSafety::RunSteps(CUpdateSequence& sequence, CUpdateState& state)
         const bool cleanup = step == CUpdateSequence::kStepCleanup;
         if (cli_interrupt::Signal() != 0 && !cleanup && !mInterrupted) {
             // Steps not begun are left; the clean-up still runs, so that the module is found
-            // again and the report says where it stands.
+            // again and the report says where it stands. The journal names the stage the
+            // update had reached.
             mInterrupted = true;
             if (!state.failed) {
                 state.error = kUpdateInterrupted;
                 state.failed = true;
             }
+            Record(UpdateStage::Cleanup, 0, kUpdateInterrupted,
+                   QStringLiteral("interrupted by %1").arg(QLatin1String(cli_interrupt::SignalName())));
         }
         if (mInterrupted && !cleanup)
             continue;
-        Record(StageOf(step), 0, 0, QString());
+        if (mStage != UpdateStage::Cleanup || !cleanup)
+            Record(StageOf(step), 0, 0, QString());
         sequence.RunStep(step);
         if (!cleanup && state.failed && mFailure.isEmpty()) {
             mFailure = sequence.LastMessage();
             if (cli_interrupt::Signal() != 0)
                 mInterrupted = true;
-            Record(UpdateStage::Cleanup, 0, state.error, QStringLiteral("step failed"));
+            Record(UpdateStage::Cleanup, 0, state.error,
+                   mInterrupted ? QStringLiteral("interrupted by %1").arg(QLatin1String(cli_interrupt::SignalName()))
+                                : QStringLiteral("step failed"));
         }
     }
     if (mInterrupted && sequence.LastResult() == kUpdateOk)
