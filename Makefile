@@ -5,7 +5,7 @@
 # make test LABELS='core|sim'            only those ctest labels
 # make fuzz SECONDS=60                   every libFuzzer target for that long (build-fuzz)
 # make bench                             the benchmarks (not part of test)
-# make package                           Debian packages, checked by lintian
+# make package                           Debian packages (dpkg-buildpackage), checked by lintian
 SANITIZE ?=
 ifeq ($(SANITIZE),)
 BUILD ?= build
@@ -36,8 +36,10 @@ export CCACHE_BASEDIR := $(CURDIR)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Extra CMake cache settings for a new build directory, e.g. CMAKE_OPTIONS=-DCALVANE_WERROR=ON.
 CMAKE_OPTIONS ?=
+# Where make package puts the Debian packages; the packaging tests of the plain suite check them.
+PACKAGES := $(BUILD)/packages
 
-.PHONY: all deps configure build test bench run package screenshots fuzz clean
+.PHONY: all deps configure build test bench run package reproducible screenshots fuzz clean
 
 all: build
 
@@ -54,15 +56,23 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j$(JOBS) $(if $(TARGETS),--target $(TARGETS))
 
-test: build
+# The plain suite also builds the Debian packages (once: never again in the sanitizer builds)
+# for the packaging tests to check.
+test: build $(if $(SANITIZE),,package)
 	cd $(BUILD) && $(if $(SANITIZE),$(SANITIZER_ENV)) QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j$(JOBS) $(CTEST_SELECT)
 
-# Debian packages of the program and of the simulator, in $(BUILD)/packages, checked by lintian
-# (errors fail; warnings are shown).
-package: build
-	rm -rf $(BUILD)/packages
-	cmake --build $(BUILD) --target package
-	lintian --fail-on error $(BUILD)/packages/*.deb
+# The Debian packages (program, release data, simulator and their -dbgsym), built by
+# dpkg-buildpackage from a copy of the tree into $(PACKAGES); lintian's errors and warnings fail.
+# Only what goes into the packages is built (DEB_BUILD_OPTIONS=nocheck: make test tests it).
+package: deps
+	JOBS=$(JOBS) $(if $(LAUNCHER),CMAKE_CXX_COMPILER_LAUNCHER=$(LAUNCHER)) tools/build-packages.sh $(PACKAGES)
+	lintian --pedantic --display-info --fail-on error,warning $(PACKAGES)/*.changes
+	@echo "Packages in $(PACKAGES):"
+	@cd $(PACKAGES) && ls -1 *.deb
+
+# Builds twice, in two places at two times, and compares the packages byte for byte.
+reproducible: deps
+	JOBS=$(JOBS) tools/check-reproducible.sh
 
 # The README's screenshots (docs/images), from the real program against the simulator under Xvfb.
 screenshots: build
@@ -72,7 +82,9 @@ screenshots: build
 bench: build
 	cmake --build $(BUILD) --target bench
 
-run: build
+# Only the two programs the demo starts.
+run: configure
+	cmake --build $(BUILD) -j$(JOBS) --target calvane calvane-sim
 	@tools/run-demo.sh $(BUILD) $(ARGS)
 
 fuzz:

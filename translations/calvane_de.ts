@@ -1302,8 +1302,8 @@
         <translation>&amp;Hilfe</translation>
     </message>
     <message>
-        <source>&lt;p&gt;&lt;b&gt;Brenlo Calvane 2.0&lt;/b&gt; &lt;p&gt;This application updates and controls Brenlo converter productucts. Requires a USB connection.</source>
-        <translation>&lt;p&gt;&lt;b&gt;Brenlo Calvane 2.0&lt;/b&gt; &lt;p&gt;Dieses Programm aktualisiert und steuert Brenlo-Konverter. Es braucht eine USB-Verbindung.</translation>
+        <source>&lt;p&gt;&lt;b&gt;Brenlo Calvane %1&lt;/b&gt; &lt;p&gt;This application updates and controls Brenlo converter productucts. Requires a USB connection.</source>
+        <translation>&lt;p&gt;&lt;b&gt;Brenlo Calvane %1&lt;/b&gt; &lt;p&gt;Dieses Programm aktualisiert und steuert Brenlo-Konverter. Es braucht eine USB-Verbindung.</translation>
     </message>
     <message>
         <source>Firmware update in progress - please wait.</source>
@@ -1525,6 +1525,70 @@
         <source>The settings could not be written: %1</source>
         <translation>Die Einstellungen konnten nicht geschrieben werden: %1</translation>
     </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Close the window and quit</source>
+        <translation>Fenster schließen und beenden</translation>
+    </message>
+    <message>
+        <source>Converter tabs</source>
+        <translation>Konverter-Reiter</translation>
+    </message>
+    <message>
+        <source>Picture of the converter</source>
+        <translation>Bild des Konverters</translation>
+    </message>
+    <message>
+        <source>Register %1 address</source>
+        <translation>Register %1 Adresse</translation>
+    </message>
+    <message>
+        <source>Register %1 value</source>
+        <translation>Register %1 Wert</translation>
+    </message>
+    <message>
+        <source>Write register %1</source>
+        <translation>Register %1 schreiben</translation>
+    </message>
+    <message>
+        <source>Register %1 as read</source>
+        <translation>Register %1 gelesen</translation>
+    </message>
+    <message>
+        <source>Status LED</source>
+        <translation>Status-LED</translation>
+    </message>
+    <message>
+        <source>fixed setting</source>
+        <translation>feste Einstellung</translation>
+    </message>
+    <message>
+        <source>automatic</source>
+        <translation>automatisch</translation>
+    </message>
+    <message>
+        <source>automatic, no signal</source>
+        <translation>automatisch, kein Signal</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>grün</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>rot</translation>
+    </message>
+    <message>
+        <source>amber</source>
+        <translation>gelb</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowUi</name>
@@ -1587,6 +1651,10 @@
     <message>
         <source>Calvane control disabled by dipswitch 1</source>
         <translation>Steuerung durch DIP-Schalter 1 gesperrt</translation>
+    </message>
+    <message>
+        <source>&amp;Converter:</source>
+        <translation>&amp;Konverter:</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include "about_text.h"
 #include "assembly.h"
 #include "cmd_engine.h"
 #include "config_block_if.h"
@@ -149,6 +150,17 @@ void MainWindow::CreateMenus()
     mRefreshAct->setStatusTip(tr("Refresh device list"));
     connect(mRefreshAct, &QAction::triggered, this, &MainWindow::Refresh);
 
+    // As the close box: refused while an update runs (closeEvent).
+    mQuitAct = new QAction(tr("&Quit"), this);
+    // A session without a desktop theme (offscreen, a bare X server) has no standard binding;
+    // the desktops' Ctrl+Q is meant there too.
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quitKeys.isEmpty())
+        quitKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mQuitAct->setShortcuts(quitKeys);
+    mQuitAct->setStatusTip(tr("Close the window and quit"));
+    connect(mQuitAct, &QAction::triggered, this, &MainWindow::close);
+
     mCutAct = new QAction(tr("Cu&t"), this);
     mCutAct->setShortcuts(QKeySequence::Cut);
     mCutAct->setStatusTip(tr("Cut the current selection's contents to the clipboard"));
@@ -190,6 +202,8 @@ void MainWindow::CreateMenus()
     mFileMenu->addAction(mRevertAct);
     mFileMenu->addSeparator();
     mFileMenu->addAction(mRefreshAct);
+    mFileMenu->addSeparator();
+    mFileMenu->addAction(mQuitAct);
 
     mEditMenu = menuBar()->addMenu(tr("&Edit"));
     mEditMenu->addAction(mCutAct);
@@ -305,6 +319,7 @@ void MainWindow::InitUi()
         InitPokeUi();
 
     UpdateUserRunModeUi();
+    InitAccessibility();
 }
 
 void MainWindow::UpdateUserRunModeUi()
@@ -366,10 +381,7 @@ bool MainWindow::About()
 
 void MainWindow::ShowAboutBox()
 {
-    QMessageBox::information(this, tr("QMessageBox::question()"),
-                             tr("<p><b>Brenlo Calvane 2.0</b> <p>This application updates and controls Brenlo "
-                                "converter productucts. Requires a USB connection."),
-                             QMessageBox::Ok);
+    QMessageBox::information(this, tr("QMessageBox::question()"), AboutBoxText(), QMessageBox::Ok);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -459,6 +471,7 @@ void MainWindow::UpdateStatusUi()
         switch (NoteStatusRead(result)) {
         case kStatusSilent:
             HideSilentStatus();
+            RefreshStatusAreas();
             return;
         case kStatusBack:
             // Read the configuration again too: it was taken as invalid while nothing answered.
@@ -481,6 +494,7 @@ void MainWindow::UpdateStatusUi()
     default:
         break;
     }
+    RefreshStatusAreas();
     if (sUserRunMode > 2 && mUi.mAutoUpdateCheckBox->isChecked())
         UpdateStatusPokeUi();
 }
@@ -527,16 +541,6 @@ void MainWindow::SetErrorMessage(QString message)
 {
     mLastErrorMessage = message;
     PostAppStatusMessage(message);
-}
-
-void MainWindow::SetStatusColor(QLabel* label, bool active, bool isAuto)
-{
-    if (!isAuto)
-        label->setStyleSheet("color: black");
-    else if (active)
-        label->setStyleSheet("color: rgb(0,0,220)");
-    else
-        label->setStyleSheet("color: rgb(153,0,0)");
 }
 
 void MainWindow::PositionToRightOfText(const QLabel* reference, QLabel* label, int gap)

@@ -36,6 +36,8 @@ class QPushButton;
 class QThread;
 class QTimer;
 
+class StatusArea;
+
 class CAssemblies;
 class CAssembly;
 class CCmdEngine;
@@ -51,9 +53,9 @@ struct UpdateState : CUpdateState
 {
     std::atomic<int> progressMode{kUpdateProgressIdle};
     std::atomic<int> progressTarget{0};
-    // Interface thread only (advanced by the workers' finished()).
-    QList<UpdateWorker*> chain;
-    int chainPosition = 0;
+    // Interface thread only: from the start of the first stage's worker until the machine has
+    // ended and the window has taken the last worker's end.
+    bool chainRunning = false;
 };
 
 class MainWindow : public QMainWindow, public CErrorReportIF, public CAppClientIF
@@ -389,6 +391,30 @@ private:
     void UpdateHdmiOutPictureTolk(const CTolk& tolk, const TolkStatusReading& r);
     void UpdateLedTolk(const TolkStatusReading& r);
 
+    // ---- keyboard, screen reader and palette (mainwindow_access.cpp) ----
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Names from captions, the focus chain, the picture's areas and the palette's colours.
+    void InitAccessibility();
+    void InitFocusChain();
+    void InitStatusAreas();
+    // The shown pane's areas of the picture, after its labels have changed.
+    void RefreshStatusAreas();
+    // A status label's text and its colour by the colour rule.
+    void ShowStatus(QLabel* label, const QString& text, bool active, bool isAuto);
+    // The LED's picture, and its state in words.
+    void SetLedPicture(QLabel* led, const QString& picture);
+    // Follows a change between a light and a dark palette.
+    void FollowPalette();
+    bool mDarkPalette = false;
+    QList<StatusArea*> mKovStatusAreas;
+    QList<StatusArea*> mKov3dStatusAreas;
+    QList<StatusArea*> mTolkStatusAreas;
+    QList<StatusArea*> mUnknownStatusAreas;
+    QAction* mQuitAct = nullptr;
+
     // ---- Update chain ----
     // The workers' shared state is mUpdate and the two serial numbers. Device notices that come
     // while a chain holds the link are counted in mPendingDiscoveryCount and answered by one
@@ -419,25 +445,22 @@ private:
     // Stops a running chain before the engine and the link it uses go away.
     void AbortUpdateChain();
     // From the start of a chain to its end, when its workers hold the link.
-    bool UpdateChainRunning() const { return mUpdate.inProgress || !mUpdate.chain.isEmpty(); }
+    bool UpdateChainRunning() const { return mUpdate.inProgress || mUpdate.chainRunning; }
     // The controls that cannot act while a chain runs: every pane's Update button and Info
     // Set/Recall buttons, every setting box, Open and Revert.
     void SetUpdateControlsEnabled(bool enabled);
-    // The chain's steps, decisions and messages; the workers run its steps, the two objects
-    // below are its observer and host. Lives as long as the engine it drives.
+    // The update's stages, decisions and messages; the worker runs the stage its machine names,
+    // the two objects below are its observer and host. Lives as long as the engine it drives.
     UpdateSignals mUpdateSignals;
     BlockingCall mBlockingCall;
     WindowUpdateHost mUpdateHost{*this};
     CUpdateSequence* mUpdateSequence = nullptr;
-    UpdateCNCAppThread mUpdateCNCAppThread;
-    ReconnectThread mReconnectThread;
-    SetConfigHeaderThread mSetConfigHeaderThread;
-    UpdateFPGAThread mUpdateFPGAThread;
-    UpdateCleanupThread mUpdateCleanupThread;
+    UpdateWorker mUpdateWorker;
     // Release check, kept settings, journal and sleep inhibitor of the window's update.
     WindowUpdateGuard mUpdateGuard;
-    bool BeginUpdateGuard();
-    void EndUpdateGuard();
+    void BeginUpdateGuard();
+    // The refusal when the update was refused before any write (nothing was sent), else empty.
+    QString EndUpdateGuard();
     QString UnfinishedUpdateNote(const QString& serial) const;
 
     Ui_MainWindowUi mUi;

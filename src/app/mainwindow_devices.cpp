@@ -169,7 +169,7 @@ void MainWindow::PostDeviceAddedList(QStringList deviceNameList, QIntList device
 
     // The cleanup step's own pass runs after the in-progress flag is cleared but before the
     // chain ends; it too must land on the updated module, even if the ports moved meanwhile.
-    const bool followUpdated = mUpdate.inProgress || !mUpdate.chain.isEmpty();
+    const bool followUpdated = mUpdate.inProgress || mUpdate.chainRunning;
     if (followUpdated) {
         const int found = serialIDList.indexOf(UpdateSerialNumber());
         if (found >= 0 && found < deviceNameList.size()) {

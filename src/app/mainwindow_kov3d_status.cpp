@@ -71,26 +71,42 @@ QString MainWindow::GetSdiInFormatKov3d(int input, bool forOutput) const
     return tr(fractional ? kFractional[code] : kWhole[code]);
 }
 
+namespace {
+
+// The flip as the picture says it ("Flip Horiz"); the tab says it at length ("Horizontal").
+QString FlipPictureText(CKov3d::InputFlip flip)
+{
+    switch (flip) {
+    case CKov3d::kKov3dFlipHorizontal:
+        return MainWindow::tr("Flip Horiz");
+    case CKov3d::kKov3dFlipVertical:
+        return MainWindow::tr("Flip Vert");
+    case CKov3d::kKov3dFlipHorizontalVertical:
+        return MainWindow::tr("Flip H/V");
+    default:
+        return MainWindow::tr("No Flip");
+    }
+}
+
+}  // namespace
+
 void MainWindow::SetFlipStatusLabelKov3d(QLabel* pictureLabel, QLabel* tabLabel, CKov3d::InputFlip flip)
 {
     switch (flip) {
     case CKov3d::kKov3dFlipHorizontal:
         tabLabel->setText(tr("Horizontal"));
-        pictureLabel->setText(tr("Flip Horiz"));
         break;
     case CKov3d::kKov3dFlipVertical:
         tabLabel->setText(tr("Vertical"));
-        pictureLabel->setText(tr("Flip Vert"));
         break;
     case CKov3d::kKov3dFlipHorizontalVertical:
         tabLabel->setText(tr("Horiz/Vert"));
-        pictureLabel->setText(tr("Flip H/V"));
         break;
     default:
         tabLabel->setText(tr("None"));
-        pictureLabel->setText(tr("No Flip"));
         break;
     }
+    pictureLabel->setText(FlipPictureText(flip));
 }
 
 void MainWindow::SetFlipIconKov3d(QLabel* label, CKov3d::InputFlip flip, bool present, bool left)
@@ -113,6 +129,10 @@ void MainWindow::SetFlipIconKov3d(QLabel* label, CKov3d::InputFlip flip, bool pr
                                     .arg(left ? QStringLiteral("Left") : QStringLiteral("Right"), variant,
                                          present ? QString() : QStringLiteral("None"));
     label->setPixmap(QPixmap(picture));
+    // The picture in the words of the picture labels: its side, and its flip or "No Video".
+    const QString state = present ? FlipPictureText(flip) : tr("No Video");
+    label->setAccessibleName(
+            QStringLiteral("%1, %2").arg(left ? QStringLiteral("Left") : QStringLiteral("Right"), state));
 }
 
 void MainWindow::SetVideoOutIconPositionsKov3d(QLabel* first, QLabel* second, QRect designed, bool pair,
@@ -210,8 +230,7 @@ void MainWindow::UpdateInputStatusKov3d(const CKov3d& kov3d, const Kov3dStatusRe
         selectText = QStringLiteral("SDI 2");
     else if (r.select == CKov3d::kKov3dVideoSelect3DSDI12)
         selectText = QStringLiteral("3D SDI 1+2");
-    ui.mVideoSdiInSelectStatusLabel->setText(selectText);
-    SetStatusColor(ui.mVideoSdiInSelectStatusLabel, true, kov3d.GetHdmiVideoSelect() == 0);
+    ShowStatus(ui.mVideoSdiInSelectStatusLabel, selectText, true, kov3d.GetHdmiVideoSelect() == 0);
 
     SetFlipIconKov3d(ui.mImageSdiIn1IconLabel, r.flip1, r.present1, true);
     SetFlipIconKov3d(ui.mImageSdiIn2IconLabel, r.flip2, r.present2, false);
@@ -228,19 +247,14 @@ void MainWindow::UpdateVideoSettingStatusKov3d(const CKov3d& kov3d, const Kov3dS
             modeText = QStringLiteral("Top Bottom");
         else if (r.format3d == CKov3d::kKov3d3dModeFramePacked)
             modeText = QStringLiteral("Frame Packed");
-        ui.mVideo3dModeStatusLabel->setText(modeText);
-        SetStatusColor(ui.mVideo3dModeStatusLabel, r.outputActive, kov3d.GetHdmi3dMode() == 0);
+        ShowStatus(ui.mVideo3dModeStatusLabel, modeText, r.outputActive, kov3d.GetHdmi3dMode() == 0);
     } else {
-        ui.mVideo3dModeStatusLabel->setText(QStringLiteral("2D"));
-        SetStatusColor(ui.mVideo3dModeStatusLabel, true, true);
+        ShowStatus(ui.mVideo3dModeStatusLabel, QStringLiteral("2D"), true, true);
     }
 
-    ui.mVideoHdmiProtocolStatusLabel->setText(r.protocolText);
-    SetStatusColor(ui.mVideoHdmiProtocolStatusLabel, r.outputActive, kov3d.GetProtocol() == 0);
-    ui.mVideoHdmiColorSpaceStatusLabel->setText(r.colorSpaceText);
-    SetStatusColor(ui.mVideoHdmiColorSpaceStatusLabel, r.outputActive, kov3d.GetColorSpace() == 0);
-    ui.mVideoHdmiColorRangeStatusLabel->setText(r.rangeText);
-    SetStatusColor(ui.mVideoHdmiColorRangeStatusLabel, r.outputActive, kov3d.GetColorRange() == 0);
+    ShowStatus(ui.mVideoHdmiProtocolStatusLabel, r.protocolText, r.outputActive, kov3d.GetProtocol() == 0);
+    ShowStatus(ui.mVideoHdmiColorSpaceStatusLabel, r.colorSpaceText, r.outputActive, kov3d.GetColorSpace() == 0);
+    ShowStatus(ui.mVideoHdmiColorRangeStatusLabel, r.rangeText, r.outputActive, kov3d.GetColorRange() == 0);
 }
 
 void MainWindow::UpdateAudioStatusKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r)
@@ -253,8 +267,8 @@ void MainWindow::UpdateAudioStatusKov3d(const CKov3d& kov3d, const Kov3dStatusRe
     ui.mImageAudioLeftStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * pair + 1));
     ui.mImageAudioRightStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * pair + 2));
 
-    ui.mAudioSelectStatusLabel->setText(QStringLiteral("%1annel").arg(r.audioText));
-    SetStatusColor(ui.mAudioSelectStatusLabel, r.outputActive, kov3d.GetHDMIAudio() == 0);
+    ShowStatus(ui.mAudioSelectStatusLabel, QStringLiteral("%1annel").arg(r.audioText), r.outputActive,
+               kov3d.GetHDMIAudio() == 0);
 }
 
 void MainWindow::UpdateRemoteStatusKov3d()
@@ -268,10 +282,8 @@ void MainWindow::UpdateRemoteStatusKov3d()
 void MainWindow::UpdateInputPictureKov3d(const Kov3dStatusReading& r)
 {
     Ui_Kov3dUi& ui = mKov3dUi;
-    ui.mImageSdiIn1FormatLabel->setText(r.in1);
-    SetStatusColor(ui.mImageSdiIn1FormatLabel, r.present1, true);
-    ui.mImageSdiIn2FormatLabel->setText(r.in2);
-    SetStatusColor(ui.mImageSdiIn2FormatLabel, r.present2, true);
+    ShowStatus(ui.mImageSdiIn1FormatLabel, r.in1, r.present1, true);
+    ShowStatus(ui.mImageSdiIn2FormatLabel, r.in2, r.present2, true);
 }
 
 void MainWindow::UpdateOutputFormatPictureKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r)
@@ -279,12 +291,10 @@ void MainWindow::UpdateOutputFormatPictureKov3d(const CKov3d& kov3d, const Kov3d
     Ui_Kov3dUi& ui = mKov3dUi;
     const QString outText = r.select == CKov3d::kKov3dVideoSelectSDI2 ? r.out2 : r.out1;
     ui.mImageHdmiOutFormatLabel->setText(outText);
-    ui.mImageSdiOutFormatLabel->setText(outText);
-    SetStatusColor(ui.mImageSdiOutFormatLabel, true, true);
+    ShowStatus(ui.mImageSdiOutFormatLabel, outText, true, true);
     SetStatusColor(ui.mImageHdmiOutFormatLabel, r.outputActive, true);
 
-    ui.mImageHdmiOutProtocolLabel->setText(r.protocolText);
-    SetStatusColor(ui.mImageHdmiOutProtocolLabel, r.outputActive, kov3d.GetProtocol() == 0);
+    ShowStatus(ui.mImageHdmiOutProtocolLabel, r.protocolText, r.outputActive, kov3d.GetProtocol() == 0);
 }
 
 void MainWindow::UpdateOutputSourcePictureKov3d(const Kov3dStatusReading& r)
@@ -346,15 +356,14 @@ void MainWindow::UpdateOutputLabelPlacesKov3d(const CKov3d& kov3d, const Kov3dSt
 void MainWindow::UpdateHdmiOutPictureKov3d(const CKov3d& kov3d, const Kov3dStatusReading& r)
 {
     Ui_Kov3dUi& ui = mKov3dUi;
-    ui.mImageHdmiOutColorSpaceLabel->setText(r.colorSpaceText);
-    SetStatusColor(ui.mImageHdmiOutColorSpaceLabel, r.outputActive, kov3d.GetColorSpace() == 0);
+    ShowStatus(ui.mImageHdmiOutColorSpaceLabel, r.colorSpaceText, r.outputActive, kov3d.GetColorSpace() == 0);
     ui.mImageHdmiOutColorRangeLabel->setText(r.rangeText);
     ui.mImageHdmiOutColorRangeLabel->setVisible(r.colorSpace != 3);
     SetStatusColor(ui.mImageHdmiOutColorRangeLabel, r.outputActive, kov3d.GetColorRange() == 0);
     PositionToRightOfText(ui.mImageHdmiOutColorSpaceLabel, ui.mImageHdmiOutColorRangeLabel, 4);
 
-    ui.mImageHdmiOutAudioChannelsLabel->setText(QStringLiteral("%1 Audio").arg(r.audioText));
-    SetStatusColor(ui.mImageHdmiOutAudioChannelsLabel, r.outputActive, kov3d.GetHDMIAudio() == 0);
+    ShowStatus(ui.mImageHdmiOutAudioChannelsLabel, QStringLiteral("%1 Audio").arg(r.audioText), r.outputActive,
+               kov3d.GetHDMIAudio() == 0);
 }
 
 void MainWindow::UpdateLedKov3d()
@@ -373,5 +382,5 @@ void MainWindow::UpdateLedKov3d()
     default:
         break;
     }
-    mKov3dUi.mImageLedIconLabel->setPixmap(QPixmap(ledPicture));
+    SetLedPicture(mKov3dUi.mImageLedIconLabel, ledPicture);
 }

@@ -159,8 +159,7 @@ void MainWindow::UpdateInputStatusKov(const CKov& kov, const KovStatusReading& r
         text3gb = tr("DualLink");
     else if (r.is2xHD)
         text3gb = tr("2xHD");
-    ui.mInput3gbModeStatusLabel->setText(text3gb);
-    SetStatusColor(ui.mInput3gbModeStatusLabel, true, kov.GetInputMode() == 0);
+    ShowStatus(ui.mInput3gbModeStatusLabel, text3gb, true, kov.GetInputMode() == 0);
 
     const int inColor = ReadRegister(kKovInput, 0x06, 1);
     QString inColorText = tr("YCbCr");
@@ -168,14 +167,13 @@ void MainWindow::UpdateInputStatusKov(const CKov& kov, const KovStatusReading& r
         inColorText = tr("RGB");
     else if (inColor == 3)
         inColorText = tr("XYZ");
-    ui.mInputColorSpaceStatusLabel->setText(inColorText);
-    SetStatusColor(ui.mInputColorSpaceStatusLabel, true, kov.GetInputColor() == 0);
+    ShowStatus(ui.mInputColorSpaceStatusLabel, inColorText, true, kov.GetInputColor() == 0);
 
-    ui.mInputBitDepthStatusLabel->setText(ReadRegister(kKovInput, 0x08, 3) == 1 ? tr("12 Bit") : tr("10 Bit"));
-    SetStatusColor(ui.mInputBitDepthStatusLabel, true, kov.GetInputBitDepth() == 0);
+    ShowStatus(ui.mInputBitDepthStatusLabel, ReadRegister(kKovInput, 0x08, 3) == 1 ? tr("12 Bit") : tr("10 Bit"), true,
+               kov.GetInputBitDepth() == 0);
 
-    ui.mVideoHdmiColorRangeStatusLabel->setText(ReadRegister(kKovInput, 0x01, 0) == 1 ? tr("Full") : tr("SMPTE"));
-    SetStatusColor(ui.mVideoHdmiColorRangeStatusLabel, true, false);
+    ShowStatus(ui.mVideoHdmiColorRangeStatusLabel, ReadRegister(kKovInput, 0x01, 0) == 1 ? tr("Full") : tr("SMPTE"),
+               true, false);
 
     const int scan = ReadRegister(kKovInput, 0x30, 4);
     QString scanText = tr("Progressive");
@@ -183,51 +181,44 @@ void MainWindow::UpdateInputStatusKov(const CKov& kov, const KovStatusReading& r
         scanText = tr("Interlaced");
     else if (scan == 3)
         scanText = tr("PsF");
-    ui.mInputVideoFormatStatusLabel->setText(scanText);
-    SetStatusColor(ui.mInputVideoFormatStatusLabel, true, kov.GetInputVideoFormat() == 0);
+    ShowStatus(ui.mInputVideoFormatStatusLabel, scanText, true, kov.GetInputVideoFormat() == 0);
 }
 
 void MainWindow::UpdateOutputStatusKov(const CKov& kov, const KovStatusReading& r)
 {
     Ui_KovUi& ui = mKovUi;
-    ui.mOutputColorSpaceStatusLabel->setText(r.outColorText);
-    SetStatusColor(ui.mOutputColorSpaceStatusLabel, r.outputActive, kov.GetOutputVideoFormat() == 0);
-    ui.mOutputBitDepthStatusLabel->setText(r.outDepthText);
-    SetStatusColor(ui.mOutputBitDepthStatusLabel, r.outputActive, kov.GetOutputBitDepth() == 0);
+    ShowStatus(ui.mOutputColorSpaceStatusLabel, r.outColorText, r.outputActive, kov.GetOutputVideoFormat() == 0);
+    ShowStatus(ui.mOutputBitDepthStatusLabel, r.outDepthText, r.outputActive, kov.GetOutputBitDepth() == 0);
 
-    ui.mOutputColorRangeStatusLabel->setText(ReadRegister(kKovOutput, 0x04, 2) == 1 ? tr("Full") : tr("SMPTE"));
-    SetStatusColor(ui.mOutputColorRangeStatusLabel, r.outputActive, kov.GetOutputColorRange() == 0);
+    ShowStatus(ui.mOutputColorRangeStatusLabel, ReadRegister(kKovOutput, 0x04, 2) == 1 ? tr("Full") : tr("SMPTE"),
+               r.outputActive, kov.GetOutputColorRange() == 0);
 
-    ui.mOutputProtocolStatusLabel->setText(ReadRegister(kKovOutput, 0x08, 3) == 1 ? tr("HDMI") : tr("DVI"));
-    SetStatusColor(ui.mOutputProtocolStatusLabel, r.outputActive, kov.GetOutputVideoMode() == 0);
+    ShowStatus(ui.mOutputProtocolStatusLabel, ReadRegister(kKovOutput, 0x08, 3) == 1 ? tr("HDMI") : tr("DVI"),
+               r.outputActive, kov.GetOutputVideoMode() == 0);
 
     const bool channel2 = kov.Get2xHDChannel() == 1;
     QString text2xHD = tr("---");
     if (r.is2xHD)
         text2xHD = channel2 ? tr("Channel 2") : tr("Channel 1");
-    ui.mOutput2xHDStatusLabel->setText(text2xHD);
-    SetStatusColor(ui.mOutput2xHDStatusLabel, true, false);
+    ShowStatus(ui.mOutput2xHDStatusLabel, text2xHD, true, false);
 
-    ui.mOutput2kCenterCutStatusLabel->setText(r.is2K ? r.cutText : tr("---"));
-    SetStatusColor(ui.mOutput2kCenterCutStatusLabel, true, false);
+    ShowStatus(ui.mOutput2kCenterCutStatusLabel, r.is2K ? r.cutText : tr("---"), true, false);
 
     static const char* const kPairs[4] = {QT_TR_NOOP("Ch 1+2"), QT_TR_NOOP("Ch 3+4"), QT_TR_NOOP("Ch 5+6"),
                                           QT_TR_NOOP("Ch 7+8")};
-    ui.mOutputAnalogAudioStatusLabel->setText(tr(kPairs[r.analogPair]));
-    SetStatusColor(ui.mOutputAnalogAudioStatusLabel, true, false);
+    ShowStatus(ui.mOutputAnalogAudioStatusLabel, tr(kPairs[r.analogPair]), true, false);
 
-    ui.mOutputHdmiAudioStatusLabel->setText(ReadRegister(kKovOutput, 0x02, 1) == 1 ? tr("8 Channel") : tr("2 Channel"));
-    SetStatusColor(ui.mOutputHdmiAudioStatusLabel, r.outputActive, kov.GetHDMIAudio() == 0);
+    ShowStatus(ui.mOutputHdmiAudioStatusLabel,
+               ReadRegister(kKovOutput, 0x02, 1) == 1 ? tr("8 Channel") : tr("2 Channel"), r.outputActive,
+               kov.GetHDMIAudio() == 0);
 }
 
 void MainWindow::UpdateInputPictureKov(const KovStatusReading& r)
 {
     Ui_KovUi& ui = mKovUi;
     // The link format labels always follow the signal.
-    ui.mImageSdiIn1FormatLabel->setText(r.linkAText);
-    SetStatusColor(ui.mImageSdiIn1FormatLabel, r.linkA, true);
-    ui.mImageSdiIn2FormatLabel->setText(r.linkBText);
-    SetStatusColor(ui.mImageSdiIn2FormatLabel, r.linkB, true);
+    ShowStatus(ui.mImageSdiIn1FormatLabel, r.linkAText, r.linkA, true);
+    ShowStatus(ui.mImageSdiIn2FormatLabel, r.linkBText, r.linkB, true);
 
     if (r.dualLink) {
         ui.mImageSdiIn1EnabledLabel->setText(QStringLiteral("Dual Link"));
@@ -243,8 +234,8 @@ void MainWindow::UpdateInputPictureKov(const KovStatusReading& r)
 void MainWindow::UpdateHdmiPictureKov(const CKov& kov, const KovStatusReading& r)
 {
     Ui_KovUi& ui = mKovUi;
-    ui.mImageHdmiProtocolLabel->setText(ui.mOutputProtocolStatusLabel->text());
-    SetStatusColor(ui.mImageHdmiProtocolLabel, r.outputActive, kov.GetOutputVideoMode() == 0);
+    ShowStatus(ui.mImageHdmiProtocolLabel, ui.mOutputProtocolStatusLabel->text(), r.outputActive,
+               kov.GetOutputVideoMode() == 0);
 
     const QString channelText = kov.Get2xHDChannel() == 1 ? QStringLiteral("Ch2") : QStringLiteral("Ch1");
     QString cropText;
@@ -258,18 +249,15 @@ void MainWindow::UpdateHdmiPictureKov(const CKov& kov, const KovStatusReading& r
     ui.mImageHdmi2kCropLabel->setVisible(r.is2xHD || r.is2K);
     PositionToRightOfText(ui.mImageHdmiProtocolLabel, ui.mImageHdmi2kCropLabel, 4);
 
-    ui.mImageHdmiOutFormatLabel->setText(r.outputText);
-    SetStatusColor(ui.mImageHdmiOutFormatLabel, r.outputActive, true);
+    ShowStatus(ui.mImageHdmiOutFormatLabel, r.outputText, r.outputActive, true);
 
-    ui.mImageHdmiOutColorSpaceLabel->setText(r.outColorText);
-    SetStatusColor(ui.mImageHdmiOutColorSpaceLabel, r.outputActive, kov.GetOutputVideoFormat() == 0);
-    ui.mImageHdmiBitDepthLabel->setText(r.outDepthText);
-    SetStatusColor(ui.mImageHdmiBitDepthLabel, r.outputActive, kov.GetOutputBitDepth() == 0);
-    ui.mImageHdmiOutAudioChLabel->setText(ui.mOutputHdmiAudioStatusLabel->text());
-    SetStatusColor(ui.mImageHdmiOutAudioChLabel, r.outputActive, kov.GetHDMIAudio() == 0);
+    ShowStatus(ui.mImageHdmiOutColorSpaceLabel, r.outColorText, r.outputActive, kov.GetOutputVideoFormat() == 0);
+    ShowStatus(ui.mImageHdmiBitDepthLabel, r.outDepthText, r.outputActive, kov.GetOutputBitDepth() == 0);
+    ShowStatus(ui.mImageHdmiOutAudioChLabel, ui.mOutputHdmiAudioStatusLabel->text(), r.outputActive,
+               kov.GetHDMIAudio() == 0);
 
-    ui.mImageHdmiOutColorRangeLabel->setText(ui.mOutputColorRangeStatusLabel->text());
-    SetStatusColor(ui.mImageHdmiOutColorRangeLabel, r.outputActive, kov.GetOutputColorRange() == 0);
+    ShowStatus(ui.mImageHdmiOutColorRangeLabel, ui.mOutputColorRangeStatusLabel->text(), r.outputActive,
+               kov.GetOutputColorRange() == 0);
     ui.mImageHdmiOutColorRangeLabel->setVisible(r.outputRgb);
 }
 
@@ -293,5 +281,5 @@ void MainWindow::UpdateLedKov(const KovStatusReading& r)
         else
             ledPicture = QStringLiteral(":/images/ledgreen.png");
     }
-    mKovUi.mImageLedIconLabel->setPixmap(QPixmap(ledPicture));
+    SetLedPicture(mKovUi.mImageLedIconLabel, ledPicture);
 }

@@ -218,42 +218,32 @@ void MainWindow::UpdateSdiPictureTolk(const TolkStatusReading& r)
 {
     Ui_TolkUi& ui = mTolkUi;
     // The input is passed through to the SDI output.
-    ui.mImageSdiInFormatLabel->setText(r.inputText);
-    SetStatusColor(ui.mImageSdiInFormatLabel, r.video, true);
-    ui.mImageSdiOutFormatLabel->setText(r.inputText);
-    SetStatusColor(ui.mImageSdiOutFormatLabel, true, true);
+    ShowStatus(ui.mImageSdiInFormatLabel, r.inputText, r.video, true);
+    ShowStatus(ui.mImageSdiOutFormatLabel, r.inputText, true, true);
 }
 
 void MainWindow::UpdateVideoStatusTolk(const CTolk& tolk, const TolkStatusReading& r)
 {
     Ui_TolkUi& ui = mTolkUi;
-    ui.mVideoColorSpaceStatusLabel->setText(r.colorSpaceText);
-    SetStatusColor(ui.mVideoColorSpaceStatusLabel, r.outputActive, tolk.GetOutputVideoFormat() == 0);
+    ShowStatus(ui.mVideoColorSpaceStatusLabel, r.colorSpaceText, r.outputActive, tolk.GetOutputVideoFormat() == 0);
 
     // The SD format comes from the setting.
-    ui.mVideoSDFormatStatusLabel->setText(r.anamorphic ? tr("Anamorphic") : tr("Normal"));
-    SetStatusColor(ui.mVideoSDFormatStatusLabel, true, false);
+    ShowStatus(ui.mVideoSDFormatStatusLabel, r.anamorphic ? tr("Anamorphic") : tr("Normal"), true, false);
 
-    ui.mVideoProtocolStatusLabel->setText(r.protocolText);
-    SetStatusColor(ui.mVideoProtocolStatusLabel, r.outputActive, tolk.GetOutputVideoMode() == 0);
-    ui.mVideoDeepColorStatusLabel->setText(r.deepColor == kTolkDeepColorOn ? tr("On") : tr("Off"));
-    SetStatusColor(ui.mVideoDeepColorStatusLabel, r.outputActive, tolk.GetOutputDeepColor() == 0);
-    ui.mVideoColorRangeStatusLabel->setText(r.rangeText);
-    SetStatusColor(ui.mVideoColorRangeStatusLabel, r.outputActive, tolk.GetOutputColorRange() == 0);
+    ShowStatus(ui.mVideoProtocolStatusLabel, r.protocolText, r.outputActive, tolk.GetOutputVideoMode() == 0);
+    ShowStatus(ui.mVideoDeepColorStatusLabel, r.deepColor == kTolkDeepColorOn ? tr("On") : tr("Off"), r.outputActive,
+               tolk.GetOutputDeepColor() == 0);
+    ShowStatus(ui.mVideoColorRangeStatusLabel, r.rangeText, r.outputActive, tolk.GetOutputColorRange() == 0);
 
-    ui.mVideoScalingStatusLabel->setText(r.scalingText);
-    SetStatusColor(ui.mVideoScalingStatusLabel, r.outputActive, tolk.GetOutputScaling() == 0);
-    ui.mVideoFrameRateStatusLabel->setText(r.rateText);
-    SetStatusColor(ui.mVideoFrameRateStatusLabel, r.outputActive, tolk.GetOutputFrameRate() == 0);
-    ui.mVideoStandardStatusLabel->setText(r.standardText);
-    SetStatusColor(ui.mVideoStandardStatusLabel, r.outputActive, tolk.GetOutputFormat() == 0);
+    ShowStatus(ui.mVideoScalingStatusLabel, r.scalingText, r.outputActive, tolk.GetOutputScaling() == 0);
+    ShowStatus(ui.mVideoFrameRateStatusLabel, r.rateText, r.outputActive, tolk.GetOutputFrameRate() == 0);
+    ShowStatus(ui.mVideoStandardStatusLabel, r.standardText, r.outputActive, tolk.GetOutputFormat() == 0);
 }
 
 void MainWindow::UpdateAudioStatusTolk(const CTolk& tolk, const TolkStatusReading& r)
 {
     Ui_TolkUi& ui = mTolkUi;
-    ui.mVideoHdmiChannelStatusLabel->setText(r.audioText);
-    SetStatusColor(ui.mVideoHdmiChannelStatusLabel, r.outputActive, tolk.GetHDMIAudio() == 0);
+    ShowStatus(ui.mVideoHdmiChannelStatusLabel, r.audioText, r.outputActive, tolk.GetHDMIAudio() == 0);
 
     // Analog audio comes from the setting (a value loaded from a file may be wider than the field).
     const int pair = tolk.GetAnalogAudio() & 3;
@@ -270,21 +260,16 @@ void MainWindow::UpdateAudioStatusTolk(const CTolk& tolk, const TolkStatusReadin
 void MainWindow::UpdateDviOutPictureTolk(const CTolk& tolk, const TolkStatusReading& r)
 {
     Ui_TolkUi& ui = mTolkUi;
-    ui.mImageDviOutStandardLabel->setText(r.standardText);
-    SetStatusColor(ui.mImageDviOutStandardLabel, r.outputActive, tolk.GetOutputFormat() == 0);
-    ui.mImageDviOutRateLabel->setText(r.rateText);
-    SetStatusColor(ui.mImageDviOutRateLabel, r.outputActive, tolk.GetOutputFrameRate() == 0);
+    ShowStatus(ui.mImageDviOutStandardLabel, r.standardText, r.outputActive, tolk.GetOutputFormat() == 0);
+    ShowStatus(ui.mImageDviOutRateLabel, r.rateText, r.outputActive, tolk.GetOutputFrameRate() == 0);
     PositionToRightOfText(ui.mImageDviOutStandardLabel, ui.mImageDviOutRateLabel, 4);
 
-    ui.mImageDviOutColorSpaceLabel->setText(r.colorSpaceText);
-    SetStatusColor(ui.mImageDviOutColorSpaceLabel, r.outputActive, tolk.GetOutputVideoFormat() == 0);
-    ui.mImageDviOutColorRangeLabel->setText(r.rangeText);
-    SetStatusColor(ui.mImageDviOutColorRangeLabel, r.outputActive, tolk.GetOutputColorRange() == 0);
+    ShowStatus(ui.mImageDviOutColorSpaceLabel, r.colorSpaceText, r.outputActive, tolk.GetOutputVideoFormat() == 0);
+    ShowStatus(ui.mImageDviOutColorRangeLabel, r.rangeText, r.outputActive, tolk.GetOutputColorRange() == 0);
     ui.mImageDviOutColorRangeLabel->setVisible(r.colorSpace == kTolkRgb);
     PositionToRightOfText(ui.mImageDviOutColorSpaceLabel, ui.mImageDviOutColorRangeLabel, 4);
 
-    ui.mImageDviOutProtocolLabel->setText(r.protocolText);
-    SetStatusColor(ui.mImageDviOutProtocolLabel, r.outputActive, tolk.GetOutputVideoMode() == 0);
+    ShowStatus(ui.mImageDviOutProtocolLabel, r.protocolText, r.outputActive, tolk.GetOutputVideoMode() == 0);
     SetStatusColor(ui.mImageDviOutDeepColorLabel, r.outputActive, tolk.GetOutputDeepColor() == 0);
     ui.mImageDviOutDeepColorLabel->setVisible(r.deepColor == kTolkDeepColorOn);
     PositionToRightOfText(ui.mImageDviOutProtocolLabel, ui.mImageDviOutDeepColorLabel, 4);
@@ -293,21 +278,18 @@ void MainWindow::UpdateDviOutPictureTolk(const CTolk& tolk, const TolkStatusRead
 void MainWindow::UpdateHdmiOutPictureTolk(const CTolk& tolk, const TolkStatusReading& r)
 {
     Ui_TolkUi& ui = mTolkUi;
-    ui.mImageHdmiGeometryLabel->setText(TolkResolutionText(ReadRegister(kTolkResolution, 0x3F, 0)));
-    SetStatusColor(ui.mImageHdmiGeometryLabel, r.outputActive, tolk.GetOutputFormat() == 0);
-    ui.mImageHdmiScaleLabel->setText(r.scalingText);
-    SetStatusColor(ui.mImageHdmiScaleLabel, r.outputActive, tolk.GetOutputScaling() == 0);
+    ShowStatus(ui.mImageHdmiGeometryLabel, TolkResolutionText(ReadRegister(kTolkResolution, 0x3F, 0)), r.outputActive,
+               tolk.GetOutputFormat() == 0);
+    ShowStatus(ui.mImageHdmiScaleLabel, r.scalingText, r.outputActive, tolk.GetOutputScaling() == 0);
     PositionToRightOfText(ui.mImageHdmiGeometryLabel, ui.mImageHdmiScaleLabel, 4);
 
     ui.mImageHdmiSdFormatLabel->setVisible(r.anamorphic && r.sd);
     SetStatusColor(ui.mImageHdmiSdFormatLabel, true, false);
 
     if (r.protocol == kTolkDvi) {
-        ui.mImageHdmiOutAudioChLabel->setText(QStringLiteral("No Audio"));
-        SetStatusColor(ui.mImageHdmiOutAudioChLabel, r.outputActive, true);
+        ShowStatus(ui.mImageHdmiOutAudioChLabel, QStringLiteral("No Audio"), r.outputActive, true);
     } else {
-        ui.mImageHdmiOutAudioChLabel->setText(r.audioText);
-        SetStatusColor(ui.mImageHdmiOutAudioChLabel, r.outputActive, tolk.GetHDMIAudio() == 0);
+        ShowStatus(ui.mImageHdmiOutAudioChLabel, r.audioText, r.outputActive, tolk.GetHDMIAudio() == 0);
     }
 }
 
@@ -317,5 +299,5 @@ void MainWindow::UpdateLedTolk(const TolkStatusReading& r)
     QString ledPicture = QStringLiteral(":/images/ledoff.png");
     if (r.video)
         ledPicture = r.sd ? QStringLiteral(":/images/ledgreen.png") : QStringLiteral(":/images/ledred.png");
-    mTolkUi.mImageLedIconLabel->setPixmap(QPixmap(ledPicture));
+    SetLedPicture(mTolkUi.mImageLedIconLabel, ledPicture);
 }

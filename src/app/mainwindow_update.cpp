@@ -17,12 +17,9 @@ const int kUpdateTimerPeriodMs = 500;
 
 void MainWindow::InitUpdateChain()
 {
-    const QList<UpdateWorker*> workers{&mUpdateCNCAppThread, &mReconnectThread, &mSetConfigHeaderThread,
-                                       &mUpdateFPGAThread, &mUpdateCleanupThread};
-    for (UpdateWorker* worker : workers) {
-        worker->SetSequence(mUpdateSequence);
-        connect(worker, &QThread::finished, this, &MainWindow::PostThreadDone);
-    }
+    mUpdateWorker.SetSequence(mUpdateSequence);
+    mUpdateGuard.Attach(*mUpdateSequence);
+    connect(&mUpdateWorker, &QThread::finished, this, &MainWindow::PostThreadDone);
     connect(&mUpdateSignals, &UpdateSignals::PostAppStatusMessage, this, &MainWindow::PostAppStatusMessage);
     connect(&mUpdateSignals, &UpdateSignals::PostUpdateProgressMessage, this, &MainWindow::PostUpdateProgressMessage);
     connect(&mUpdateSignals, &UpdateSignals::ResetUpdateProgress, this, &MainWindow::ResetUpdateProgress);
@@ -34,30 +31,19 @@ void MainWindow::InitUpdateChain()
 
 void MainWindow::AbortUpdateChain()
 {
-    // A worker may be waiting on the interface thread (Disconnect, DiscoverModules); events are
-    // let through while it winds down so that it can finish, and nothing further is started.
+    // The worker may be waiting on the interface thread (Disconnect, DiscoverModules); events
+    // are let through while it winds down so that it can finish, and nothing further is started.
     mClosing = true;
-    for (UpdateWorker* worker :
-         {static_cast<UpdateWorker*>(&mUpdateCNCAppThread), static_cast<UpdateWorker*>(&mReconnectThread),
-          static_cast<UpdateWorker*>(&mSetConfigHeaderThread), static_cast<UpdateWorker*>(&mUpdateFPGAThread),
-          static_cast<UpdateWorker*>(&mUpdateCleanupThread)}) {
-        worker->requestInterruption();
-        while (!worker->wait(20))
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        worker->Ended().Take();
-    }
-    mUpdate.chain.clear();
+    mUpdateWorker.requestInterruption();
+    while (!mUpdateWorker.wait(20))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    mUpdateWorker.Ended().Take();
+    mUpdate.chainRunning = false;
 }
 
 bool MainWindow::WorkerRunning() const
 {
-    for (const QThread* worker :
-         {static_cast<const QThread*>(&mDiscoverThread), static_cast<const QThread*>(&mUpdateCNCAppThread),
-          static_cast<const QThread*>(&mReconnectThread), static_cast<const QThread*>(&mSetConfigHeaderThread),
-          static_cast<const QThread*>(&mUpdateFPGAThread), static_cast<const QThread*>(&mUpdateCleanupThread)})
-        if (worker->isRunning())
-            return true;
-    return false;
+    return mDiscoverThread.isRunning() || mUpdateWorker.isRunning();
 }
 
 bool MainWindow::AskUpdateConfirmation(const QString& text)
@@ -73,11 +59,9 @@ QString MainWindow::ImagePath(const QString& relativePath) const
 
 void MainWindow::UpdatePushButtonChanged(QLineEdit* currentVersion, QLineEdit* newVersion)
 {
-    if (mUpdate.inProgress || !mUpdate.chain.isEmpty() || !mEngine)
+    if (mUpdate.inProgress || mUpdate.chainRunning || !mEngine)
         return;
     if (mUpdateSequence->CheckCanStart() != kUpdateOk)
-        return;
-    if (!BeginUpdateGuard())
         return;
 
     mUpdate.failed = false;
@@ -94,22 +78,14 @@ void MainWindow::UpdatePushButtonChanged(QLineEdit* currentVersion, QLineEdit* n
         return;
 
     mUi.mGlobalDeviceComboBox->setEnabled(false);
-    const QList<CUpdateSequence::Step> steps = mUpdateSequence->Start();
-    mUpdateGuard.SetSteps(steps);
-    mUpdateGuard.StepStarting(0);
+    BeginUpdateGuard();
+    mUpdateSequence->Start();
     SetUpdateControlsEnabled(false);
     mUpdateTimer->start(kUpdateTimerPeriodMs);
     if (mStatusTimer)
         mStatusTimer->stop();
-    mUpdate.chainPosition = 0;
-
-    // In the order of CUpdateSequence::Step, which indexes it.
-    const QList<UpdateWorker*> workers{&mUpdateCNCAppThread, &mReconnectThread, &mSetConfigHeaderThread,
-                                       &mUpdateFPGAThread, &mUpdateCleanupThread};
-    mUpdate.chain.clear();
-    for (CUpdateSequence::Step step : steps)
-        mUpdate.chain << workers.at(step);
-    mUpdate.chain.first()->start(QThread::InheritPriority);
+    mUpdate.chainRunning = true;
+    mUpdateWorker.start(QThread::InheritPriority);
 }
 
 int MainWindow::GetNumberOfCandidates(unsigned int* count)
@@ -122,26 +98,25 @@ int MainWindow::GetNumberOfCandidates(unsigned int* count)
 
 void MainWindow::PostThreadDone()
 {
-    if (mUpdate.chainPosition < mUpdate.chain.size())
-        mUpdate.chain.at(mUpdate.chainPosition)->Ended().Take();
-    ++mUpdate.chainPosition;
-    mUpdateGuard.StepEnded(mUpdate, mUpdateSequence->LastMessage());
-    if (!mClosing && mUpdate.chainPosition < mUpdate.chain.size()) {
-        mUpdateGuard.StepStarting(mUpdate.chainPosition);
-        mUpdate.chain.at(mUpdate.chainPosition)->start(QThread::InheritPriority);
+    // finished() comes from the worker just before its thread ends; it must have ended before
+    // it can be started again for the next stage.
+    mUpdateWorker.wait();
+    mUpdateWorker.Ended().Take();
+    if (!mClosing && mUpdateSequence->Machine().Running()) {
+        mUpdateWorker.start(QThread::InheritPriority);
         return;
     }
-    mUpdate.chain.clear();
+    mUpdate.chainRunning = false;
     if (mClosing)
         return;
     mUi.mGlobalDeviceComboBox->setEnabled(true);
     SetUpdateControlsEnabled(true);
-    EndUpdateGuard();
+    const QString refusal = EndUpdateGuard();
     UpdateUi();
     // The pane that showed the failure may be gone with its converter; the status line keeps it
-    // until the user acts.
+    // until the user acts. A refusal before any write names its file and reason there.
     if (mUpdateSequence->LastResult() != kUpdateOk) {
-        PostAppStatusMessage(mUpdateSequence->LastMessage());
+        PostAppStatusMessage(refusal.isEmpty() ? mUpdateSequence->LastMessage() : refusal);
         mHoldUpdateFailure = true;
     }
     // Notices that came while the link was in use were held back; one pass answers them all.

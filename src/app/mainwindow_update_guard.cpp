@@ -6,32 +6,26 @@
 
 #include "assembly.h"
 #include "cmd_engine.h"
-#include "app_if.h"
 #include "module_type.h"
 
-bool MainWindow::BeginUpdateGuard()
+void MainWindow::BeginUpdateGuard()
 {
     const QSettings preferences(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
                                 QCoreApplication::applicationName());
     const bool allowUnverified = preferences.value(WindowUpdateGuard::kAllowUnverifiedKey, false).toBool();
     const CVersion installed = mAssemblies->ValidateReleaseVersion(mEngine->GetModuleType());
-    QString refusal;
-    if (mUpdateGuard.Begin(*mEngine, mUpdateSequence->SelectedAssembly(), mEngine->GetAppIF().GetResourcePath(),
-                           installed.IsNone() ? tr("Unknown") : installed.GetVersionStr(), allowUnverified,
-                           &refusal) == 0)
-        return true;
-    // Nothing has been sent: the converter is as it was, and the tab and the status line say why.
-    PostUpdateProgressMessage(refusal, 0);
-    PostAppStatusMessage(refusal);
-    mUpdate.failed = true;
-    return false;
+    mUpdateGuard.Prepare(*mEngine, mUpdateSequence->SelectedAssembly(),
+                         installed.IsNone() ? tr("Unknown") : installed.GetVersionStr(), allowUnverified);
 }
 
-void MainWindow::EndUpdateGuard()
+QString MainWindow::EndUpdateGuard()
 {
-    const QString note = mUpdateGuard.End(*mEngine, mUpdateSequence->LastResult(), mUpdateSequence->LastMessage());
+    QString refusal;
+    QString note;
+    mUpdateGuard.End(mUpdateSequence->LastResult(), &refusal, &note);
     if (!note.isEmpty())
         PostUpdateProgressMessage(note, 0);
+    return refusal;
 }
 
 QString MainWindow::UnfinishedUpdateNote(const QString& serial) const

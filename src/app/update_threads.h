@@ -57,79 +57,30 @@ private:
     MainWindow& mWindow;
 };
 
-// One step of a firmware update. The window owns one of each for its whole life and runs them
-// one after the other; each runs its step of the window's update sequence on its own thread.
+// Runs the stage the update's machine is in, on a thread of its own. The window owns one for
+// its whole life and starts it again for each stage the machine names, until the update ends.
 class UpdateWorker : public QThread
 {
     Q_OBJECT
 
 public:
-    UpdateWorker(CUpdateSequence::Step step, QObject* parent)
-        : QThread(parent),
-          mStep(step)
-    {}
+    using QThread::QThread;
     void SetSequence(CUpdateSequence* sequence) { mSequence = sequence; }
     // Given when run() ends; taken by the window once Qt has told it so (finished(), wait()),
-    // before it touches what the step wrote.
+    // before it touches what the stage wrote.
     const HandOver& Ended() const { return mEnded; }
 
 protected:
     void run() override
     {
         if (mSequence)
-            mSequence->RunStep(mStep);
+            mSequence->RunStage();
         mEnded.Give();
     }
 
 private:
-    const CUpdateSequence::Step mStep;
     CUpdateSequence* mSequence = nullptr;
     HandOver mEnded;
-};
-
-class UpdateCNCAppThread : public UpdateWorker
-{
-    Q_OBJECT
-public:
-    explicit UpdateCNCAppThread(QObject* parent = nullptr)
-        : UpdateWorker(CUpdateSequence::kStepApplication, parent)
-    {}
-};
-
-class ReconnectThread : public UpdateWorker
-{
-    Q_OBJECT
-public:
-    explicit ReconnectThread(QObject* parent = nullptr)
-        : UpdateWorker(CUpdateSequence::kStepReconnect, parent)
-    {}
-};
-
-class SetConfigHeaderThread : public UpdateWorker
-{
-    Q_OBJECT
-public:
-    explicit SetConfigHeaderThread(QObject* parent = nullptr)
-        : UpdateWorker(CUpdateSequence::kStepConfigHeader, parent)
-    {}
-};
-
-class UpdateFPGAThread : public UpdateWorker
-{
-    Q_OBJECT
-public:
-    explicit UpdateFPGAThread(QObject* parent = nullptr)
-        : UpdateWorker(CUpdateSequence::kStepFirmware, parent)
-    {}
-};
-
-class UpdateCleanupThread : public UpdateWorker
-{
-    Q_OBJECT
-public:
-    explicit UpdateCleanupThread(QObject* parent = nullptr)
-        : UpdateWorker(CUpdateSequence::kStepCleanup, parent)
-    {}
 };
 
 #endif

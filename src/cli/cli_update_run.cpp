@@ -9,6 +9,7 @@
 #include "cli_update_safety.h"
 #include "serial_lookup_host.h"
 #include "update_sequence.h"
+#include "update_safety_codes.h"
 #include "update_state.h"
 
 namespace {
@@ -94,18 +95,6 @@ void CliUpdateRun::Run()
     guard.allowUnverified = mOptions.allowUnverified;
     guard.journalPath = mOptions.journalPath;
     CliUpdateSafety safety(guard);
-    mSafety = &safety;
-    QString refusal;
-    if (safety.Prepare(converter, &refusal) != 0) {
-        // Nothing has been written: the converter is as it was.
-        mReport["error"] = refusal;
-        mReport["code"] = kExitRefused;
-        mOutcome = kExitRefused;
-        mSafety = nullptr;
-        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, refusal));
-        return;
-    }
-    mConverter = &converter;
 
     CUpdateState state;
     CSerialLookupHost host;
@@ -116,23 +105,28 @@ void CliUpdateRun::Run()
     CUpdateSequence sequence(converter.Engine(), converter.Serial(), state, *this, host);
     converter.SetTypeChangeHook([&] { sequence.SelectRelease(converter.UpdateAssemblies()); });
     sequence.SelectRelease(converter.UpdateAssemblies());
-    int result = safety.RunSteps(sequence, state);
+    safety.Prepare(converter, sequence);
+    mSafety = &safety;
+    mConverter = &converter;
+    const int result = safety.Run(sequence, state);
+    mSafety = nullptr;
+    mConverter = nullptr;
     converter.SetTypeChangeHook(nullptr);
 
     mReport["steps"] = mSteps;
+    mReport["code"] = result;
     const bool connected = converter.Engine().IsConnected();
     mReport["releaseAfter"] = connected ? converter.Identity().value("releaseCheck") : QJsonValue();
+    const QString refusal = safety.Finish(result, mReport);
     if (result != 0)
-        mReport["error"] = mSteps.isEmpty() ? QString::number(result) : mSteps.last().toString();
-    // Settings go back only onto a finished update; after a failure the kept copy is there for
-    // the next update, which gives it back.
-    const int final = safety.Finish(converter, result, mReport);
-    mConverter = nullptr;
-    mSafety = nullptr;
-    mReport["code"] = result;
-    const bool settingsOk = final == 0 || result != 0;
+        mReport["error"] = !refusal.isEmpty() ? refusal
+                           : mSteps.isEmpty() ? QString::number(result)
+                                              : mSteps.last().toString();
     mReport["seconds"] = qRound(clock.elapsed() / 100.0) / 10.0;
-    mOutcome = result == 0 && settingsOk ? kExitOk : kExitFailed;
+    // Refused before any write: the converter is as it was.
+    mOutcome = result == 0                                                           ? kExitOk
+               : result == kUpdateReleaseRefused || result == kUpdateSettingsNotKept ? kExitRefused
+                                                                                     : kExitFailed;
     if (mReport.contains("interrupted"))
         mReport["error"] = QStringLiteral("interrupted by %1").arg(mReport.value("interrupted").toString());
     const QJsonObject settings = mReport.value("settings").toObject();

@@ -9,16 +9,14 @@
 #include "release_manifest_check.h"
 #include "update_journal.h"
 #include "update_settings_keeper.h"
-#include "update_stage.h"
 
 class CliConverter;
 class CUpdateSequence;
 struct CUpdateState;
 
-// What guards one converter's update on the command line: the release checked and the settings
-// kept before the first write (either refuses the update), the journal written as it runs, the
-// machine kept awake, a signal turned into a stop where the converter can be left, and the
-// settings given back at the end.
+// What guards one converter's update on the command line: the release check and the settings
+// keeper the update's checking and write-back stages run, the journal told of every transition,
+// the machine kept awake, and a signal turned into a stop where the converter can be left.
 class CliUpdateSafety
 {
 public:
@@ -32,31 +30,28 @@ public:
 
     explicit CliUpdateSafety(const Options& options);
 
-    // Before anything is written: 0, or the refusal's code with its message.
-    int Prepare(CliConverter& converter, QString* message);
-    // The sequence's steps, each recorded; a signal stops the run at the next block (the
-    // protocol's abort, asked from the progress of the download) or at the end of the step.
-    int RunSteps(CUpdateSequence& sequence, CUpdateState& state);
+    // Hooks the pieces into the sequence and gets the record and the inhibitor ready.
+    void Prepare(CliConverter& converter, CUpdateSequence& sequence);
+    // The update, stage by stage; a signal stops it at the next block (the protocol's abort,
+    // asked from the download's progress) or before the next stage. The update's result, or
+    // kUpdateInterrupted when it was stopped between stages.
+    int Run(CUpdateSequence& sequence, CUpdateState& state);
     // Asked from every block's progress on the run's thread.
     void PollInterrupt(CliConverter& converter);
-    // After the sequence: the settings given back (on success), the journal ended, the
-    // inhibitor released. Fills the report's "settings", "journal" and "interrupted". Returns
-    // the final result: the sequence's, or the settings' refusal.
-    int Finish(CliConverter& converter, int result, QJsonObject& report);
+    // After the update: the report's "settings" and "interrupted", the record ended if the stop
+    // left it open, the inhibitor released. The refusal's text when the update was refused
+    // before any write, else empty.
+    QString Finish(int result, QJsonObject& report);
 
 private:
-    void Record(UpdateStage to, int part, int code, const QString& reason);
-
     Options mOptions;
     CReleaseManifestCheck mCheck;
     CUpdateSettingsKeeper mKeeper;
     CUpdateJournal mJournal;
     CLogindInhibitor mInhibitor;
     QElapsedTimer mClock;
-    UpdateStage mStage = UpdateStage::Checking;
     bool mInterrupted = false;
     bool mAbortAsked = false;
-    QString mFailure;
 };
 
 #endif

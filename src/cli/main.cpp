@@ -37,7 +37,9 @@ QString GeneralHelp(const QList<CliCommand>& commands)
     QString text = QStringLiteral("Usage: calvane-cli COMMAND [options]\n\nCommands:\n");
     for (const CliCommand& command : commands)
         text += QStringLiteral("  %1 %2\n      %3\n").arg(command.name, command.syntax, command.summary);
-    return text + QStringLiteral("\n'calvane-cli COMMAND --help' shows a command's options.\n") +
+    return text +
+           QStringLiteral("\n'calvane-cli COMMAND --help' shows a command's options; "
+                          "'calvane-cli --version' the version.\n") +
            QLatin1String(kCommonHelp) + QLatin1Char('\n');
 }
 
@@ -84,6 +86,10 @@ int main(int argc, char* argv[])
     const QString name = arguments.value(1);
     auto command = std::find_if(commands.begin(), commands.end(), [&](const CliCommand& c) { return c.name == name; });
     if (command == commands.end()) {
+        if (name == QLatin1String("--version") || name == QLatin1String("-v")) {
+            fputs("calvane-cli " CALVANE_VERSION_TEXT "\n", stdout);
+            return kExitOk;
+        }
         const bool help = name.isEmpty() || name == QLatin1String("--help") || name == QLatin1String("-h") ||
                           name == QLatin1String("help");
         if (!help)

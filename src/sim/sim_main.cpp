@@ -51,6 +51,7 @@ QString Usage()
                           "  --baud BAUD        pace both directions at 11 bits a byte (e.g. 38400); default unpaced\n"
                           "  --turnaround MS    pause before every answer when paced\n"
                           "  --help             this text\n"
+                          "  --version          the version of Calvane this simulator belongs to\n"
                           "\n"
                           "Module keys (MODEL,key=value,...):\n"
                           "  link=NAME          link name; default the model, numbered when repeated (kov3g, kov3g-2)\n"
@@ -104,7 +105,7 @@ const int kExitSetup = 1;
 // ParseArguments: the program goes on.
 const int kRun = -1;
 
-// Fills the options; returns kRun, or the status to exit with (0 after --help).
+// Fills the options; returns kRun, or the status to exit with (0 after --help or --version).
 int ParseArguments(const QStringList& args, SimOptions* options)
 {
     for (int i = 1; i < args.size(); ++i) {
@@ -119,6 +120,9 @@ int ParseArguments(const QStringList& args, SimOptions* options)
         bool ok = true;
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             fputs(qPrintable(Usage()), stdout);
+            return 0;
+        } else if (a == QLatin1String("--version") || a == QLatin1String("-v")) {
+            printf("calvane-sim %s\n", CALVANE_VERSION_TEXT);
             return 0;
         } else if (a == QLatin1String("--dir")) {
             options->dir = value();

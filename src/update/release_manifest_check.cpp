@@ -137,13 +137,15 @@ QList<CReleaseManifestCheck::FileResult> CReleaseManifestCheck::CheckFiles(const
 
 int CReleaseManifestCheck::CheckRelease(const CAssembly& assembly, const QString& resourcePath, QString* message)
 {
+    mLastRefusal.clear();
     for (const FileResult& file : CheckFiles(assembly, resourcePath)) {
         if (file.problem == kFileOk)
             continue;
+        mLastRefusal =
+                QCoreApplication::translate("CReleaseManifestCheck", "Release file %1: %2")
+                        .arg(file.name.isEmpty() ? QStringLiteral("\"\"") : file.name, ProblemText(file.problem));
         if (message)
-            *message =
-                    QCoreApplication::translate("CReleaseManifestCheck", "Release file %1: %2")
-                            .arg(file.name.isEmpty() ? QStringLiteral("\"\"") : file.name, ProblemText(file.problem));
+            *message = mLastRefusal;
         return kUpdateReleaseRefused;
     }
     return 0;

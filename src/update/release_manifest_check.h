@@ -45,11 +45,14 @@ public:
     int CheckRelease(const CAssembly& assembly, const QString& resourcePath, QString* message) override;
 
     static QString ProblemText(Problem problem);
+    // The refusal of the last CheckRelease; empty when it passed.
+    QString LastRefusal() const { return mLastRefusal; }
 
 private:
     FileResult CheckFile(const QString& root, const QString& name, qint64 maximumSize) const;
 
     bool mAllowUnverified = false;
+    QString mLastRefusal;
 };
 
 #endif

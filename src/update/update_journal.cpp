@@ -1,5 +1,7 @@
 #include "update_journal.h"
 
+#include "update_settings_keeper.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,11 +82,22 @@ bool CUpdateJournal::Append(QJsonObject line, QString* error)
     return true;
 }
 
+void CUpdateJournal::Prepare(const Start& start, const CUpdateSettingsKeeper* keeper)
+{
+    mStart = start;
+    mKeeper = keeper;
+    mPrepared = true;
+    mId.clear();
+    mEnded = false;
+    mInterrupted = false;
+}
+
 bool CUpdateJournal::Begin(const Start& start, QString* error)
 {
     mId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     mEnded = false;
     mHasFailedStage = false;
+    mStage = UpdateStage::Checking;
     QJsonObject line{{"event", kEventStart},
                      {"serial", start.serial},
                      {"board", start.board},
@@ -102,8 +115,22 @@ bool CUpdateJournal::Begin(const Start& start, QString* error)
 
 void CUpdateJournal::OnTransition(const CUpdateTransition& transition)
 {
+    if (mPrepared && mId.isEmpty() && transition.from == UpdateStage::Checking) {
+        mPrepared = false;
+        if (transition.code != 0)
+            return;
+        Start start = mStart;
+        if (mKeeper) {
+            start.keptSettings = mKeeper->File();
+            start.keptLayout = mKeeper->KeptLayout();
+        }
+        QString error;
+        if (!Begin(start, &error))
+            qWarning("The update is not recorded: %s", qPrintable(error));
+    }
     if (mId.isEmpty() || mEnded)
         return;
+    mStage = transition.to;
     QJsonObject line{{"event", kEventStep},
                      {"from", StageName(transition.from)},
                      {"to", StageName(transition.to)},
@@ -122,7 +149,9 @@ void CUpdateJournal::OnTransition(const CUpdateTransition& transition)
     if (transition.to != UpdateStage::Done && transition.to != UpdateStage::Failed)
         return;
     QJsonObject end{{"event", kEventEnd},
-                    {"result", transition.to == UpdateStage::Done ? "ok" : "failed"},
+                    {"result", transition.to == UpdateStage::Done ? "ok"
+                               : mInterrupted                     ? "interrupted"
+                                                                  : "failed"},
                     {"elapsedMs", transition.elapsedMs},
                     {"endTime", Now().toString(Qt::ISODateWithMs)}};
     if (transition.to == UpdateStage::Failed) {
@@ -135,8 +164,9 @@ void CUpdateJournal::OnTransition(const CUpdateTransition& transition)
     Append(end);
 }
 
-void CUpdateJournal::EndInterrupted(UpdateStage stage, int code, qint64 elapsedMs)
+void CUpdateJournal::EndInterrupted(int code, qint64 elapsedMs)
 {
+    const UpdateStage stage = mStage;
     if (mId.isEmpty() || mEnded)
         return;
     mEnded = true;

@@ -1,6 +1,8 @@
 #ifndef UPDATE_JOURNAL_H
 #define UPDATE_JOURNAL_H
 
+#include <atomic>
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
@@ -29,15 +31,26 @@ public:
         QString programVersion;
     };
 
-    explicit CUpdateJournal(const QString& path);
+    explicit CUpdateJournal(const QString& path = QString());
+    void SetPath(const QString& path) { mPath = path; }
+
+    // What the start line of the next update will say; the line itself is appended when the
+    // update leaves its checking stage for its first write, with the kept copy the keeper made
+    // there (keeper may be null). An update refused in checking wrote nothing and leaves no
+    // record.
+    void Prepare(const Start& start, const class CUpdateSettingsKeeper* keeper);
 
     // Appends the start line; false with the reason when the journal cannot be written (the
     // update may go on: the journal tells of it, it does not guard it).
     bool Begin(const Start& start, QString* error = nullptr);
     // A step line; at Done or Failed the end line with the result.
     void OnTransition(const CUpdateTransition& transition) override;
-    // Ends the record as interrupted (a signal), with the stage it was in.
-    void EndInterrupted(UpdateStage stage, int code, qint64 elapsedMs);
+    // Ends the record as interrupted (a signal) in the stage it had reached.
+    void EndInterrupted(int code, qint64 elapsedMs);
+    // The update is being stopped on purpose: its end line says "interrupted", not "failed".
+    void MarkInterrupted() { mInterrupted = true; }
+    // Whether a record is open (begun and not ended).
+    bool IsOpen() const { return !mId.isEmpty() && !mEnded; }
     QString Id() const { return mId; }
 
     // ---- reading ----
@@ -58,6 +71,11 @@ private:
 
     QString mPath;
     QString mId;
+    bool mPrepared = false;
+    std::atomic<bool> mInterrupted{false};
+    Start mStart;
+    const class CUpdateSettingsKeeper* mKeeper = nullptr;
+    UpdateStage mStage = UpdateStage::Checking;
     bool mEnded = false;
     // The stage first left with a failure: the failing step, whatever the stages after it.
     bool mHasFailedStage = false;

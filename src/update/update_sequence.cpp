@@ -70,17 +70,20 @@ void CUpdateSequence::SetResourcePath(const QString& path)
     mResourcePath = path;
 }
 
-QString CUpdateSequence::ImagePath(const QString& relativePath) const
+QString CUpdateSequence::ResourcePath() const
 {
     QString base;
     {
         QMutexLocker lock(&mTextMutex);
         base = mResourcePath;
     }
-    if (base.isEmpty())
-        base = mEngine.GetAppIF().GetResourcePath();
+    return base.isEmpty() ? mEngine.GetAppIF().GetResourcePath() : base;
+}
+
+QString CUpdateSequence::ImagePath(const QString& relativePath) const
+{
     // Empty for a name that leaves the release data: opening it then fails like a missing file.
-    return release_path::Resolve(base, relativePath);
+    return release_path::Resolve(ResourcePath(), relativePath);
 }
 
 QString CUpdateSequence::UpdateSerialNumber() const
@@ -210,7 +213,7 @@ bool CUpdateSequence::Arm()
     return true;
 }
 
-QList<CUpdateSequence::Step> CUpdateSequence::Start()
+UpdateStage CUpdateSequence::Start()
 {
     // A module that does not answer now (hung, or its line dropped this frame) is still the one
     // connected: without the serial number read at its connection the clean-up and the reconnect
@@ -220,33 +223,56 @@ QList<CUpdateSequence::Step> CUpdateSequence::Start()
         serial = mEngine.GetModuleType().mSerialNumber;
     SetUpdateSerialNumber(serial);
     mState.inProgress = true;
-    if (mEngine.GetModuleType().mModuleTypeID == kModuleTypeUnknown) {
-        mState.manufacturingStep = 1;
-        return {kStepApplication, kStepCleanup};
-    }
-    mState.manufacturingStep = 3;
-    return {kStepApplication, kStepReconnect, kStepConfigHeader, kStepFirmware, kStepCleanup};
+    mState.manufacturingStep = mEngine.GetModuleType().mModuleTypeID == kModuleTypeUnknown ? 1 : 3;
+    mParts.clear();
+    mNextPart = 0;
+    mPartsPlanned = false;
+    mMachine.Begin();
+    return mMachine.Current();
 }
 
-void CUpdateSequence::RunStep(Step step)
+UpdateStage CUpdateSequence::RunStage()
 {
-    switch (step) {
-    case kStepApplication:
-        UpdateApplication();
-        break;
-    case kStepReconnect:
-        Reconnect();
-        break;
-    case kStepConfigHeader:
-        ConfigureHeader();
-        break;
-    case kStepFirmware:
-        UpdateFirmware();
-        break;
-    case kStepCleanup:
-        Cleanup();
+    const UpdateStage stage = mMachine.Current();
+    if (IsFinalStage(stage))
+        return stage;
+    const Outcome outcome = RunStageWork(stage);
+    if (!mMachine.Fire(outcome.event, outcome.part, outcome.code, outcome.note)) {
+        // Only a fault in the table leaves an event without a row; the update must still end,
+        // and through its clean-up, which every stage but the clean-up can reach this way.
+        Q_ASSERT_X(false, "CUpdateSequence::RunStage", UpdateEventName(outcome.event));
+        if (!mState.failed)
+            Fail(outcome.code);
+        mMachine.Fire(stage == UpdateStage::Cleanup ? UpdateEvent::EndedFailed : UpdateEvent::StageFailed, 0,
+                      outcome.code, QString::fromLatin1(UpdateEventName(outcome.event)));
+    }
+    return mMachine.Current();
+}
+
+CUpdateSequence::Outcome CUpdateSequence::RunStageWork(UpdateStage stage)
+{
+    switch (stage) {
+    case UpdateStage::Checking:
+        return Check();
+    case UpdateStage::Application:
+        return UpdateApplication();
+    case UpdateStage::RebootWait:
+        return Reconnect();
+    case UpdateStage::Configuration:
+        return ConfigureHeader();
+    case UpdateStage::FpgaImage:
+        return WriteFpgaImage();
+    case UpdateStage::LookupTable:
+        return WriteLookupTable();
+    case UpdateStage::SettingsWriteBack:
+        return WriteBackSettings();
+    case UpdateStage::Cleanup:
+        return Cleanup();
+    case UpdateStage::Done:
+    case UpdateStage::Failed:
         break;
     }
+    return Outcome{UpdateEvent::EndedFailed};
 }
 
 int CUpdateSequence::Run()
@@ -259,7 +285,8 @@ int CUpdateSequence::Run()
     mState.failed = false;
     if (!Arm())
         return mState.error;
-    for (Step step : Start())
-        RunStep(step);
+    Start();
+    while (!IsFinalStage(RunStage())) {
+    }
     return LastResult();
 }

@@ -15,19 +15,25 @@
 //   sequence.SelectRelease(assemblies);   // on every module type change (CAppIF::ChangeModuleType)
 //   sequence.SetResourcePath(dir);                 // optional; else the engine's CAppIF's
 //
-// Driven step by step (the window, one worker thread per step):
+// The update is a small state machine (update_machine.h): Start() enters Checking, and each
+// RunStage() does the work of the stage the machine is in and moves it on by the transition
+// table, until it reaches Done or Failed. A stage that is not needed is never entered.
+//
+// Driven stage by stage (the window, one worker thread per stage):
 //   if (sequence.CheckCanStart() == 0) { state.failed = false; sequence.CountCandidates(&n);
-//       ... ask ConfirmationQuestion(...) ...; if (sequence.Arm())
-//           for (Step s : sequence.Start()) sequence.RunStep(s); }       // each on a worker
+//       ... ask ConfirmationQuestion(...) ...; if (sequence.Arm()) { sequence.Start();
+//           while (!IsFinalStage(sequence.CurrentStage())) sequence.RunStage(); } }   // each on a worker
 // or as a whole on the calling thread (a command-line program, one thread per converter):
 //   const int result = sequence.Run();   // 0, an engine result code or an UpdateResultCode
 //
-// Steps block for the downloads and the reboot wait, so they never run on an interface
+// Stages block for the downloads and the reboot wait, so they never run on an interface
 // thread; a wait ends early when the running QThread is asked to stop (requestInterruption).
+// Every wait reads the clock given with SetClock (the steady clock unless a test gives one).
 
 #include <atomic>
 #include <functional>
 #include <istream>
+#include <vector>
 
 #include <QList>
 #include <QMutex>
@@ -37,7 +43,10 @@
 #include "progress_if.h"
 #include "update_codes.h"
 #include "update_host_if.h"
+#include "update_machine.h"
 #include "update_observer_if.h"
+#include "update_release_check_if.h"
+#include "update_settings_keeper_if.h"
 #include "update_state.h"
 
 class CAssemblies;
@@ -48,15 +57,6 @@ class CSerialIF;
 class CUpdateSequence
 {
 public:
-    enum Step
-    {
-        kStepApplication,
-        kStepReconnect,
-        kStepConfigHeader,
-        kStepFirmware,
-        kStepCleanup
-    };
-
     CUpdateSequence(CCmdEngine& engine, CSerialIF& serial, CUpdateState& state, CUpdateObserverIF& observer,
                     CUpdateHostIF& host);
     ~CUpdateSequence();
@@ -78,6 +78,7 @@ public:
     ModuleTypeID SelectedModuleType() const { return mModuleType.load(); }
     // Where the assembly's image paths are relative to; empty: the engine's CAppIF's.
     void SetResourcePath(const QString& path);
+    QString ResourcePath() const;
     QString ImagePath(const QString& relativePath) const;
     // The serial number read when the chain starts; the reconnect step looks for it.
     QString UpdateSerialNumber() const;
@@ -96,14 +97,29 @@ public:
     QString ConfirmationQuestion(bool changes) const;
     // Sets force and counts again; false (and the update failed) when nothing would be written.
     bool Arm();
-    // Reads the update serial number, marks the update in progress and returns its steps.
-    QList<Step> Start();
-    void RunStep(Step step);
-    // CheckCanStart, Arm, Start and every step on the calling thread; the final result.
+    // Reads the update serial number, marks the update in progress and enters Checking.
+    UpdateStage Start();
+    // Does the work of the current stage on the calling thread and moves the machine on; the
+    // stage it is in then. Nothing happens in Done or Failed.
+    UpdateStage RunStage();
+    UpdateStage CurrentStage() const { return mMachine.Current(); }
+    // CheckCanStart, Arm, Start and every stage on the calling thread; the final result.
     int Run();
     // The result the last clean-up reported: 0 or the update error; and its final message.
     int LastResult() const { return mLastResult.load(); }
     QString LastMessage() const;
+
+    // ---- hooks of the machine; set before Start, none owned ----
+    // The clock of every wait; null: the steady clock.
+    void SetClock(CUpdateClockIF* clock) { mMachine.SetClock(clock); }
+    CUpdateClockIF& Clock() const { return mMachine.Clock(); }
+    // Run in Checking, before any write; a non-zero result ends the update there.
+    void SetReleaseCheck(CUpdateReleaseCheckIF* check) { mReleaseCheck = check; }
+    // Keeps the settings in Checking and gives them back in SettingsWriteBack.
+    void SetSettingsKeeper(CUpdateSettingsKeeperIF* keeper) { mKeeper = keeper; }
+    void AddTransitionListener(CUpdateTransitionListenerIF* listener) { mMachine.AddListener(listener); }
+    void RemoveTransitionListener(CUpdateTransitionListenerIF* listener) { mMachine.RemoveListener(listener); }
+    const CUpdateMachine& Machine() const { return mMachine; }
 
     CCmdEngine& Engine() const { return mEngine; }
     CSerialIF& Serial() const { return mSerial; }
@@ -112,11 +128,45 @@ public:
 private:
     class ProgressRelay;
 
-    void UpdateApplication();
-    void Reconnect();
-    void ConfigureHeader();
-    void UpdateFirmware();
-    void Cleanup();
+    // What ended a stage: the event the machine moves on, and what the transition carries.
+    struct Outcome
+    {
+        Outcome(UpdateEvent e, int p = 0, int c = 0, const QString& n = QString())
+            : event(e),
+              part(p),
+              code(c),
+              note(n)
+        {}
+        UpdateEvent event;
+        int part;
+        int code;
+        QString note;
+    };
+    Outcome RunStageWork(UpdateStage stage);
+    Outcome Check();
+    Outcome UpdateApplication();
+    Outcome Reconnect();
+    Outcome ConfigureHeader();
+    Outcome WriteFpgaImage();
+    Outcome WriteLookupTable();
+    Outcome WriteBackSettings();
+    Outcome Cleanup();
+    // What follows the reset and each write: the next part of the release, or, once every part
+    // is written, the release recorded on the module and the kept settings or the clean-up.
+    Outcome NextWrite();
+    // One FPGA image or lookup table of the release, in the order they are written; a part
+    // whose definition the module lacks ends the writes with its code.
+    struct Part
+    {
+        UpdateStage stage;
+        unsigned char fpgaId;
+        unsigned char tableId;
+        int counter;
+        int missing;
+    };
+    // The parts of the selected release the module needs, read from its definitions once it is
+    // back from its reset (they are read afresh on that connection).
+    void PlanWrites();
     // The texts of one kind of firmware part; %1 is the part's counter.
     struct PartTexts
     {
@@ -135,7 +185,7 @@ private:
     // Looks, at the host's interval, until done() holds or waitMs have passed; false when it
     // never held.
     template <typename Done>
-    bool Await(unsigned long waitMs, Done done);
+    bool Await(qint64 waitMs, Done done);
 
     CCmdEngine& mEngine;
     CSerialIF& mSerial;
@@ -150,6 +200,12 @@ private:
     QString mUpdateSerialNumber;
     QString mLastMessage;
     std::atomic<int> mLastResult{0};
+    CUpdateMachine mMachine;
+    CUpdateReleaseCheckIF* mReleaseCheck = nullptr;
+    CUpdateSettingsKeeperIF* mKeeper = nullptr;
+    std::vector<Part> mParts;
+    size_t mNextPart = 0;
+    bool mPartsPlanned = false;
 };
 
 #endif

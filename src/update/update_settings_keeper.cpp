@@ -6,9 +6,11 @@
 #include <QSettings>
 #include <QTemporaryFile>
 
+#include "app_if.h"
 #include "cmd_engine.h"
 #include "config_block_if.h"
 #include "module_type.h"
+#include "module_type_xml_if.h"
 #include "settings_file.h"
 #include "update_safety_codes.h"
 
@@ -66,17 +68,16 @@ CConfigBlockIF* CUpdateSettingsKeeper::AttachedBlock(CCmdEngine& engine)
     return nullptr;
 }
 
-QString CUpdateSettingsKeeper::Layout(CCmdEngine& engine, const CConfigBlockIF& block)
+QString CUpdateSettingsKeeper::Layout(const CModuleType& module, unsigned char fpgaId, unsigned char blockId)
 {
-    const CModuleType& module = engine.GetModuleType();
-    const CFPGAInfo* fpga = module.GetFPGAInfo(block.GetFPGAID());
-    const CParameterBlock* definition = fpga ? fpga->GetConfigBlock(block.GetBlockID()) : nullptr;
+    const CFPGAInfo* fpga = module.GetFPGAInfo(fpgaId);
+    const CParameterBlock* definition = fpga ? fpga->GetConfigBlock(blockId) : nullptr;
     if (!definition)
         return QString();
     QString layout = QStringLiteral("%1/%2/%3 at %4, %5 bytes")
                              .arg(CModuleType::GetModuleTypeIDName(module.mModuleTypeID))
-                             .arg(block.GetFPGAID())
-                             .arg(block.GetBlockID())
+                             .arg(fpgaId)
+                             .arg(blockId)
                              .arg(definition->mStartAddress)
                              .arg(definition->mByteCount);
     for (const auto& parameter : definition->mParameters)
@@ -85,6 +86,22 @@ QString CUpdateSettingsKeeper::Layout(CCmdEngine& engine, const CConfigBlockIF& 
                           .arg(parameter.second.mOffset)
                           .arg(parameter.second.mSize);
     return layout;
+}
+
+QString CUpdateSettingsKeeper::TargetLayout(CCmdEngine& engine, const CConfigBlockIF& block) const
+{
+    const CModuleType& current = engine.GetModuleType();
+    if (mTargetDefinition.isEmpty())
+        return Layout(current, block.GetFPGAID(), block.GetBlockID());
+    CModuleTypeXMLIF* reader = engine.GetAppIF().GetModuleTypeXMLObject();
+    if (!reader)
+        return QString();
+    CModuleType target;
+    const QString root = engine.GetAppIF().GetResourcePath();
+    target.LoadModuleTypeDefinition(*reader, QStringLiteral("%1/%2").arg(root, mTargetDefinition), root);
+    delete reader;
+    target.mModuleTypeID = current.mModuleTypeID;
+    return Layout(target, block.GetFPGAID(), block.GetBlockID());
 }
 
 QMap<QString, QVariant> CUpdateSettingsKeeper::Values(const CConfigBlockIF& block)
@@ -142,10 +159,13 @@ int CUpdateSettingsKeeper::KeepBeforeWrite(CCmdEngine& engine, QString* message)
     // A module without settings (no firmware, no model block) has nothing to keep.
     if (!block || !engine.IsConfigValid())
         return 0;
-    mLayout = Layout(engine, *block);
+    mLayout = Layout(engine.GetModuleType(), block->GetFPGAID(), block->GetBlockID());
     mValues = Values(*block);
     const CModuleType& module = engine.GetModuleType();
-    if (!QDir().mkpath(mKeepDir)) {
+    if (mKeepDir.isEmpty() || !QDir().mkpath(mKeepDir)) {
+        mReason = QCoreApplication::translate("CUpdateSettingsKeeper",
+                                              "The settings cannot be kept: the folder %1 cannot be made")
+                          .arg(mKeepDir);
         if (message)
             *message = QCoreApplication::translate("CUpdateSettingsKeeper",
                                                    "The settings cannot be kept: the folder %1 cannot be made")
@@ -156,6 +176,7 @@ int CUpdateSettingsKeeper::KeepBeforeWrite(CCmdEngine& engine, QString* message)
                                         mNow.isValid() ? mNow : QDateTime::currentDateTimeUtc());
     QString error;
     if (!CSettingsFile::Save(file, CModuleType::GetModuleTypeIDName(module.mModuleTypeID), block, &error)) {
+        mReason = QCoreApplication::translate("CUpdateSettingsKeeper", "The settings cannot be kept: %1").arg(error);
         if (message)
             *message =
                     QCoreApplication::translate("CUpdateSettingsKeeper", "The settings cannot be kept: %1").arg(error);
@@ -173,7 +194,7 @@ int CUpdateSettingsKeeper::RestoreAfterUpdate(CCmdEngine& engine, QString* messa
     if (!mKept)
         return 0;
     CConfigBlockIF* block = AttachedBlock(engine);
-    const QString layout = block ? Layout(engine, *block) : QString();
+    const QString layout = block ? TargetLayout(engine, *block) : QString();
     if (!block || layout != mLayout) {
         mLayoutChanged = true;
         mReason = QCoreApplication::translate("CUpdateSettingsKeeper",
@@ -182,7 +203,7 @@ int CUpdateSettingsKeeper::RestoreAfterUpdate(CCmdEngine& engine, QString* messa
                           .arg(mLayout, layout.isEmpty() ? QStringLiteral("none") : layout, mFile);
         if (message)
             *message = mReason;
-        return kUpdateSettingsNotRestored;
+        return 0;
     }
     QTemporaryFile scratch;
     if (scratch.open()) {

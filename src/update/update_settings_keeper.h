@@ -9,6 +9,7 @@
 #include "update_settings_keeper_if.h"
 
 class CConfigBlockIF;
+class CModuleType;
 
 // A converter's settings kept over its update, the same for the window and the command line:
 // read from the configuration block attached to the engine's model before the first write,
@@ -22,7 +23,15 @@ class CUpdateSettingsKeeper : public CUpdateSettingsKeeperIF
 {
 public:
     // keep false: nothing is kept and nothing refused.
-    CUpdateSettingsKeeper(const QString& keepDir, bool keep);
+    CUpdateSettingsKeeper(const QString& keepDir = QString(), bool keep = true);
+    // For the next update (a window keeps one keeper for all its updates).
+    void SetKeepDir(const QString& keepDir, bool keep)
+    {
+        mKeepDir = keepDir;
+        mKeep = keep;
+        mEarlierFile.clear();
+        mEarlierLayout.clear();
+    }
 
     int KeepBeforeWrite(CCmdEngine& engine, QString* message) override;
     int RestoreAfterUpdate(CCmdEngine& engine, QString* message) override;
@@ -31,9 +40,12 @@ public:
     // The kept copy (empty before KeepBeforeWrite or with nothing to keep).
     QString File() const { return mFile; }
     bool Restored() const { return mRestored; }
-    // The new release lays the block out otherwise: the kept bytes would mean something else.
+    // The new release lays the block out otherwise: the kept bytes would mean something else,
+    // so they are not written back; that is the release's doing, not a failure (0 is returned,
+    // Reason() says it).
     bool LayoutChanged() const { return mLayoutChanged; }
-    // Why the settings were not written back, once RestoreAfterUpdate has refused.
+    // Why the settings were not written back (RestoreAfterUpdate refused, or the layout changed),
+    // or why they could not be kept.
     QString Reason() const { return mReason; }
 
     // A serial number or board as one file-name part: letters, digits and '-' are kept, every
@@ -47,6 +59,10 @@ public:
     // whose update broke may hold factory values, or none).
     void SetEarlierCopy(const QString& file, const QString& layout);
     QString KeptLayout() const { return mLayout; }
+    // The module type definition of the release the update writes (relative to the resource
+    // directory). The write-back runs before the module is connected anew under that release,
+    // so the layout it will have is read from here; empty: the engine's model is taken.
+    void SetTargetDefinition(const QString& relativePath) { mTargetDefinition = relativePath; }
     // For tests: the time the copy is named by (else the clock's).
     void SetNow(const QDateTime& now) { mNow = now; }
 
@@ -55,12 +71,15 @@ private:
     static CConfigBlockIF* AttachedBlock(CCmdEngine& engine);
     // What must stay the same for the bytes to mean the same: the model, and where and how long
     // the block and each parameter are in the module's storage.
-    static QString Layout(CCmdEngine& engine, const CConfigBlockIF& block);
+    static QString Layout(const CModuleType& module, unsigned char fpgaId, unsigned char blockId);
+    // The layout the block will have under the target definition; empty when it has none there.
+    QString TargetLayout(CCmdEngine& engine, const CConfigBlockIF& block) const;
     static QMap<QString, QVariant> Values(const CConfigBlockIF& block);
 
     bool TakeEarlierCopy();
 
     QString mKeepDir;
+    QString mTargetDefinition;
     QString mEarlierFile;
     QString mEarlierLayout;
     bool mKeep;

@@ -1,4 +1,4 @@
-// The steps of the update chain, in the order they run.
+// The work of each stage of the update, in the order they can run, and the event that ends it.
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -19,8 +19,8 @@ namespace {
 // The rebooted module is given 15 s to come back, and the clean-up's discovery as long to
 // connect; both are looked at as often as the host's looks allow, so that a step ends as soon
 // as the module is there.
-const unsigned long kReconnectWaitMs = 15000;
-const unsigned long kFinalConnectWaitMs = 15000;
+const qint64 kReconnectWaitMs = 15000;
+const qint64 kFinalConnectWaitMs = 15000;
 
 // Modes of the manufacturing workflow that the final message names.
 const int kManufacturingPowerCycle = 1;
@@ -29,9 +29,9 @@ const int kManufacturingComplete = 3;
 }  // namespace
 
 template <typename Done>
-bool CUpdateSequence::Await(unsigned long waitMs, Done done)
+bool CUpdateSequence::Await(qint64 waitMs, Done done)
 {
-    return AwaitUntil(waitMs, mHost.LookIntervalMs(), done);
+    return AwaitUntil(mMachine.Clock(), waitMs, static_cast<qint64>(mHost.LookIntervalMs()), done);
 }
 
 void CUpdateSequence::Fail(int error)
@@ -70,7 +70,34 @@ bool CUpdateSequence::DownloadPart(const PartTexts& texts, int counter, const QS
     return true;
 }
 
-void CUpdateSequence::UpdateApplication()
+CUpdateSequence::Outcome CUpdateSequence::Check()
+{
+    // Both hooks run before anything is written, the release first: there is no point in
+    // keeping settings for an update that cannot run.
+    const CAssembly* assembly = SelectedAssembly();
+    QString message;
+    if (mReleaseCheck && assembly) {
+        const int refused = mReleaseCheck->CheckRelease(*assembly, ResourcePath(), &message);
+        if (refused != kUpdateOk) {
+            if (!message.isEmpty())
+                mObserver.PostUpdateMessage(message, 0);
+            Fail(refused);
+            return {UpdateEvent::Refused, 0, refused, QStringLiteral("release check: %1").arg(message)};
+        }
+    }
+    if (mKeeper) {
+        const int refused = mKeeper->KeepBeforeWrite(mEngine, &message);
+        if (refused != kUpdateOk) {
+            if (!message.isEmpty())
+                mObserver.PostUpdateMessage(message, 0);
+            Fail(refused);
+            return {UpdateEvent::Refused, 0, refused, QStringLiteral("settings not kept: %1").arg(message)};
+        }
+    }
+    return {UpdateEvent::Checked};
+}
+
+CUpdateSequence::Outcome CUpdateSequence::UpdateApplication()
 {
     const CAssembly* assembly = SelectedAssembly();
     mState.applicationUpdated = false;
@@ -82,18 +109,18 @@ void CUpdateSequence::UpdateApplication()
         mObserver.PostUpdateMessage(
                 QCoreApplication::translate("UpdateCNCAppThread", "Update of CNC Application FAILED!"), 0);
         Fail(result);
-    } else {
-        mObserver.PostUpdateMessage(
-                QCoreApplication::translate("UpdateCNCAppThread", "Update of CNC Application succeeded!"), 0);
-        mState.applicationUpdated = true;
+        return {UpdateEvent::StageFailed, 0, result};
     }
+    mObserver.PostUpdateMessage(
+            QCoreApplication::translate("UpdateCNCAppThread", "Update of CNC Application succeeded!"), 0);
+    mState.applicationUpdated = true;
+    if (mEngine.GetModuleType().mModuleTypeID == kModuleTypeUnknown)
+        return {UpdateEvent::ApplicationWrittenNoType};
+    return {UpdateEvent::ApplicationWritten};
 }
 
-void CUpdateSequence::Reconnect()
+CUpdateSequence::Outcome CUpdateSequence::Reconnect()
 {
-    if (mState.failed || !mState.applicationUpdated)
-        return;
-
     // The engine still holds the application download's last fraction; the bar must not show
     // it again once the module is back.
     mEngine.SetProgress(0.0f);
@@ -103,7 +130,7 @@ void CUpdateSequence::Reconnect()
                 QCoreApplication::translate("ReconnectThread", "Connection in progress - Module reconnect FAILED!!"),
                 0);
         Fail(kUpdateConnectionBusy);
-        return;
+        return {UpdateEvent::StageFailed, 0, kUpdateConnectionBusy, QStringLiteral("connection busy")};
     }
     mState.busy = true;
     mObserver.PostUpdateMessage(QCoreApplication::translate("ReconnectThread", "Reconnecting..."), 0);
@@ -115,7 +142,7 @@ void CUpdateSequence::Reconnect()
         mObserver.PostUpdateMessage(QCoreApplication::translate("ReconnectThread", "Module update FAILED!"), 0);
         mState.failed = true;
         mState.busy = false;
-        return;
+        return {UpdateEvent::StageFailed, 0, reset, QStringLiteral("reset refused")};
     }
 
     // Only now may the notice of the module's return start a discovery: that pass is what
@@ -133,17 +160,17 @@ void CUpdateSequence::Reconnect()
         mObserver.PostUpdateMessage(QCoreApplication::translate("ReconnectThread", "Rebooting the module..."), 0);
     }
     mState.busy = false;
-    if (!mState.failed) {
-        mObserver.PostUpdateMessage(QCoreApplication::translate("ReconnectThread", "Connected to the module."), 0);
-        mState.error = 0;
-    }
+    if (mState.failed)
+        return {UpdateEvent::StageFailed, 0, kUpdateModuleNotBack, QStringLiteral("not back in time")};
+    mObserver.PostUpdateMessage(QCoreApplication::translate("ReconnectThread", "Connected to the module."), 0);
+    mState.error = 0;
+    if (!mEngine.IsConfigValid())
+        return {UpdateEvent::ConfigurationUnreadable};
+    return NextWrite();
 }
 
-void CUpdateSequence::ConfigureHeader()
+CUpdateSequence::Outcome CUpdateSequence::ConfigureHeader()
 {
-    if (mState.failed || mEngine.IsConfigValid())
-        return;
-
     mObserver.PostUpdateMessage(QCoreApplication::translate("SetConfigHeaderThread", "Configuring the module..."), 0);
     if (!mState.busy) {
         mState.busy = true;
@@ -155,72 +182,139 @@ void CUpdateSequence::ConfigureHeader()
             mObserver.PostUpdateMessage(
                     QCoreApplication::translate("SetConfigHeaderThread", "Module configure FAILED!"), 0);
             Fail(result);
-            return;
+            return {UpdateEvent::StageFailed, 0, result};
         }
     }
     mObserver.PostUpdateMessage(QCoreApplication::translate("SetConfigHeaderThread", "Module configure succeeded"), 0);
+    return NextWrite();
 }
 
-void CUpdateSequence::UpdateFirmware()
+void CUpdateSequence::PlanWrites()
 {
-    static const PartTexts kFpgaTexts{"Updating FPGA %1...", "Update of FPGA %1 FAILED!", "Update of FPGA %1!"};
-    static const PartTexts kTableTexts{"Updating Lookup Table %1...", "Update of Lookup Table %1 FAILED!",
-                                       "Update of Lookup Table %1 succeeded!"};
+    mParts.clear();
+    mNextPart = 0;
+    mPartsPlanned = true;
     const CAssembly* assembly = SelectedAssembly();
-    if (mState.failed || !assembly)
+    if (!assembly)
         return;
-
     int fpgaCounter = 0;
     int tableCounter = 0;
     std::vector<unsigned char> fpgaIds;
     assembly->GetFPGAIDList(fpgaIds);
     for (unsigned char fpgaId : fpgaIds) {
-        CFPGAInfo* fpga = mEngine.GetModuleType().GetFPGAInfo(fpgaId);
+        const CFPGAInfo* fpga = mEngine.GetModuleType().GetFPGAInfo(fpgaId);
         if (!fpga) {
-            Fail(kUpdateNoFPGADefinition);
+            mParts.push_back({UpdateStage::FpgaImage, fpgaId, 0, 0, kUpdateNoFPGADefinition});
             return;
         }
-        // A failed FPGA image does not stop the run: its tables and the later FPGAs are still
-        // written, and the final message reports the failure.
         const bool due = !(fpga->mFirmware.mRevision == assembly->GetFPGAVersion(fpgaId)) || mState.force;
         if (due)
-            DownloadPart(kFpgaTexts, ++fpgaCounter, assembly->GetFPGAFilename(fpgaId),
-                         [this, fpgaId](std::istream& image, unsigned int size) {
-                             return mEngine.FPGAFirmwareUpdate(fpgaId, image, size);
-                         });
-
+            mParts.push_back({UpdateStage::FpgaImage, fpgaId, 0, ++fpgaCounter, 0});
         std::vector<unsigned char> tableIds;
         fpga->GetLUTIDList(tableIds);
         for (unsigned char tableId : tableIds) {
-            CLookupTableData* table = fpga->GetLUT(tableId);
+            const CLookupTableData* table = fpga->GetLUT(tableId);
             if (!table) {
-                Fail(kUpdateNoLUTDefinition);
+                mParts.push_back({UpdateStage::LookupTable, fpgaId, tableId, 0, kUpdateNoLUTDefinition});
                 return;
             }
-            const CVersion wanted = assembly->GetLUTVersion(fpgaId, tableId);
-            if (!due && table->mRevision == wanted)
-                continue;
-            if (!DownloadPart(kTableTexts, ++tableCounter, assembly->GetLUTFilename(fpgaId, tableId),
-                              [this, fpgaId, tableId](std::istream& image, unsigned int size) {
-                                  return mEngine.LookupTableUpdate(fpgaId, tableId, image, size);
-                              }))
-                return;
-            table->mRevision = wanted;
+            if (due || !(table->mRevision == assembly->GetLUTVersion(fpgaId, tableId)))
+                mParts.push_back({UpdateStage::LookupTable, fpgaId, tableId, ++tableCounter, 0});
         }
     }
+}
+
+CUpdateSequence::Outcome CUpdateSequence::NextWrite()
+{
+    if (!mPartsPlanned)
+        PlanWrites();
+    if (mNextPart < mParts.size()) {
+        const Part& part = mParts[mNextPart];
+        if (part.missing != 0) {
+            Fail(part.missing);
+            return {UpdateEvent::DefinitionMissing, 0, part.missing,
+                    part.stage == UpdateStage::FpgaImage
+                            ? QStringLiteral("FPGA id %1").arg(part.fpgaId)
+                            : QStringLiteral("lookup table id %1 of FPGA id %2").arg(part.tableId).arg(part.fpgaId)};
+        }
+        return {part.stage == UpdateStage::FpgaImage ? UpdateEvent::NextFpgaImage : UpdateEvent::NextLookupTable,
+                part.counter};
+    }
+    if (mState.failed)
+        return {UpdateEvent::StageFailed, 0, mState.error};
 
     // The module now carries the whole release; its release field must say so, or it keeps
     // naming the old release, loads that release's definitions on the next connection and shows
     // its installed release as unknown after an update that succeeded.
-    if (!mState.failed) {
+    const CAssembly* assembly = SelectedAssembly();
+    if (assembly) {
         const CVersion release = assembly->GetReleaseVersion();
         const int result = mEngine.SetReleaseVersion(release.major, release.minor);
-        if (result != CCmdEngine::kResultOk)
+        if (result != CCmdEngine::kResultOk) {
             Fail(result);
+            return {UpdateEvent::StageFailed, 0, result, QStringLiteral("release not recorded")};
+        }
     }
+    if (mKeeper && mKeeper->HasKeptSettings())
+        return {UpdateEvent::WrittenSettingsKept};
+    return {UpdateEvent::Written};
 }
 
-void CUpdateSequence::Cleanup()
+CUpdateSequence::Outcome CUpdateSequence::WriteFpgaImage()
+{
+    static const PartTexts kFpgaTexts{"Updating FPGA %1...", "Update of FPGA %1 FAILED!", "Update of FPGA %1!"};
+    const Part part = mParts.at(mNextPart++);
+    const CAssembly* assembly = SelectedAssembly();
+    // A failed FPGA image does not stop the writes: its tables and the later FPGAs are still
+    // written, and the final message reports the failure.
+    const bool written = assembly && DownloadPart(kFpgaTexts, part.counter, assembly->GetFPGAFilename(part.fpgaId),
+                                                  [this, &part](std::istream& image, unsigned int size) {
+                                                      return mEngine.FPGAFirmwareUpdate(part.fpgaId, image, size);
+                                                  });
+    const int failure = written ? 0 : mState.error.load();
+    Outcome next = NextWrite();
+    if (!written && next.code == 0) {
+        next.code = failure;
+        next.note = QStringLiteral("FPGA image %1 failed; the rest is still written").arg(part.counter);
+    }
+    return next;
+}
+
+CUpdateSequence::Outcome CUpdateSequence::WriteLookupTable()
+{
+    static const PartTexts kTableTexts{"Updating Lookup Table %1...", "Update of Lookup Table %1 FAILED!",
+                                       "Update of Lookup Table %1 succeeded!"};
+    const Part part = mParts.at(mNextPart++);
+    const CAssembly* assembly = SelectedAssembly();
+    CFPGAInfo* fpga = mEngine.GetModuleType().GetFPGAInfo(part.fpgaId);
+    CLookupTableData* table = fpga ? fpga->GetLUT(part.tableId) : nullptr;
+    if (!assembly || !table) {
+        Fail(kUpdateNoLUTDefinition);
+        return {UpdateEvent::StageFailed, 0, kUpdateNoLUTDefinition};
+    }
+    if (!DownloadPart(kTableTexts, part.counter, assembly->GetLUTFilename(part.fpgaId, part.tableId),
+                      [this, &part](std::istream& image, unsigned int size) {
+                          return mEngine.LookupTableUpdate(part.fpgaId, part.tableId, image, size);
+                      }))
+        return {UpdateEvent::StageFailed, 0, mState.error};
+    table->mRevision = assembly->GetLUTVersion(part.fpgaId, part.tableId);
+    return NextWrite();
+}
+
+CUpdateSequence::Outcome CUpdateSequence::WriteBackSettings()
+{
+    QString message;
+    const int result = mKeeper ? mKeeper->RestoreAfterUpdate(mEngine, &message) : kUpdateOk;
+    if (result != kUpdateOk) {
+        if (!message.isEmpty())
+            mObserver.PostUpdateMessage(message, 0);
+        Fail(result);
+        return {UpdateEvent::StageFailed, 0, result, message};
+    }
+    return {UpdateEvent::Written};
+}
+
+CUpdateSequence::Outcome CUpdateSequence::Cleanup()
 {
     const bool manufacturing = mEngine.GetAppIF().IsManufacturingMode();
     QString message;
@@ -232,7 +326,8 @@ void CUpdateSequence::Cleanup()
         message = QCoreApplication::translate("UpdateCleanupThread", "Manufacturing - Update Complete");
     else
         message = QCoreApplication::translate("UpdateCleanupThread", "Update Succeeded");
-    mLastResult = mState.failed ? mState.error.load() : kUpdateOk;
+    const int result = mState.failed ? mState.error.load() : kUpdateOk;
+    mLastResult = result;
     {
         QMutexLocker lock(&mTextMutex);
         mLastMessage = message;
@@ -252,4 +347,7 @@ void CUpdateSequence::Cleanup()
 
     mObserver.ResetProgress(kUpdateProgressIdle);
     mObserver.SequenceFinished();
+    if (result != kUpdateOk)
+        return {UpdateEvent::EndedFailed, 0, result};
+    return {UpdateEvent::Succeeded};
 }

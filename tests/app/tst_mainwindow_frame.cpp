@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QSettings>
 
+#include "about_text.h"
+#include "test_env.h"
 #include "window_test_support.h"
 
 // The frame: menus, sizes and the user-interface run mode, preferences, the status line helpers,
@@ -90,8 +92,8 @@ private slots:
         QStringList fileEntries;
         for (QAction* action : window.menuBar()->actions().first()->menu()->actions())
             fileEntries.append(action->isSeparator() ? QString("|") : action->text());
-        QCOMPARE(fileEntries,
-                 (QStringList{"&Open...", "|", "&Close", "&Save", "&Revert to Factory Settings", "|", "&Refresh"}));
+        QCOMPARE(fileEntries, (QStringList{"&Open...", "|", "&Close", "&Save", "&Revert to Factory Settings", "|",
+                                           "&Refresh", "|", "&Quit"}));
     }
 
     // The Mode menu changes what the window shows, and the choice survives a restart.
@@ -285,6 +287,11 @@ private slots:
         QVERIFY(WaitForDiscovery(window));
         QVERIFY(window.About());
         QCOMPARE(window.aboutShown, 1);
+        // The box names the release by its major and minor version, from the one version.
+        const QString release = TestEnv("CALVANE_VERSION").section('.', 0, 1);
+        QCOMPARE(AboutBoxText(), "<p><b>Brenlo Calvane " + release +
+                                         "</b> <p>This application updates and controls Brenlo converter productucts. "
+                                         "Requires a USB connection.");
         window.PostAppStatusMessage("<b>bold</b> news");
         QCOMPARE(StatusText(&window), QString("<b>bold</b> news"));
         QCOMPARE(window.findChild<QLabel*>("mGlobalStatusLabel")->textFormat(), Qt::AutoText);

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include "accessibility_walk.h"
 #include "pane_fixture.h"
 
 namespace {
@@ -167,6 +168,7 @@ void TestStatusKov3d::registerImages()
     PaneFixture& f = *shared;
     QCOMPARE(f.StatusAfter(block, registers, expected), QString());
     QCOMPARE(f.TextsFit(), QString());
+    QCOMPARE(AccessibilityGaps(f.window.get(), f.pane), QString());
 }
 
 // "~" marks a text that went through translation; the others are used as they stand.

@@ -148,8 +148,9 @@ private slots:
 
         QVERIFY(PressUpdate(&window));
         const QString refusal = QString("Release file %1: %2").arg(file, reason);
-        QVERIFY(QTest::qWaitFor([&] { return EchoLog::Of("update").contains(refusal); }, 5000));
-        QVERIFY(EchoLog::Of("status").contains(refusal));
+        QVERIFY(WaitForUpdate(window));
+        QVERIFY2(EchoLog::Of("update").contains(refusal), qPrintable(EchoLog::Lines().join('\n')));
+        QCOMPARE(EchoLog::Of("status").last(), refusal);
         QVERIFY(SetupCommands(sim.Module(index)).isEmpty());
         QVERIFY(sim.Module(index).ReceivedImages().isEmpty());
         QVERIFY(!window.GetUpdateState().inProgress);
@@ -190,11 +191,12 @@ private slots:
         QCOMPARE(sim.Module(index).ModuleTypeId(), quint8(1));
         QCOMPARE(sim.Module(index).ConfigHeader().toHex(' '), QByteArray("01 00 01 01 00 00 00 00 00 04"));
         QCOMPARE(sim.Module(index).ConfigBlock(0, 0).toHex(), factory.toHex());
-        // The kept settings could not be read back: the tab says so and where they are kept.
+        // The kept settings could not be read back: the update has not brought them through,
+        // and the tab says so and where they are kept.
         const QStringList update = EchoLog::Of("update");
-        QVERIFY(update.contains("Manufacturing - Update Complete"));
-        QVERIFY2(update.last().startsWith("Settings not written back: the module did not give the kept settings back"),
-                 qPrintable(update.last()));
+        QVERIFY2(!update.filter("the module did not give the kept settings back; they are in ").isEmpty(),
+                 qPrintable(update.join('\n')));
+        QCOMPARE(update.last(), QString("Update Failed: Error=-53"));
     }
 };
 

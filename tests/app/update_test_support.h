@@ -168,7 +168,7 @@ inline bool PressUpdate(QWidget* window)
 
 inline bool ChainRunning(MainWindow& window)
 {
-    return window.GetUpdateState().inProgress || !window.GetUpdateState().chain.isEmpty();
+    return window.GetUpdateState().inProgress || window.GetUpdateState().chainRunning;
 }
 
 // Waits for the chain to end and the final discovery to have reconnected (or given up).

@@ -59,25 +59,35 @@ private slots:
         QTest::addColumn<bool>("twice");
         QTest::addColumn<int>("status");  // -1: killed
         QTest::addColumn<QString>("result");  // of the journal's record; empty: not finished
+        QTest::addColumn<QString>("stopped");  // the stage the record names
 
         const QString kov = QString("kov3g,serial=INT00001,reboot=300,%1").arg(kPace);
         QTest::newRow("SIGINT in the application download")
-                << kov << "application" << SIGINT << false << 130 << "interrupted";
+                << kov << "application" << SIGINT << false << 130 << "interrupted"
+                << "application";
         QTest::newRow("SIGTERM in the FPGA image download")
-                << kov << "FPGA image" << SIGTERM << false << 143 << "interrupted";
-        QTest::newRow("SIGHUP in the reboot wait") << QString(kov).replace("reboot=300", "reboot=2500") << "reboot wait"
-                                                   << SIGHUP << false << 129 << "interrupted";
+                << kov << "FPGA image" << SIGTERM << false << 143 << "interrupted"
+                << "FPGA image";
+        QTest::newRow("SIGHUP in the reboot wait")
+                << QString(kov).replace("reboot=300", "reboot=2500") << "reboot wait" << SIGHUP << false << 129
+                << "interrupted"
+                // The wait ends as it would; the next stage is
+                // entered, never run.
+                << "FPGA image";
         // The first signal waits for the reboot to end; the second does not: the record is left
         // unfinished, as after a kill.
         QTest::newRow("SIGINT twice ends at once")
-                << QString(kov).replace("reboot=300", "reboot=2500") << "reboot wait" << SIGINT << true << 130 << "";
+                << QString(kov).replace("reboot=300", "reboot=2500") << "reboot wait" << SIGINT << true << 130 << ""
+                << "";
         QTest::newRow("SIGKILL in the FPGA image download") << QString("kov3g,serial=INT00001,reboot=300,%1").arg(kPace)
-                                                            << "FPGA image" << SIGKILL << false << -1 << "";
+                                                            << "FPGA image" << SIGKILL << false << -1 << ""
+                                                            << "FPGA image";
         // The new application starts on factory settings: only the copy the broken update kept
         // can bring the user's settings back.
         QTest::newRow("SIGKILL after a layout change")
                 << QString("kov3g,serial=INT00001,reboot=300,applayout=factory,%1").arg(kPace) << "FPGA image"
-                << SIGKILL << false << -1 << "";
+                << SIGKILL << false << -1 << ""
+                << "FPGA image";
     }
     void stoppedAndRepaired()
     {
@@ -87,6 +97,7 @@ private slots:
         QFETCH(bool, twice);
         QFETCH(int, status);
         QFETCH(QString, result);
+        QFETCH(QString, stopped);
 
         QTemporaryDir run;
         const QString ports = run.filePath("ports");
@@ -150,13 +161,13 @@ private slots:
         qInfo().noquote() << "journal after the stop:" << QJsonDocument(record).toJson(QJsonDocument::Compact);
         QCOMPARE(record.value("finished").toBool(), !result.isEmpty());
         if (signal == SIGKILL)
-            QCOMPARE(record.value("steps").toArray().last().toObject().value("to").toString(), stage);
+            QCOMPARE(record.value("steps").toArray().last().toObject().value("to").toString(), stopped);
         if (result.isEmpty()) {
             const CliRun text = RunCli(ports, {"history"}, 20000, Environment(state));
             QVERIFY2(text.out.contains("DID NOT FINISH at "), text.out.constData());
         } else {
             QCOMPARE(record.value("result").toString(), result);
-            QCOMPARE(record.value("failedStage").toString(), stage);
+            QCOMPARE(record.value("failedStage").toString(), stopped);
         }
         QVERIFY(QFileInfo::exists(record.value("keptSettings").toString()));
 

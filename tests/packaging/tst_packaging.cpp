@@ -133,8 +133,9 @@ private slots:
         for (const QString& path :
              {QString("bin/calvane"), QString("share/brenlo-calvane/types/kov3g/assembly.xml"),
               "share/applications/" + id + ".desktop", "share/metainfo/" + id + ".metainfo.xml",
-              "share/icons/hicolor/scalable/apps/" + id + ".svg", QString("share/man/man1/calvane.1.gz"),
-              QString("share/doc/brenlo-calvane/copyright"), QString("share/doc/brenlo-calvane/changelog.gz")})
+              "share/icons/hicolor/scalable/apps/" + id + ".svg", QString("share/man/man1/calvane.1"),
+              QString("share/man/man1/calvane-cli.1"), QString("share/doc/brenlo-calvane/README.md"),
+              QString("share/doc/brenlo-calvane/docs/images/kov3g-input.png")})
             QVERIFY2(QFile::exists(prefix + "/" + path), qPrintable(path));
         QVERIFY(!QFile::exists(prefix + "/bin/calvane-sim"));
 

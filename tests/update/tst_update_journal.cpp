@@ -79,7 +79,8 @@ private slots:
         CUpdateJournal second(path);
         QVERIFY(second.Begin(Sample("SN2")));
         first.OnTransition(Move(UpdateStage::Checking, UpdateStage::Done));
-        second.EndInterrupted(UpdateStage::FpgaImage, -52, 5000);
+        second.OnTransition(Move(UpdateStage::Checking, UpdateStage::FpgaImage));
+        second.EndInterrupted(-52, 5000);
         {
             // A power loss in the middle of a line leaves half of it.
             QFile file(path);
@@ -99,6 +100,28 @@ private slots:
         QCOMPARE(last.value("id").toString(), third.Id());
         QVERIFY(!last.value("finished").toBool());
         QVERIFY(CUpdateJournal::LastRecord(path, "SN3").isEmpty());
+    }
+
+    // Prepared before the update, the record begins as the update leaves its checking stage,
+    // with the copy the keeper made there; a refusal in checking leaves none.
+    void recordBeginsAtTheFirstWrite()
+    {
+        const QString path = mDir.filePath("d/history.jsonl");
+        CUpdateJournal journal(path);
+        journal.Prepare(Sample("SN4"), nullptr);
+        journal.OnTransition(Move(UpdateStage::Checking, UpdateStage::Cleanup, -50));
+        journal.OnTransition(Move(UpdateStage::Cleanup, UpdateStage::Failed, -50));
+        QVERIFY(CUpdateJournal::ReadRecords(path).isEmpty());
+
+        journal.Prepare(Sample("SN4"), nullptr);
+        journal.OnTransition(Move(UpdateStage::Checking, UpdateStage::Application));
+        journal.MarkInterrupted();
+        journal.OnTransition(Move(UpdateStage::Application, UpdateStage::Cleanup, -17));
+        journal.OnTransition(Move(UpdateStage::Cleanup, UpdateStage::Failed, -17));
+        const QJsonObject record = CUpdateJournal::LastRecord(path, "SN4");
+        QCOMPARE(record.value("steps").toArray().size(), 3);
+        QCOMPARE(record.value("result").toString(), QString("interrupted"));
+        QCOMPARE(record.value("failedStage").toString(), QString("application"));
     }
 
     void unwritableJournalSaysWhy()

@@ -182,15 +182,16 @@ private slots:
         QVERIFY(rig.ConnectTo("SQTK0004"));
         QCOMPARE(rig.sequence->CheckCanStart(), 0);
         QVERIFY(rig.sequence->Arm());
-        const QList<CUpdateSequence::Step> steps = rig.sequence->Start();
-        QCOMPARE(steps.size(), 5);
-        rig.sequence->RunStep(steps.at(0));
+        QCOMPARE(rig.sequence->Start(), UpdateStage::Checking);
+        QCOMPARE(rig.sequence->RunStage(), UpdateStage::Application);
+        QCOMPARE(rig.sequence->RunStage(), UpdateStage::RebootWait);
         QVERIFY(rig.engine->GetProgress() > 0.5f);
-        rig.sequence->RunStep(steps.at(1));
+        QCOMPARE(rig.sequence->RunStage(), UpdateStage::FpgaImage);
         QCOMPARE(rig.observer.updates.last(), QString("Connected to the module."));
         QCOMPARE(rig.engine->GetProgress(), 0.0f);
-        for (int i = 2; i < steps.size(); ++i)
-            rig.sequence->RunStep(steps.at(i));
+        while (!IsFinalStage(rig.sequence->RunStage())) {
+        }
+        QCOMPARE(rig.sequence->CurrentStage(), UpdateStage::Done);
         QCOMPARE(rig.sequence->LastResult(), 0);
     }
 
@@ -285,7 +286,7 @@ private slots:
         QFETCH(int, fewest);
         QFETCH(int, most);
         int looks = 0;
-        const bool result = AwaitUntil(300, 20, [&] {
+        const bool result = AwaitUntil(CUpdateClockIF::Steady(), 300, 20, [&] {
             QThread::msleep(static_cast<unsigned long>(lookMs));
             return ++looks == holdsAt;
         });

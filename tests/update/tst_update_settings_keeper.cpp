@@ -187,8 +187,10 @@ private slots:
         block->mStartAddress += 4;
         const QByteArray before = converter.Block();
         QString message;
-        QCOMPARE(keeper.RestoreAfterUpdate(*converter.engine, &message), int(kUpdateSettingsNotRestored));
+        // Not a failure of the update: the release moved the block, and the report says so.
+        QCOMPARE(keeper.RestoreAfterUpdate(*converter.engine, &message), 0);
         QVERIFY(keeper.LayoutChanged());
+        QVERIFY(!keeper.Restored());
         QVERIFY2(message.contains(keeper.File()), qPrintable(message));
         QCOMPARE(converter.Block(), before);
     }
