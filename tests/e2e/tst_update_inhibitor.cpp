@@ -76,8 +76,8 @@ private slots:
         const QString ports = dir.filePath("ports");
         SimProgram sim;
         QVERIFY(sim.Start(ports, "kov3g,serial=INH00002,reboot=300", dir.filePath("sim.log")));
-        const CliRun run = RunCli(ports, {"update", "kov3g", "--verbose"}, 120000,
-                                  {"DBUS_SYSTEM_BUS_ADDRESS=" + bus.Address()});
+        const CliRun run =
+                RunCli(ports, {"update", "kov3g", "--verbose"}, 120000, {"DBUS_SYSTEM_BUS_ADDRESS=" + bus.Address()});
         QVERIFY2(run.status == 0, run.err.constData());
         QCOMPARE(run.err.count("sleep is not inhibited during the update"), 1);
         sim.Stop();

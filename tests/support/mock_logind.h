@@ -44,9 +44,12 @@ public:
             *why = "python3 -m dbusmock did not start";
             return false;
         }
-        if (!QTest::qWaitFor([&] { return Call("GetSession", {"string:x"}).contains("org.freedesktop") ||
-                                          !ListInhibitors().isNull(); },
-                             10000)) {
+        if (!QTest::qWaitFor(
+                    [&] {
+                        return Call("GetSession", {"string:x"}).contains("org.freedesktop") ||
+                               !ListInhibitors().isNull();
+                    },
+                    10000)) {
             *why = "the mock login manager did not come up";
             return false;
         }
