@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <cstdio>
 
 #include "cli_converter.h"
+#include "module_type.h"
 #include "cli_update_safety.h"
 #include "serial_lookup_host.h"
 #include "update_sequence.h"
@@ -15,6 +17,10 @@
 namespace {
 
 const int kProgressSteps = 10;
+// How long a module given its application is awaited after its reset, and how often its port
+// is looked at.
+const qint64 kRebootWaitMs = 15000;
+const unsigned long kRebootLookMs = 200;
 
 QMutex sPrintMutex;
 
@@ -89,6 +95,37 @@ void CliUpdateRun::Run()
     mReport = before;
     mReport["releaseBefore"] = before.value("releaseCheck");
 
+    const bool withoutFirmware = converter.Engine().GetModuleType().mModuleState != CModuleType::kModuleStateRunning;
+    int result = UpdateOnce(converter);
+    // A module without firmware (an application download cut short) gets an application
+    // first, which runs only after a reset; then it knows its type again, and the same command
+    // brings it the rest of its release.
+    if (result == 0 && withoutFirmware && ReconnectAfterReset(converter) &&
+        converter.Engine().GetModuleType().mModuleTypeID != kModuleTypeUnknown) {
+        const QJsonObject now = converter.Identity();
+        for (const char* key : {"name", "serial", "type", "board", "release", "newest"})
+            mReport[QLatin1String(key)] = now.value(QLatin1String(key));
+        mReport["passes"] = 2;
+        result = UpdateOnce(converter);
+    }
+    mReport["seconds"] = qRound(clock.elapsed() / 100.0) / 10.0;
+    // Refused before any write: the converter is as it was.
+    mOutcome = result == 0                                                           ? kExitOk
+               : result == kUpdateReleaseRefused || result == kUpdateSettingsNotKept ? kExitRefused
+                                                                                     : kExitFailed;
+    if (mReport.contains("interrupted"))
+        mReport["error"] = QStringLiteral("interrupted by %1").arg(mReport.value("interrupted").toString());
+    const QJsonObject settings = mReport.value("settings").toObject();
+    if (result != 0) {
+        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, mReport["error"].toString()));
+    } else if (settings.contains("reason")) {
+        CliOutput::Error(QStringLiteral("%1: settings not written back: %2")
+                                 .arg(mTarget.path, settings.value("reason").toString()));
+    }
+}
+
+int CliUpdateRun::UpdateOnce(CliConverter& converter)
+{
     CliUpdateSafety::Options guard;
     guard.keepSettings = mOptions.keepSettings;
     guard.keepDir = mOptions.keepDir;
@@ -118,22 +155,27 @@ void CliUpdateRun::Run()
     const bool connected = converter.Engine().IsConnected();
     mReport["releaseAfter"] = connected ? converter.Identity().value("releaseCheck") : QJsonValue();
     const QString refusal = safety.Finish(result, mReport);
+    mReport.remove("error");
     if (result != 0)
         mReport["error"] = !refusal.isEmpty() ? refusal
                            : mSteps.isEmpty() ? QString::number(result)
                                               : mSteps.last().toString();
-    mReport["seconds"] = qRound(clock.elapsed() / 100.0) / 10.0;
-    // Refused before any write: the converter is as it was.
-    mOutcome = result == 0                                                           ? kExitOk
-               : result == kUpdateReleaseRefused || result == kUpdateSettingsNotKept ? kExitRefused
-                                                                                     : kExitFailed;
-    if (mReport.contains("interrupted"))
-        mReport["error"] = QStringLiteral("interrupted by %1").arg(mReport.value("interrupted").toString());
-    const QJsonObject settings = mReport.value("settings").toObject();
-    if (result != 0) {
-        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, mReport["error"].toString()));
-    } else if (settings.contains("reason")) {
-        CliOutput::Error(QStringLiteral("%1: settings not written back: %2")
-                                 .arg(mTarget.path, settings.value("reason").toString()));
+    return result;
+}
+
+bool CliUpdateRun::ReconnectAfterReset(CliConverter& converter)
+{
+    Step(QStringLiteral("Starting the new application..."));
+    converter.Engine().ResetModule();
+    converter.Disconnect();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kRebootWaitMs) {
+        QThread::msleep(kRebootLookMs);
+        const int port = converter.PortPaths().indexOf(mTarget.path);
+        if (port >= 0 && converter.Connect(port) && converter.IsConnected() &&
+            converter.Engine().GetModuleType().mModuleState == CModuleType::kModuleStateRunning)
+            return true;
     }
+    return false;
 }

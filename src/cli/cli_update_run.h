@@ -46,6 +46,10 @@ public:
 
 private:
     void Step(const QString& message);
+    // One pass of the update over the connected converter, its report entries filled; the result.
+    int UpdateOnce(CliConverter& converter);
+    // Resets the converter and connects to it again on its port once it runs its application.
+    bool ReconnectAfterReset(CliConverter& converter);
 
     CliTarget mTarget;
     Options mOptions;
