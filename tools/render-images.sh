@@ -25,9 +25,12 @@ for svg in "$src"/*.svg; do
         exit 1
     fi
     rsvg-convert --width "$width" --height "$height" --format png --output "$out/$name.png" "$svg"
+    # Twice the pixels for a screen of device pixel ratio 2 (and above 1): the window picks it
+    # there instead of enlarging the 1x picture.
+    rsvg-convert --width "$((width * 2))" --height "$((height * 2))" --format png --output "$out/$name@2x.png" "$svg"
     count=$((count + 1))
 done
-echo "render-images: $count images written to $out"
+echo "render-images: $count images written to $out, each at 1x and 2x"
 
 # The window icon, from the drawing the desktop shows scaled.
 rsvg-convert --width 128 --height 128 --format png --output "$here/src/app/icons/calvane.png" \

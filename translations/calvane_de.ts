@@ -70,6 +70,165 @@
     </message>
 </context>
 <context>
+    <name>CUpdateFailureText</name>
+    <message>
+        <source>Leave the converter plugged in, press File &gt; Refresh, and run the update again.</source>
+        <translation>Den Konverter eingesteckt lassen, Datei &gt; Aktualisieren wählen und das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>Unplug the converter, plug it in again, press File &gt; Refresh, and run the update again.</source>
+        <translation>Den Konverter abziehen, wieder einstecken, Datei &gt; Aktualisieren wählen und das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>The installed release data does not fit this converter: install the program version made for it, or ask the manufacturer.</source>
+        <translation>Die installierten Release-Daten passen nicht zu diesem Konverter: die dafür gemachte Programmversion installieren oder den Hersteller fragen.</translation>
+    </message>
+    <message>
+        <source>The converter did not report its module information while its configuration was written.</source>
+        <translation>Der Konverter hat beim Schreiben seiner Konfiguration keine Modulinformation geliefert.</translation>
+    </message>
+    <message>
+        <source>No converter was connected when the update was to start.</source>
+        <translation>Beim Start des Updates war kein Konverter verbunden.</translation>
+    </message>
+    <message>
+        <source>Choose the converter in the list (press File &gt; Refresh if it is missing) and run the update again.</source>
+        <translation>Den Konverter in der Liste wählen (fehlt er, Datei &gt; Aktualisieren wählen) und das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>The converter stopped answering during the update: it was unplugged, lost power or hangs.</source>
+        <translation>Der Konverter hat während des Updates aufgehört zu antworten: Er wurde abgezogen, verlor die Stromversorgung oder hängt.</translation>
+    </message>
+    <message>
+        <source>Plug it in again (or unplug and replug it), press File &gt; Refresh, and run the update again. Do not unplug it while an update runs.</source>
+        <translation>Ihn wieder einstecken (oder abziehen und neu einstecken), Datei &gt; Aktualisieren wählen und das Update noch einmal starten. Während eines Updates nicht abziehen.</translation>
+    </message>
+    <message>
+        <source>The link to the converter failed during the update, or the converter refused the data.</source>
+        <translation>Die Verbindung zum Konverter ist während des Updates ausgefallen, oder der Konverter hat die Daten abgelehnt.</translation>
+    </message>
+    <message>
+        <source>Check the USB cable and port, press File &gt; Refresh, and run the update again.</source>
+        <translation>USB-Kabel und Anschluss prüfen, Datei &gt; Aktualisieren wählen und das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>A firmware file of the release is missing, unreadable or too large for the converter; nothing of it was sent.</source>
+        <translation>Eine Firmware-Datei des Releases fehlt, ist nicht lesbar oder zu groß für den Konverter; nichts davon wurde gesendet.</translation>
+    </message>
+    <message>
+        <source>Reinstall the program to restore its release data, then run the update again.</source>
+        <translation>Das Programm neu installieren, damit seine Release-Daten wieder vollständig sind, und dann das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>The converter gave an answer the update did not expect.</source>
+        <translation>Der Konverter hat eine Antwort gegeben, die das Update nicht erwartet hat.</translation>
+    </message>
+    <message>
+        <source>The computer ran out of memory during the update.</source>
+        <translation>Dem Computer ist während des Updates der Speicher ausgegangen.</translation>
+    </message>
+    <message>
+        <source>Close other programs and run the update again.</source>
+        <translation>Andere Programme schließen und das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>The update was stopped before it finished.</source>
+        <translation>Das Update wurde abgebrochen, bevor es fertig war.</translation>
+    </message>
+    <message>
+        <source>The release names an FPGA that the converter&apos;s definition does not describe.</source>
+        <translation>Das Release nennt ein FPGA, das die Definition des Konverters nicht beschreibt.</translation>
+    </message>
+    <message>
+        <source>The converter reported a failure (status 0xFA) while an FPGA image was written.</source>
+        <translation>Der Konverter hat beim Schreiben eines FPGA-Images einen Fehler gemeldet (Status 0xFA).</translation>
+    </message>
+    <message>
+        <source>The converter reported a failure (status 0xF9) while an FPGA image was written.</source>
+        <translation>Der Konverter hat beim Schreiben eines FPGA-Images einen Fehler gemeldet (Status 0xF9).</translation>
+    </message>
+    <message>
+        <source>The converter reported a failure (status 0xF8) while an FPGA image was written.</source>
+        <translation>Der Konverter hat beim Schreiben eines FPGA-Images einen Fehler gemeldet (Status 0xF8).</translation>
+    </message>
+    <message>
+        <source>The converter&apos;s application was not running, so its type and configuration could not be written.</source>
+        <translation>Die Anwendung des Konverters lief nicht, daher konnten Typ und Konfiguration nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Unplug the converter and plug it in again (a power cycle), press File &gt; Refresh, and run the update again.</source>
+        <translation>Den Konverter abziehen und wieder einstecken (aus- und einschalten), Datei &gt; Aktualisieren wählen und das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>The converter refused to restart after its new application was written.</source>
+        <translation>Der Konverter hat den Neustart nach dem Schreiben seiner neuen Anwendung abgelehnt.</translation>
+    </message>
+    <message>
+        <source>This installation has no release for the converter&apos;s board; nothing was written.</source>
+        <translation>Diese Installation hat kein Release für die Platine des Konverters; nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>Install the program version whose release data covers this board assembly number, or ask the manufacturer.</source>
+        <translation>Die Programmversion installieren, deren Release-Daten diese Baugruppennummer abdecken, oder den Hersteller fragen.</translation>
+    </message>
+    <message>
+        <source>The converter did not come back after its restart.</source>
+        <translation>Der Konverter ist nach seinem Neustart nicht zurückgekommen.</translation>
+    </message>
+    <message>
+        <source>The release names an FPGA that the converter&apos;s module type definition does not have.</source>
+        <translation>Das Release nennt ein FPGA, das die Modultyp-Definition des Konverters nicht enthält.</translation>
+    </message>
+    <message>
+        <source>The converter&apos;s module type definition names a lookup table it does not define.</source>
+        <translation>Die Modultyp-Definition des Konverters nennt eine Lookup-Tabelle, die sie nicht definiert.</translation>
+    </message>
+    <message>
+        <source>The connection was in use by another step when the converter was to restart.</source>
+        <translation>Die Verbindung war von einem anderen Schritt belegt, als der Konverter neu starten sollte.</translation>
+    </message>
+    <message>
+        <source>The update ended with a code this program does not explain.</source>
+        <translation>Das Update endete mit einem Code, den dieses Programm nicht erklärt.</translation>
+    </message>
+    <message>
+        <source>Leave the converter plugged in, press File &gt; Refresh, and run the update again; if it fails again, send the code and the program&apos;s standard error output to the manufacturer.</source>
+        <translation>Den Konverter eingesteckt lassen, Datei &gt; Aktualisieren wählen und das Update noch einmal starten; scheitert es wieder, den Code und die Standardfehlerausgabe des Programms an den Hersteller schicken.</translation>
+    </message>
+    <message>
+        <source>A file of the release is not as the release shipped it; nothing was written.</source>
+        <translation>Eine Datei des Releases ist nicht so, wie das Release sie geliefert hat; nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>Install the program&apos;s release data again (the message names the file), then run the update again.</source>
+        <translation>Die Release-Daten des Programms neu installieren (die Meldung nennt die Datei) und das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>The converter&apos;s settings could not be kept before the update; nothing was written.</source>
+        <translation>Die Einstellungen des Konverters konnten vor dem Update nicht aufbewahrt werden; nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>Make room in the state folder or name a writable one (--keep-dir), or update without keeping the settings.</source>
+        <translation>Im Zustandsordner Platz schaffen oder einen beschreibbaren angeben (--keep-dir), oder ohne Aufbewahren der Einstellungen aktualisieren.</translation>
+    </message>
+    <message>
+        <source>The update was stopped before it had written everything.</source>
+        <translation>Das Update wurde angehalten, bevor es alles geschrieben hatte.</translation>
+    </message>
+    <message>
+        <source>Run the update again; it repairs the converter.</source>
+        <translation>Das Update noch einmal starten; es repariert den Konverter.</translation>
+    </message>
+    <message>
+        <source>The firmware was written, but the converter did not give the kept settings back.</source>
+        <translation>Die Firmware wurde geschrieben, aber der Konverter hat die aufbewahrten Einstellungen nicht zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Load the kept settings file into the converter (File &gt; Open), or run the update again.</source>
+        <translation>Die aufbewahrte Einstellungsdatei in den Konverter laden (Datei &gt; Öffnen) oder das Update noch einmal starten.</translation>
+    </message>
+</context>
+<context>
     <name>CUpdateSettingsKeeper</name>
     <message>
         <source>The settings cannot be kept: the folder %1 cannot be made</source>
@@ -107,10 +266,6 @@
         <translation>1 serielles Gerät konnte nicht geöffnet werden</translation>
     </message>
     <message>
-        <source>%1 serial devices could not be opened</source>
-        <translation>%1 serielle Geräte konnten nicht geöffnet werden</translation>
-    </message>
-    <message>
         <source>permission denied</source>
         <translation>keine Berechtigung</translation>
     </message>
@@ -119,12 +274,36 @@
         <translation>von einem anderen Programm belegt</translation>
     </message>
     <message>
-        <source>%1 permission denied, %2 in use by another program</source>
-        <translation>%1 ohne Berechtigung, %2 von einem anderen Programm belegt</translation>
-    </message>
-    <message>
         <source>see README</source>
         <translation>siehe README</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n serial devices could not be opened</source>
+        <translation>
+            <numerusform>%n serielles Gerät konnte nicht geöffnet werden</numerusform>
+            <numerusform>%n serielle Geräte konnten nicht geöffnet werden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n permission denied</source>
+        <translation>
+            <numerusform>%n ohne Berechtigung</numerusform>
+            <numerusform>%n ohne Berechtigung</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n in use by another program</source>
+        <translation>
+            <numerusform>%n von einem anderen Programm belegt</numerusform>
+            <numerusform>%n von einem anderen Programm belegt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n Brenlo converter devices</source>
+        <translation>
+            <numerusform>%n Brenlo-Konverter gefunden</numerusform>
+            <numerusform>%n Brenlo-Konverter gefunden</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1190,14 +1369,6 @@
         <translation>Es muss eine Release-Version gewählt sein!</translation>
     </message>
     <message>
-        <source>&lt;p&gt;Are you sure you want to update Converter firmware?&lt;p&gt;This may take up to %1 minutes to complete. Do not unplug Converter during this operation.</source>
-        <translation>&lt;p&gt;Soll die Firmware des Konverters wirklich aktualisiert werden?&lt;p&gt;Das kann bis zu %1 Minuten dauern. Den Konverter währenddessen nicht abziehen.</translation>
-    </message>
-    <message>
-        <source>&lt;p&gt;Your converter appears to be up to date. Update anyway?&lt;p&gt;This may take up to %1 minutes to complete. Do not unplug Converter during this operation.</source>
-        <translation>&lt;p&gt;Der Konverter scheint aktuell zu sein. Trotzdem aktualisieren?&lt;p&gt;Das kann bis zu %1 Minuten dauern. Den Konverter währenddessen nicht abziehen.</translation>
-    </message>
-    <message>
         <source>&amp;Open...</source>
         <translation>&amp;Öffnen...</translation>
     </message>
@@ -1216,10 +1387,6 @@
     <message>
         <source>Save device settings to file</source>
         <translation>Geräteeinstellungen in Datei sichern</translation>
-    </message>
-    <message>
-        <source>&amp;Revert to Factory Settings</source>
-        <translation>&amp;Werkseinstellungen wiederherstellen</translation>
     </message>
     <message>
         <source>&amp;Refresh</source>
@@ -1524,6 +1691,143 @@
     <message>
         <source>The settings could not be written: %1</source>
         <translation>Die Einstellungen konnten nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>Revert to &amp;Factory Settings</source>
+        <translation>Auf &amp;Werkseinstellungen zurücksetzen</translation>
+    </message>
+    <message>
+        <source>erased</source>
+        <translation>gelöscht</translation>
+    </message>
+    <message>
+        <source>%1 not written: the field is erased and nothing was entered.</source>
+        <translation>%1 nicht geschrieben: Das Feld ist gelöscht, und es wurde nichts eingegeben.</translation>
+    </message>
+    <message>
+        <source>Set Module Name failed with error %1</source>
+        <translation>Modulname setzen fehlgeschlagen mit Fehler %1</translation>
+    </message>
+    <message>
+        <source>Set Assembly ID failed with error %1</source>
+        <translation>Baugruppen-ID setzen fehlgeschlagen mit Fehler %1</translation>
+    </message>
+    <message>
+        <source>Set Serial ID failed with error %1</source>
+        <translation>Seriennummer setzen fehlgeschlagen mit Fehler %1</translation>
+    </message>
+    <message>
+        <source>Invalid value for module type ID (%1)</source>
+        <translation>Ungültiger Wert für die Modultyp-ID (%1)</translation>
+    </message>
+    <message>
+        <source>Set Module Type ID command failed with error %1</source>
+        <translation>Befehl Modultyp-ID setzen fehlgeschlagen mit Fehler %1</translation>
+    </message>
+    <message>
+        <source>Revert to Factory Settings</source>
+        <translation>Auf Werkseinstellungen zurücksetzen</translation>
+    </message>
+    <message>
+        <source>untitled</source>
+        <translation>unbenannt</translation>
+    </message>
+    <message>
+        <source>%1 &quot;%2&quot; (serial number %3)</source>
+        <translation>%1 „%2“ (Seriennummer %3)</translation>
+    </message>
+    <message>
+        <source>Settings of %1 saved to %2</source>
+        <translation>Einstellungen von %1 in %2 gesichert</translation>
+    </message>
+    <message>
+        <source>No converter connected: an empty settings file saved to %1</source>
+        <translation>Kein Konverter verbunden: eine leere Einstellungsdatei in %1 gesichert</translation>
+    </message>
+    <message>
+        <source>Settings file %1 read; no converter to write it to</source>
+        <translation>Einstellungsdatei %1 gelesen; kein Konverter, in den sie geschrieben werden kann</translation>
+    </message>
+    <message>
+        <source>Settings from %1 written to %2</source>
+        <translation>Einstellungen aus %1 in %2 geschrieben</translation>
+    </message>
+    <message>
+        <source>Settings from %1 not written: %2 did not take them</source>
+        <translation>Einstellungen aus %1 nicht geschrieben: %2 hat sie nicht angenommen</translation>
+    </message>
+    <message>
+        <source>Put the factory settings back into %1? Its present settings are lost unless they were saved.</source>
+        <translation>Die Werkseinstellungen in %1 zurückschreiben? Seine jetzigen Einstellungen gehen verloren, wenn sie nicht gesichert wurden.</translation>
+    </message>
+    <message>
+        <source>Factory settings written to %1</source>
+        <translation>Werkseinstellungen in %1 geschrieben</translation>
+    </message>
+    <message>
+        <source>Factory settings not written: %1 did not take them</source>
+        <translation>Werkseinstellungen nicht geschrieben: %1 hat sie nicht angenommen</translation>
+    </message>
+    <message>
+        <source>Why the update failed</source>
+        <translation>Warum das Update scheiterte</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Board assembly number</source>
+        <translation>Baugruppennummer</translation>
+    </message>
+    <message>
+        <source>Module name</source>
+        <translation>Modulname</translation>
+    </message>
+    <message>
+        <source>%1 not written: the converter stores one byte a character, and &quot;%2&quot; cannot be stored that way. Use letters, digits and signs of Western European text.</source>
+        <translation>%1 nicht geschrieben: Der Konverter speichert ein Byte je Zeichen, und „%2“ lässt sich so nicht speichern. Buchstaben, Ziffern und Zeichen westeuropäischer Schrift verwenden.</translation>
+    </message>
+    <message>
+        <source>%1 not written: it holds a zero character, which ends the field.</source>
+        <translation>%1 nicht geschrieben: Es enthält ein Nullzeichen, das das Feld beendet.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 not written: the converter stores at most %n characters.</source>
+        <translation>
+            <numerusform>%1 nicht geschrieben: Der Konverter speichert höchstens %n Zeichen.</numerusform>
+            <numerusform>%1 nicht geschrieben: Der Konverter speichert höchstens %n Zeichen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 not written: a text that begins with &quot;%2&quot; reads back as an erased field.</source>
+        <translation>%1 nicht geschrieben: Ein Text, der mit „%2“ beginnt, liest sich als gelöschtes Feld.</translation>
+    </message>
+    <message>
+        <source>The definition for LUT id=%1 does not exist; Udpate failed.</source>
+        <translation>Die Definition für LUT id=%1 gibt es nicht; Update gescheitert.</translation>
+    </message>
+    <message>
+        <source>Channel %1+%2</source>
+        <translation>Kanal %1+%2</translation>
+    </message>
+    <message>
+        <source>Channel %1</source>
+        <translation>Kanal %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>&lt;p&gt;Are you sure you want to update Converter firmware?&lt;p&gt;This may take up to %n minutes to complete. Do not unplug Converter during this operation.</source>
+        <translation>
+            <numerusform>&lt;p&gt;Soll die Firmware des Konverters wirklich aktualisiert werden?&lt;p&gt;Das kann bis zu %n Minute dauern. Den Konverter währenddessen nicht abziehen.</numerusform>
+            <numerusform>&lt;p&gt;Soll die Firmware des Konverters wirklich aktualisiert werden?&lt;p&gt;Das kann bis zu %n Minuten dauern. Den Konverter währenddessen nicht abziehen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>&lt;p&gt;Your converter appears to be up to date. Update anyway?&lt;p&gt;This may take up to %n minutes to complete. Do not unplug Converter during this operation.</source>
+        <translation>
+            <numerusform>&lt;p&gt;Der Konverter scheint aktuell zu sein. Trotzdem aktualisieren?&lt;p&gt;Das kann bis zu %n Minute dauern. Den Konverter währenddessen nicht abziehen.</numerusform>
+            <numerusform>&lt;p&gt;Der Konverter scheint aktuell zu sein. Trotzdem aktualisieren?&lt;p&gt;Das kann bis zu %n Minuten dauern. Den Konverter währenddessen nicht abziehen.</numerusform>
+        </translation>
     </message>
     <message>
         <source>&amp;Quit</source>
@@ -2116,6 +2420,37 @@
     <message>
         <source>Update Succeeded</source>
         <translation>Update erfolgreich</translation>
+    </message>
+    <message>
+        <source>Update Failed: Error=%1</source>
+        <translation>Update gescheitert: Fehler=%1</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateFPGAThread</name>
+    <message>
+        <source>Updating FPGA %1...</source>
+        <translation>Aktualisiere FPGA %1...</translation>
+    </message>
+    <message>
+        <source>Update of FPGA %1 FAILED!</source>
+        <translation>Update von FPGA %1 GESCHEITERT!</translation>
+    </message>
+    <message>
+        <source>Update of FPGA %1!</source>
+        <translation>Update von FPGA %1!</translation>
+    </message>
+    <message>
+        <source>Updating Lookup Table %1...</source>
+        <translation>Aktualisiere Lookup-Tabelle %1...</translation>
+    </message>
+    <message>
+        <source>Update of Lookup Table %1 FAILED!</source>
+        <translation>Update von Lookup-Tabelle %1 GESCHEITERT!</translation>
+    </message>
+    <message>
+        <source>Update of Lookup Table %1 succeeded!</source>
+        <translation>Update von Lookup-Tabelle %1 erfolgreich!</translation>
     </message>
 </context>
 <context>

@@ -37,14 +37,15 @@ QString DiscoverThread::NothingFoundMessage(int denied, int busy)
     if (skipped == 0)
         return nothing;
     const QString count = skipped == 1 ? tr("1 serial device could not be opened")
-                                       : tr("%1 serial devices could not be opened").arg(skipped);
+                                       : tr("%n serial devices could not be opened", nullptr, skipped);
     QString reason;
     if (busy == 0)
         reason = tr("permission denied");
     else if (denied == 0)
         reason = tr("in use by another program");
     else
-        reason = tr("%1 permission denied, %2 in use by another program").arg(denied).arg(busy);
+        reason = tr("%n permission denied", nullptr, denied) + QStringLiteral(", ") +
+                 tr("%n in use by another program", nullptr, busy);
     return QString("%1 (%2: %3 - %4)").arg(nothing, count, reason, tr("see README"));
 }
 
@@ -92,6 +93,6 @@ void DiscoverThread::run()
     if (names.isEmpty())
         emit PostAppStatusMessage(NothingFoundMessage(denied, busy));
     else
-        emit PostAppStatusMessage(QString("Found %1 Brenlo converter devices").arg(names.size()));
+        emit PostAppStatusMessage(tr("Found %n Brenlo converter devices", nullptr, int(names.size())));
     emit PostDeviceAddedList(names, indices, serials);
 }

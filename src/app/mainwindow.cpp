@@ -30,6 +30,9 @@ const int kWindowHeightUser = 537;
 const int kWindowHeightDeveloper = 622;
 const int kStatusPeriodMs = 1000;
 const QPoint kDefaultPosition(200, 200);
+// The window manager's frame is not known before the window is shown; room for a title bar and
+// borders of the usual desktops.
+const QMargins kFrameAllowance(4, 32, 4, 4);
 
 const char* const kOrganisation = "Brenlo";
 const char* const kApplication = "Brenlo Calvane";
@@ -53,6 +56,8 @@ MainWindow::MainWindow(CSerialIF* serialOverride, QWidget* parent)
     CreateMenus();
     ReadPreferences();
     InitUi();
+    // Placed once its size is known.
+    move(PlacedOnScreens(mSavedPosition));
 
     SelectDeviceUi(kModuleTypeUnknown);
     UpdateUi();
@@ -142,7 +147,7 @@ void MainWindow::CreateMenus()
     mSaveAct->setStatusTip(tr("Save device settings to file"));
     connect(mSaveAct, &QAction::triggered, this, &MainWindow::Save);
 
-    mRevertAct = new QAction(tr("&Revert to Factory Settings"), this);
+    mRevertAct = new QAction(tr("Revert to &Factory Settings"), this);
     connect(mRevertAct, &QAction::triggered, this, &MainWindow::Revert);
 
     mRefreshAct = new QAction(tr("&Refresh"), this);
@@ -227,7 +232,7 @@ void MainWindow::ReadPreferences()
 {
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
 
-    move(PlacedOnScreens(settings.value("position", kDefaultPosition).toPoint()));
+    mSavedPosition = settings.value("position", kDefaultPosition).toPoint();
     mCurrentTabIndex = settings.value("currentTabIndex", 0).toInt();
     if (sUserRunMode > 2) {
         for (int i = 0; i < 6; ++i)
@@ -253,7 +258,22 @@ QPoint MainWindow::PlacedOnScreens(const QPoint& position) const
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(screen->geometry());
-    return PlaceOnScreens(position, screens, primary->availableGeometry(), kDefaultPosition);
+    const QPoint corner = PlaceOnScreens(position, screens, primary->availableGeometry(), kDefaultPosition);
+    // The whole window, frame and status line included, on the screen it opens on: (200, 200)
+    // alone puts the status line below a 1280 x 720 screen.
+    const QScreen* screen = QGuiApplication::screenAt(corner);
+    const QRect available = (screen ? screen : primary)->availableGeometry();
+    const QSize frame = size() + QSize(kFrameAllowance.left() + kFrameAllowance.right(),
+                                       kFrameAllowance.top() + kFrameAllowance.bottom());
+    const WindowPlacement placement = FitIntoArea(corner, frame, available);
+    if (!placement.fits)
+        qWarning().noquote() << QStringLiteral("The window (%1 x %2) does not fit the screen's free area (%3 x %4); "
+                                               "its top-left part is shown.")
+                                        .arg(frame.width())
+                                        .arg(frame.height())
+                                        .arg(available.width())
+                                        .arg(available.height());
+    return placement.position;
 }
 
 void MainWindow::WritePreferences()
@@ -320,6 +340,11 @@ void MainWindow::InitUi()
 
     UpdateUserRunModeUi();
     InitAccessibility();
+
+    // Converters' names, serial and board numbers and file names reach these labels; none of
+    // them is ever markup.
+    for (QLabel* label : central->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
 }
 
 void MainWindow::UpdateUserRunModeUi()
@@ -461,6 +486,8 @@ void MainWindow::UpdateUi()
         UpdateUnknownUi();
         break;
     }
+    if (mConfigValid)
+        NoteReadSettings();
     UpdateStatusUi();
 }
 
@@ -584,6 +611,7 @@ void MainWindow::PostUpdateProgressMessage(QString message, int)
         QMutexLocker lock(&mUpdateMessageMutex);
         label->setText(message);
     }
+    ShowUpdateFailureExplanation(label, message);
     // Followed like the status line by a supervising process and the update tests.
     qInfo().noquote() << "update:" << message;
 }

@@ -13,6 +13,7 @@
 #include "discover_thread.h"
 #include "error_report_if.h"
 #include "hand_over.h"
+#include "identity_text.h"
 #include "interface_link.h"
 #include "kov3d.h"
 #include "linux_if.h"
@@ -129,6 +130,8 @@ public:
     void SetUpdateSerialNumber(const QString& serial);
 
     UpdateState& GetUpdateState() { return mUpdate; }
+    // The update's stages and hooks (its clock, its listeners); lives as long as the engine.
+    CUpdateSequence* GetUpdateSequence() const { return mUpdateSequence; }
     CCmdEngine* GetEngine() const { return mEngine; }
     CSerialIF& GetSerialIF() const;
     CAppIF& GetAppIF() const;
@@ -186,6 +189,8 @@ protected:
     virtual QString AskOpenFileName();
     virtual void ShowFileWarning(const QString& text);
     virtual void ShowAboutBox();
+    // The question asked before the factory settings are written; true to go on.
+    virtual bool AskRevertConfirmation(const QString& text);
 
 private:
     // Why a device settings file must not be loaded into the connected module, or empty.
@@ -213,7 +218,17 @@ private:
     QWidget* CurrentPaneWidget() const;
     QLabel* CurrentUpdateMessageLabel() const;
     QProgressBar* CurrentProgressBar() const;
+    // Under a failed update's final message its cause and next step; hidden for any other.
+    void ShowUpdateFailureExplanation(QLabel* messageLabel, const QString& message);
+    // One identity row's Set: the text checked to read back as written, remembered and written;
+    // false when nothing was written. failure is the message of a failed write, in this context.
+    bool SetIdentityText(QLineEdit* edit, IdentityField field, QString& remembered, int (CCmdEngine::*write)(QString),
+                         const char* failure);
+    // An identity text in an Info tab row, the erased state said by the placeholder.
+    static void ShowIdentityText(QLineEdit* edit, const QString& text);
     QString ModuleTypeName() const;
+    // The connected converter as the file actions name it: model, name and serial number.
+    QString ConnectedConverterName() const;
 
     // ---- register strip ----
     void InitPokeUi();
@@ -265,7 +280,12 @@ private:
             return;
         (block->*setter)(static_cast<Value>(value));
         UpdateUi();
+        RestoreUnacceptedSetting(qobject_cast<QComboBox*>(sender()));
     }
+    // Every setting box remembers what it showed after a configuration read that succeeded,
+    // and goes back to it when a change of it was not read back.
+    void NoteReadSettings();
+    void RestoreUnacceptedSetting(QComboBox* box);
 
     // ---- Kov-3G pane ----
 public:
@@ -414,6 +434,7 @@ private:
     QList<StatusArea*> mTolkStatusAreas;
     QList<StatusArea*> mUnknownStatusAreas;
     QAction* mQuitAct = nullptr;
+    QPoint mSavedPosition;
 
     // ---- Update chain ----
     // The workers' shared state is mUpdate and the two serial numbers. Device notices that come
@@ -518,6 +539,15 @@ private:
     UpdateState mUpdate;
 
     int mPendingDiscoveryCount = 0;
+
+    // The converter the user chose (or the first one shown): its port and serial number, kept
+    // while it is away. The device list keeps each entry's serial number under kSerialRole.
+    static const int kSerialRole = Qt::UserRole + 1;
+    int mChosenPort = 0;
+    QString mChosenSerial;
+    void ChooseEntry(int index);
+    // The entry of the chosen converter in a discovery result, or -1.
+    int ChosenEntry(const QStringList& serials, const QIntList& ports) const;
 
     unsigned char mStatusBuffer[64] = {};
 

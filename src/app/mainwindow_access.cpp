@@ -5,10 +5,12 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QTabBar>
 
 #include "palette_colours.h"
+#include "screen_pictures.h"
 #include "status_area.h"
 
 namespace {
@@ -79,9 +81,16 @@ void MainWindow::InitAccessibility()
                     QStringLiteral("%1: %2").arg(row.field->accessibleName(), row.recall->text()));
         }
     }
-    for (QLabel* picture :
-         {mKovUi.mImageMainLabel, mKov3dUi.mImageMainLabel, mTolkUi.mImageMainLabel, mUnknownUi.mImageMainLabel})
-        picture->setAccessibleName(tr("Picture of the converter"));
+    // The forms load the 1x pictures; a high-density screen gets them drawn for its pixels.
+    const std::pair<QLabel*, const char*> pictures[] = {{mKovUi.mImageMainLabel, ":/images/Kova.png"},
+                                                        {mKov3dUi.mImageMainLabel, ":/images/Kov3Da.png"},
+                                                        {mTolkUi.mImageMainLabel, ":/images/Tolka.png"},
+                                                        {mUnknownUi.mImageMainLabel, ":/images/Unknowna.png"}};
+    for (const auto& [label, resource] : pictures) {
+        if (qApp->devicePixelRatio() > 1.0)
+            label->setPixmap(PictureForScreen(QString::fromLatin1(resource), label));
+        label->setAccessibleName(tr("Picture of the converter"));
+    }
     for (int column = 0; column < 6; ++column) {
         AddressLineEdit(column)->setAccessibleName(tr("Register %1 address").arg(column + 1));
         PokeValueLineEdit(column)->setAccessibleName(tr("Register %1 value").arg(column + 1));
@@ -247,7 +256,7 @@ void MainWindow::SetStatusColor(QLabel* label, bool active, bool isAuto)
 
 void MainWindow::SetLedPicture(QLabel* led, const QString& picture)
 {
-    led->setPixmap(QPixmap(picture));
+    led->setPixmap(PictureForScreen(picture, led));
     QString state = tr("off");
     if (picture.endsWith(QLatin1String("ledgreen.png")))
         state = tr("green");

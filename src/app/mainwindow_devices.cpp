@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include <QLineEdit>
 #include <QThread>
 
 #include "cmd_engine.h"
@@ -31,7 +32,28 @@ void MainWindow::MainWindowDeviceSelect(int index)
 {
     if (mUpdate.inProgress)
         return;
+    ChooseEntry(index);
     SelectDevice(index);
+}
+
+void MainWindow::ChooseEntry(int index)
+{
+    QComboBox* list = mUi.mGlobalDeviceComboBox;
+    if (index < 0 || index >= list->count())
+        return;
+    mChosenPort = list->itemData(index).toInt();
+    mChosenSerial = list->itemData(index, kSerialRole).toString();
+}
+
+int MainWindow::ChosenEntry(const QStringList& serials, const QIntList& ports) const
+{
+    // A serial number names the converter wherever it comes back; an erased or unread one
+    // cannot, and then the port does.
+    const bool serialNames = !mChosenSerial.isEmpty() && !IsErasedIdentityText(mChosenSerial) && mChosenPort >= 0 &&
+                             mChosenSerial != QString::number(mChosenPort);
+    if (serialNames)
+        return serials.indexOf(mChosenSerial);
+    return ports.lastIndexOf(mChosenPort);
 }
 
 void MainWindow::SelectDevice(int index)
@@ -91,6 +113,11 @@ void MainWindow::NewConnection()
     QString serial;
     mEngine->GetSerialID(serial);
     SetConnectedSerialNumber(serial);
+    // Entries typed or recalled for the previous connection do not belong to this one.
+    for (const PaneTabs& t :
+         {PaneTabs::Of(mKovUi), PaneTabs::Of(mKov3dUi), PaneTabs::Of(mTolkUi), PaneTabs::Of(mUnknownUi)})
+        for (QLineEdit* edit : {t.name, t.type, t.assembly, t.serialNumber})
+            edit->setModified(false);
     SelectDeviceUi(mEngine->GetModuleType().mModuleTypeID);
     // A converter whose last update broke off is told of, with the remedy.
     if (serial != UpdateSerialNumber())
@@ -155,17 +182,21 @@ void MainWindow::PostDeviceAddedList(QStringList deviceNameList, QIntList device
     if (mClosing)
         return;
     QComboBox* list = mUi.mGlobalDeviceComboBox;
-    const int current = list->currentIndex();
-    const int rememberedPort = current >= 0 ? list->itemData(current).toInt() : 0;
-
     list->clear();
-    int selection = deviceNameList.isEmpty() ? -1 : 0;
+    QIntList ports;
     for (int i = 0; i < deviceNameList.size(); ++i) {
         const int port = i < deviceIndexList.size() ? deviceIndexList.at(i) : i;
-        if (port == rememberedPort)
-            selection = i;
+        ports << port;
         list->addItem(deviceNameList.at(i), port);
+        list->setItemData(i, i < serialIDList.size() ? serialIDList.at(i) : QString(), kSerialRole);
     }
+    // The converter chosen last stays selected after a power cycle or a reconnect, even when
+    // its port moved. While it is away the first entry is shown, and the choice is kept for
+    // its return.
+    const int chosen = ChosenEntry(serialIDList, ports);
+    int selection = chosen >= 0 ? chosen : deviceNameList.isEmpty() ? -1 : 0;
+    if (chosen >= 0 || mChosenSerial.isEmpty())
+        ChooseEntry(selection);
 
     // The cleanup step's own pass runs after the in-progress flag is cleared but before the
     // chain ends; it too must land on the updated module, even if the ports moved meanwhile.

@@ -9,6 +9,7 @@
 #include "cmd_engine.h"
 #include "config_blocks.h"
 #include "module_type.h"
+#include "identity_text.h"
 #include "module_type_text.h"
 
 namespace {
@@ -63,17 +64,30 @@ void MainWindow::ChangeReleaseAssembly()
 void MainWindow::UpdateInfoPane(QLineEdit* type, QLineEdit* name, QLineEdit* assembly, QLineEdit* serialNumber)
 {
     if (!mEngine || !mEngine->IsConnected()) {
-        SetTextIfDifferent(type, QString());
-        SetTextIfDifferent(name, QString());
-        SetTextIfDifferent(assembly, QString());
-        SetTextIfDifferent(serialNumber, QString());
+        for (QLineEdit* edit : {type, name, assembly, serialNumber}) {
+            SetTextIfDifferent(edit, QString());
+            edit->setModified(false);
+            edit->setPlaceholderText(QString());
+        }
         return;
     }
     const CModuleType& module = mEngine->GetModuleType();
-    SetTextIfDifferent(name, module.mModuleName);
+    ShowIdentityText(name, module.mModuleName);
     SetTextIfDifferent(type, CModuleType::GetModuleTypeIDName(module.mModuleTypeID));
-    SetTextIfDifferent(assembly, module.mBoardAssemblyNumber);
-    SetTextIfDifferent(serialNumber, module.mSerialNumber);
+    ShowIdentityText(assembly, module.mBoardAssemblyNumber);
+    ShowIdentityText(serialNumber, module.mSerialNumber);
+}
+
+void MainWindow::ShowIdentityText(QLineEdit* edit, const QString& text)
+{
+    // What the user typed or recalled and has not set yet stays: a refresh after another row's
+    // Set must not put the module's values (erased ones above all) back under it.
+    if (edit->isModified())
+        return;
+    // An erased field reads as characters U+00FF; it is shown empty and said to be erased.
+    const bool erased = IsErasedIdentityText(text);
+    SetTextIfDifferent(edit, erased ? QString() : text);
+    edit->setPlaceholderText(erased ? tr("erased") : QString());
 }
 
 void MainWindow::UpdateUpdatePane(QLineEdit* installed, QLineEdit* desired)
@@ -122,42 +136,72 @@ void MainWindow::UpdateImageSummaryString(QLabel* label)
     const CModuleType& module = mEngine->GetModuleType();
     const CVersion release = mAssemblies->ValidateReleaseVersion(module);
     const QString version = release.IsNone() ? tr("Unknown") : release.GetVersionStr();
-    SetTextIfDifferent(label, QString("Version: %1  Sn: %2").arg(version, module.mSerialNumber));
+    const QString serial = IsErasedIdentityText(module.mSerialNumber) ? tr("erased") : module.mSerialNumber;
+    SetTextIfDifferent(label, QString("Version: %1  Sn: %2").arg(version, serial));
+}
+
+bool MainWindow::SetIdentityText(QLineEdit* edit, IdentityField field, QString& remembered,
+                                 int (CCmdEngine::*write)(QString), const char* failure)
+{
+    const QString text = edit->text();
+    const CModuleType* module = mEngine && mEngine->IsConnected() ? &mEngine->GetModuleType() : nullptr;
+    const QString current = !module                                  ? QString()
+                            : field == IdentityField::kSerialNumber  ? module->mSerialNumber
+                            : field == IdentityField::kBoardAssembly ? module->mBoardAssemblyNumber
+                                                                     : module->mModuleName;
+    // An erased field is shown empty; Set on it untouched writes nothing and keeps what is
+    // remembered.
+    if (text.isEmpty() && !edit->isModified() && IsErasedIdentityText(current)) {
+        PostAppStatusMessage(
+                tr("%1 not written: the field is erased and nothing was entered.").arg(IdentityFieldName(field)));
+        return false;
+    }
+    const QString problem = IdentityTextProblem(text, field);
+    if (!problem.isEmpty()) {
+        PostAppStatusMessage(problem);
+        return false;
+    }
+    remembered = text;
+    edit->setModified(false);
+    if (CanSendToModule()) {
+        const int result = (mEngine->*write)(text);
+        if (result != CCmdEngine::kResultOk)
+            PostAppStatusMessage(QCoreApplication::translate("MainWindow", failure).arg(result));
+    }
+    return true;
 }
 
 void MainWindow::SetInfoModuleName(QLineEdit* edit)
 {
-    mDeviceNamePref = edit->text();
-    if (CanSendToModule()) {
-        const int result = mEngine->SetModuleName(mDeviceNamePref);
-        if (result != CCmdEngine::kResultOk)
-            PostAppStatusMessage(QString("Set Module Name failed with error %1").arg(result));
+    if (SetIdentityText(edit, IdentityField::kModuleName, mDeviceNamePref, &CCmdEngine::SetModuleName,
+                        QT_TR_NOOP("Set Module Name failed with error %1"))) {
+        QComboBox* list = mUi.mGlobalDeviceComboBox;
+        const int entry = list->currentIndex();
+        if (entry >= 0)
+            list->setItemText(entry, QString("Port:%1 (%2)").arg(list->itemData(entry).toInt()).arg(mDeviceNamePref));
     }
-    QComboBox* list = mUi.mGlobalDeviceComboBox;
-    const int entry = list->currentIndex();
-    if (entry >= 0)
-        list->setItemText(entry, QString("Port:%1 (%2)").arg(list->itemData(entry).toInt()).arg(mDeviceNamePref));
     UpdateUi();
 }
 
 void MainWindow::SetInfoAssemblyId(QLineEdit* edit)
 {
-    mDeviceAssemblyPref = edit->text();
-    if (CanSendToModule()) {
-        const int result = mEngine->SetBoardAssemblyID(mDeviceAssemblyPref);
-        if (result != CCmdEngine::kResultOk)
-            PostAppStatusMessage(QString("Set Assembly ID failed with error %1").arg(result));
-    }
+    SetIdentityText(edit, IdentityField::kBoardAssembly, mDeviceAssemblyPref, &CCmdEngine::SetBoardAssemblyID,
+                    QT_TR_NOOP("Set Assembly ID failed with error %1"));
     UpdateUi();
 }
 
 void MainWindow::SetInfoSn(QLineEdit* edit)
 {
-    mDeviceSerialNumberPref = edit->text();
-    if (CanSendToModule()) {
-        const int result = mEngine->SetSerialID(mDeviceSerialNumberPref);
-        if (result != CCmdEngine::kResultOk)
-            PostAppStatusMessage(QString("Set Serial ID failed with error %1").arg(result));
+    if (SetIdentityText(edit, IdentityField::kSerialNumber, mDeviceSerialNumberPref, &CCmdEngine::SetSerialID,
+                        QT_TR_NOOP("Set Serial ID failed with error %1"))) {
+        // The list follows the converter by this number from now on.
+        QComboBox* list = mUi.mGlobalDeviceComboBox;
+        const int entry = list->currentIndex();
+        if (entry >= 0) {
+            list->setItemData(entry, mDeviceSerialNumberPref, kSerialRole);
+            if (list->itemData(entry).toInt() == mChosenPort)
+                mChosenSerial = mDeviceSerialNumberPref;
+        }
     }
     UpdateUi();
 }
@@ -172,12 +216,12 @@ void MainWindow::SetInfoModuleType(QLineEdit* edit)
     mDeviceTypePref = edit->text();
     const int typeId = ModuleTypeIdFromText(mDeviceTypePref);
     if (typeId < 0 || typeId > kMaxModuleTypeId) {
-        PostAppStatusMessage(QString("Invalid value for module type ID (%1)").arg(mDeviceTypePref));
+        PostAppStatusMessage(tr("Invalid value for module type ID (%1)").arg(mDeviceTypePref));
     } else if (CanSendToModule()) {
         if (GetSelectedAssembly()) {
             const int result = mEngine->SetModuleType(typeId, GetSelectedAssembly()->GetReleaseVersion());
             if (result != CCmdEngine::kResultOk)
-                PostAppStatusMessage(QString("Set Module Type ID command failed with error %1").arg(result));
+                PostAppStatusMessage(tr("Set Module Type ID command failed with error %1").arg(result));
         } else {
             PostAppStatusMessage(tr("No release assembly is available for the selected module type."));
         }

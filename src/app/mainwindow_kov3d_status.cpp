@@ -4,6 +4,7 @@
 
 #include "cmd_engine.h"
 #include "kov3d.h"
+#include "screen_pictures.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ void MainWindow::SetFlipIconKov3d(QLabel* label, CKov3d::InputFlip flip, bool pr
     const QString picture = QStringLiteral(":/images/%1%2%3.png")
                                     .arg(left ? QStringLiteral("Left") : QStringLiteral("Right"), variant,
                                          present ? QString() : QStringLiteral("None"));
-    label->setPixmap(QPixmap(picture));
+    label->setPixmap(PictureForScreen(picture, label));
     // The picture in the words of the picture labels: its side, and its flip or "No Video".
     const QString state = present ? FlipPictureText(flip) : tr("No Video");
     label->setAccessibleName(
@@ -263,9 +264,9 @@ void MainWindow::UpdateAudioStatusKov3d(const CKov3d& kov3d, const Kov3dStatusRe
     // Analog audio comes from the setting; a value loaded from a settings file may be wider
     // than the field until the module has been read back.
     const int pair = kov3d.GetAnalogAudio() & 3;
-    ui.mAudioAnalogStatusLabel->setText(QStringLiteral("Channel %1+%2").arg(2 * pair + 1).arg(2 * pair + 2));
-    ui.mImageAudioLeftStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * pair + 1));
-    ui.mImageAudioRightStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * pair + 2));
+    ui.mAudioAnalogStatusLabel->setText(tr("Channel %1+%2").arg(2 * pair + 1).arg(2 * pair + 2));
+    ui.mImageAudioLeftStatusLabel->setText(tr("Channel %1").arg(2 * pair + 1));
+    ui.mImageAudioRightStatusLabel->setText(tr("Channel %1").arg(2 * pair + 2));
 
     ShowStatus(ui.mAudioSelectStatusLabel, QStringLiteral("%1annel").arg(r.audioText), r.outputActive,
                kov3d.GetHDMIAudio() == 0);

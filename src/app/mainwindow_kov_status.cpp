@@ -264,8 +264,8 @@ void MainWindow::UpdateHdmiPictureKov(const CKov& kov, const KovStatusReading& r
 void MainWindow::UpdateAudioPictureKov(const KovStatusReading& r)
 {
     Ui_KovUi& ui = mKovUi;
-    ui.mImageAudioRightStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * r.analogPair + 2));
-    ui.mImageAudioLeftStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * r.analogPair + 1));
+    ui.mImageAudioRightStatusLabel->setText(tr("Channel %1").arg(2 * r.analogPair + 2));
+    ui.mImageAudioLeftStatusLabel->setText(tr("Channel %1").arg(2 * r.analogPair + 1));
     SetStatusColor(ui.mImageAudioRightStatusLabel, true, false);
     SetStatusColor(ui.mImageAudioLeftStatusLabel, true, false);
 }

@@ -65,14 +65,18 @@ void MainWindow::PaneInfoSet(const PaneTabs& t, const QObject* button)
 
 void MainWindow::PaneInfoRecall(const PaneTabs& t, const QObject* button)
 {
+    QLineEdit* edit = nullptr;
     if (button == t.recallName)
-        t.name->setText(mDeviceNamePref);
+        (edit = t.name)->setText(mDeviceNamePref);
     else if (button == t.recallType)
-        t.type->setText(mDeviceTypePref);
+        (edit = t.type)->setText(mDeviceTypePref);
     else if (button == t.recallAssembly)
-        t.assembly->setText(mDeviceAssemblyPref);
+        (edit = t.assembly)->setText(mDeviceAssemblyPref);
     else if (button == t.recallSerialNumber)
-        t.serialNumber->setText(mDeviceSerialNumberPref);
+        (edit = t.serialNumber)->setText(mDeviceSerialNumberPref);
+    // A recalled text is the user's entry, as if typed: refreshes leave it until Set.
+    if (edit)
+        edit->setModified(true);
 }
 
 void MainWindow::SetPaneControls(const QList<QComboBox*>& boxes, bool enable, const QList<QLabel*>& labels,

@@ -250,8 +250,8 @@ void MainWindow::UpdateAudioStatusTolk(const CTolk& tolk, const TolkStatusReadin
     static const char* const kPairs[4] = {QT_TR_NOOP("Channel 1+2"), QT_TR_NOOP("Channel 3+4"),
                                           QT_TR_NOOP("Channel 5+6"), QT_TR_NOOP("Channel 7+8")};
     ui.mVideoAnalogChannelStatusLabel->setText(tr(kPairs[pair]));
-    ui.mImageAudioLeftStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * pair + 1));
-    ui.mImageAudioRightStatusLabel->setText(QStringLiteral("Channel %1").arg(2 * pair + 2));
+    ui.mImageAudioLeftStatusLabel->setText(tr("Channel %1").arg(2 * pair + 1));
+    ui.mImageAudioRightStatusLabel->setText(tr("Channel %1").arg(2 * pair + 2));
     for (QLabel* label :
          {ui.mVideoAnalogChannelStatusLabel, ui.mImageAudioLeftStatusLabel, ui.mImageAudioRightStatusLabel})
         SetStatusColor(label, true, false);

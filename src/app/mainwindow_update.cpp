@@ -113,6 +113,8 @@ void MainWindow::PostThreadDone()
     SetUpdateControlsEnabled(true);
     const QString refusal = EndUpdateGuard();
     UpdateUi();
+    // The bar ends full beside a success and empty beside a failure.
+    PostProgressValue(mUpdateSequence->LastResult() == kUpdateOk ? GetProgressMaxValue() : 0);
     // The pane that showed the failure may be gone with its converter; the status line keeps it
     // until the user acts. A refusal before any write names its file and reason there.
     if (mUpdateSequence->LastResult() != kUpdateOk) {

@@ -22,7 +22,7 @@ const ColourRule kRules[] = {
         {"color: black", "color: palette(window-text)"},
         {"color: rgb(0,0,220)", "color: rgb(150,185,255)"},
         {"color: rgb(153,0,0)", "color: rgb(255,150,150)"},
-        {"color: darkred", "color: rgb(255,140,140)"},
+        {"color: darkred", "color: rgb(255,175,175)"},
         {"background-color: rgb(243, 243, 243);", "background-color: rgb(62, 62, 62);"},
         {"background-color: rgb(204, 204, 204);", "background-color: rgb(80, 80, 80);"},
 };

@@ -4,9 +4,14 @@
 #include "cli_converter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QJsonArray>
 
 #include "app_if.h"
+#include "identity_text.h"
+#include "linux_app_services.h"
+#include "module_type.h"
+#include "module_types.h"
 #include "module_type_text.h"
 #include "run_mode.h"
 
@@ -44,8 +49,9 @@ CliExit WriteIdentity(CliContext& context, CliConverter& converter, QJsonObject&
     if (context.Has("serial"))
         ok = Write("Serial ID", engine.SetSerialID(context.Value("serial")), entry) && ok;
     if (context.Has("type")) {
-        const int typeId = ModuleTypeIdFromText(context.Value("type"));
-        if (typeId < 0 || typeId > kMaxModuleTypeId)
+        // Checked before anything was written (CheckIdentityArguments).
+        const int typeId = StrictModuleTypeIdFromText(context.Value("type"), converter.Types());
+        if (typeId < 0)
             return Refuse(QStringLiteral("Invalid value for module type ID (%1)").arg(context.Value("type")));
         if (!converter.SelectedAssembly())
             return Refuse(QCoreApplication::translate(
@@ -80,6 +86,44 @@ bool ParseRegister(const QString& text, unsigned int& address, int& value)
     return ok && byte <= 0xFF;
 }
 
+// Every text must read back from its field as it stands, and the type must be one the release
+// data names; otherwise nothing at all is written. Returns an exit status, kExitOk to go on.
+CliExit CheckIdentityArguments(CliContext& context)
+{
+    const struct
+    {
+        const char* option;
+        IdentityField field;
+    } texts[] = {{"name", IdentityField::kModuleName},
+                 {"assembly", IdentityField::kBoardAssembly},
+                 {"serial", IdentityField::kSerialNumber}};
+    for (const auto& text : texts) {
+        if (!context.Has(text.option))
+            continue;
+        const QString problem = IdentityTextProblem(context.Value(text.option), text.field);
+        if (!problem.isEmpty()) {
+            CliOutput::Error(QStringLiteral("--%1: %2").arg(QLatin1String(text.option), problem));
+            return kExitUsage;
+        }
+    }
+    if (context.Has("type")) {
+        CModuleTypes types(LinuxAppServices::DefaultResourcePath());
+        types.FindTypes();
+        if (StrictModuleTypeIdFromText(context.Value("type"), types) < 0) {
+            QStringList names;
+            for (int id = kModuleTypeUnknown; id <= kModuleTypeKov3D; ++id)
+                if (types.IsModuleTypeIDInList(id))
+                    names << CModuleType::GetModuleTypeIDName(id) << QDir(types.GetPath(id)).dirName();
+            CliOutput::Error(QStringLiteral("--type %1: not a module type; use one of %2 (any case) or a number "
+                                            "0 to %3")
+                                     .arg(context.Value("type"), names.join(QStringLiteral(", ")))
+                                     .arg(kMaxModuleTypeId));
+            return kExitUsage;
+        }
+    }
+    return kExitOk;
+}
+
 }  // namespace
 
 int RunIdentity(CliContext& context)
@@ -97,6 +141,9 @@ int RunIdentity(CliContext& context)
         CliOutput::Error(QStringLiteral("identity takes one PORT"));
         return kExitUsage;
     }
+    const CliExit checked = CheckIdentityArguments(context);
+    if (checked != kExitOk)
+        return checked;
     return context.ForNamed(
             context.arguments, QStringLiteral("identity"),
             [&](CliConverter& converter, QJsonObject& entry) { return WriteIdentity(context, converter, entry); });

@@ -50,6 +50,7 @@ public:
     const CAssembly* SelectedAssembly() const { return mSelected; }
     QString TypeName() const;
     QString ResourcePath() const { return mApp.GetResourcePath(); }
+    const CModuleTypes& Types() const { return mTypes; }
 
     // Port, name, serial number, type, board, installed release, its check, newest release.
     QJsonObject Identity() const;

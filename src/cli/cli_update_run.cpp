@@ -10,9 +10,17 @@
 #include "module_type.h"
 #include "cli_update_safety.h"
 #include "serial_lookup_host.h"
+#include "update_failure_text.h"
 #include "update_sequence.h"
 #include "update_safety_codes.h"
 #include "update_state.h"
+
+QJsonObject UpdateFailureExplanation(int code)
+{
+    return QJsonObject{{"code", code},
+                       {"cause", CUpdateFailureText::Cause(code)},
+                       {"nextStep", CUpdateFailureText::NextStep(code)}};
+}
 
 namespace {
 
@@ -118,6 +126,8 @@ void CliUpdateRun::Run()
     const QJsonObject settings = mReport.value("settings").toObject();
     if (result != 0) {
         CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, mReport["error"].toString()));
+        mReport["explanation"] = UpdateFailureExplanation(result);
+        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, CUpdateFailureText::Text(result)));
     } else if (settings.contains("reason")) {
         CliOutput::Error(QStringLiteral("%1: settings not written back: %2")
                                  .arg(mTarget.path, settings.value("reason").toString()));

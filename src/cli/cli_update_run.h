@@ -14,6 +14,10 @@ class CliConverter;
 class CliUpdateSafety;
 class CTraceLog;
 
+// A failed update's code with its cause and next step in the window's words, for a report:
+// {"code": -41, "cause": "...", "nextStep": "..."}.
+QJsonObject UpdateFailureExplanation(int code);
+
 // One converter's update on the calling thread, with its own engine and serial link: the
 // settings kept, the shared update sequence run, the settings written back, and a report of
 // what happened.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "comm_protocol_bytes.h"
+#include "identity_text.h"
 #include "module_type.h"
 #include "serial_if.h"
 
@@ -20,9 +21,9 @@ const unsigned char kReadBoardAssemblyIDCmd[] = {0x99, 0x00, 0x03};
 const unsigned char kReadSerialIDCmd[] = {0x9B, 0x00, 0x03};
 const unsigned char kResetModuleCmd[] = {0xA0, 0x00, 0x03};
 
-const unsigned int kSerialWidth = 8;
-const unsigned int kBoardAssemblyWidth = 9;
-const unsigned int kModuleNameWidth = 8;
+const unsigned int kSerialWidth = IdentityFieldWidth(IdentityField::kSerialNumber);
+const unsigned int kBoardAssemblyWidth = IdentityFieldWidth(IdentityField::kBoardAssembly);
+const unsigned int kModuleNameWidth = IdentityFieldWidth(IdentityField::kModuleName);
 }  // namespace
 
 // Sends a frame and checks the response header; expectedLength < 0 accepts any length.
@@ -85,9 +86,9 @@ int CCommProtocol::WriteTextField(unsigned char command, CmdResponseByteCode exp
     frame[0] = command;
     frame[1] = 0x00;
     frame[2] = static_cast<unsigned char>(3 + width);
-    const QByteArray utf8 = text.toUtf8();
-    const unsigned int n = qMin(static_cast<unsigned int>(utf8.size()), width);
-    std::memcpy(frame + 3, utf8.constData(), n);
+    // One byte a character, as the field is read back.
+    const QByteArray field = IdentityFieldBytes(text, width);
+    std::memcpy(frame + 3, field.constData(), static_cast<size_t>(field.size()));
     return SimpleCommand(frame, 3 + width, expected, false, 4);
 }
 

@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 
+#include <QDir>
+
+#include "module_type.h"
 #include "module_type_ids.h"
+#include "module_types.h"
 
 int ModuleTypeIdFromText(const QString& text)
 {
@@ -25,4 +29,20 @@ int ModuleTypeIdFromText(const QString& text)
     if (isOneOf(kKov3DNames))
         return kModuleTypeKov3D;
     return text.toInt();
+}
+
+int StrictModuleTypeIdFromText(const QString& text, const CModuleTypes& types)
+{
+    const QString name = text.trimmed();
+    for (int id = kModuleTypeUnknown; id <= kModuleTypeKov3D; ++id) {
+        if (!types.IsModuleTypeIDInList(id))
+            continue;
+        const QString setName = QDir(types.GetPath(id)).dirName();
+        if (name.compare(CModuleType::GetModuleTypeIDName(id), Qt::CaseInsensitive) == 0 ||
+            name.compare(setName, Qt::CaseInsensitive) == 0)
+            return id;
+    }
+    bool ok = false;
+    const int id = name.toInt(&ok, 10);
+    return ok && id >= 0 && id <= kMaxModuleTypeId ? id : -1;
 }

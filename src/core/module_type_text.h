@@ -10,4 +10,11 @@ const int kMaxModuleTypeId = 9;
 // "KOV-3D", translated in the window's context) or the number; 0 for anything else.
 int ModuleTypeIdFromText(const QString& text);
 
+class CModuleTypes;
+
+// A module type as a script names it: the type name of an installed release set ("KOV-3G",
+// "TOLK", "KOV-3D", "Unknown") or the set's directory name ("kov3g"), in any case, or a
+// decimal number 0 to kMaxModuleTypeId; -1 for anything else, which must write nothing.
+int StrictModuleTypeIdFromText(const QString& text, const CModuleTypes& types);
+
 #endif

@@ -157,7 +157,9 @@ int CUpdateSequence::CountCandidates(unsigned int* count) const
             const CLookupTableData* table = fpga->GetLUT(tableId);
             if (!table) {
                 mObserver.PostErrorMessage(
-                        QString("The definition for LUT id=%1 does not exist; Udpate failed.").arg(tableId));
+                        QCoreApplication::translate("MainWindow",
+                                                    "The definition for LUT id=%1 does not exist; Udpate failed.")
+                                .arg(tableId));
                 return kUpdateNoLUTDefinition;
             }
             if (due || !(table->mRevision == assembly->GetLUTVersion(fpgaId, tableId)))
@@ -189,12 +191,12 @@ QString CUpdateSequence::ConfirmationQuestion(bool changes) const
     if (changes)
         return QCoreApplication::translate("MainWindow",
                                            "<p>Are you sure you want to update Converter firmware?<p>This may take up "
-                                           "to %1 minutes to complete. Do not unplug Converter during this operation.")
-                .arg(minutes);
+                                           "to %n minutes to complete. Do not unplug Converter during this operation.",
+                                           nullptr, minutes);
     return QCoreApplication::translate("MainWindow",
                                        "<p>Your converter appears to be up to date. Update anyway?<p>This may take up "
-                                       "to %1 minutes to complete. Do not unplug Converter during this operation.")
-            .arg(minutes);
+                                       "to %n minutes to complete. Do not unplug Converter during this operation.",
+                                       nullptr, minutes);
 }
 
 bool CUpdateSequence::Arm()

@@ -60,13 +60,16 @@ int CUpdateSequence::Download(const QString& relativePath, qint64 maximumSize, c
 bool CUpdateSequence::DownloadPart(const PartTexts& texts, int counter, const QString& relativePath,
                                    const Writer& write)
 {
-    const int result = Download(relativePath, 0, QString(texts.updating).arg(counter), counter, write);
+    auto text = [counter](const char* source) {
+        return QCoreApplication::translate("UpdateFPGAThread", source).arg(counter);
+    };
+    const int result = Download(relativePath, 0, text(texts.updating), counter, write);
     if (result != CCmdEngine::kResultOk) {
-        mObserver.PostUpdateMessage(QString(texts.failed).arg(counter), 0);
+        mObserver.PostUpdateMessage(text(texts.failed), 0);
         Fail(result);
         return false;
     }
-    mObserver.PostStatusMessage(QString(texts.succeeded).arg(counter));
+    mObserver.PostStatusMessage(text(texts.succeeded));
     return true;
 }
 
@@ -262,7 +265,9 @@ CUpdateSequence::Outcome CUpdateSequence::NextWrite()
 
 CUpdateSequence::Outcome CUpdateSequence::WriteFpgaImage()
 {
-    static const PartTexts kFpgaTexts{"Updating FPGA %1...", "Update of FPGA %1 FAILED!", "Update of FPGA %1!"};
+    static const PartTexts kFpgaTexts{QT_TRANSLATE_NOOP("UpdateFPGAThread", "Updating FPGA %1..."),
+                                      QT_TRANSLATE_NOOP("UpdateFPGAThread", "Update of FPGA %1 FAILED!"),
+                                      QT_TRANSLATE_NOOP("UpdateFPGAThread", "Update of FPGA %1!")};
     const Part part = mParts.at(mNextPart++);
     const CAssembly* assembly = SelectedAssembly();
     // A failed FPGA image does not stop the writes: its tables and the later FPGAs are still
@@ -282,8 +287,9 @@ CUpdateSequence::Outcome CUpdateSequence::WriteFpgaImage()
 
 CUpdateSequence::Outcome CUpdateSequence::WriteLookupTable()
 {
-    static const PartTexts kTableTexts{"Updating Lookup Table %1...", "Update of Lookup Table %1 FAILED!",
-                                       "Update of Lookup Table %1 succeeded!"};
+    static const PartTexts kTableTexts{QT_TRANSLATE_NOOP("UpdateFPGAThread", "Updating Lookup Table %1..."),
+                                       QT_TRANSLATE_NOOP("UpdateFPGAThread", "Update of Lookup Table %1 FAILED!"),
+                                       QT_TRANSLATE_NOOP("UpdateFPGAThread", "Update of Lookup Table %1 succeeded!")};
     const Part part = mParts.at(mNextPart++);
     const CAssembly* assembly = SelectedAssembly();
     CFPGAInfo* fpga = mEngine.GetModuleType().GetFPGAInfo(part.fpgaId);
@@ -319,7 +325,8 @@ CUpdateSequence::Outcome CUpdateSequence::Cleanup()
     const bool manufacturing = mEngine.GetAppIF().IsManufacturingMode();
     QString message;
     if (mState.failed)
-        message = QString("Update Failed: Error=%1").arg(mState.error.load());
+        message =
+                QCoreApplication::translate("UpdateCleanupThread", "Update Failed: Error=%1").arg(mState.error.load());
     else if (manufacturing && mState.manufacturingStep == kManufacturingPowerCycle)
         message = QCoreApplication::translate("UpdateCleanupThread", "Manufacturing - Power Cycle");
     else if (manufacturing && mState.manufacturingStep == kManufacturingComplete)

@@ -197,6 +197,60 @@ private slots:
         QCOMPARE(sim.OpenModule(), -1);
     }
 
+    // The converter chosen stays chosen over a power cycle: while it is away the first entry is
+    // shown, and when it is back it is selected again by its serial number on whatever port it
+    // came back.
+    void choiceFollowsSerialNumberOverPowerCycle()
+    {
+        SimSerialIF sim;
+        const int a = sim.AddModule("kov3g,serial=SN-A");
+        QVERIFY(sim.AddModule("tolk,serial=SN-B") >= 0);
+        const int c = sim.AddModule("kov3d,serial=SN-C");
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QComboBox* list = DeviceList(&window);
+        list->setCurrentIndex(2);
+        emit list->activated(2);
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN-C"));
+
+        sim.Unplug(c);
+        sim.Unplug(a);
+        window.Refresh();
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN-B"));
+
+        // Back on port 1, where the fallback's port 0 now holds another converter.
+        sim.Plug(c);
+        window.Refresh();
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->currentIndex(), 1);
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN-C"));
+        sim.Plug(a);
+        window.Refresh();
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(list->currentIndex(), 2);
+        QCOMPARE(window.ConnectedSerialNumber(), QString("SN-C"));
+    }
+
+    // Modules whose serial numbers are erased cannot be told apart by them: the port decides.
+    void erasedSerialNumbersChooseByPort()
+    {
+        RunModeScope mode(2);
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("blank,app=1.0,modstate=1,name=First") >= 0);
+        QVERIFY(sim.AddModule("blank,app=1.0,modstate=1,name=Second") >= 0);
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QComboBox* list = DeviceList(&window);
+        list->setCurrentIndex(1);
+        emit list->activated(1);
+        window.Refresh();
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(list->currentIndex(), 1);
+        QCOMPARE(list->currentText(), QString("Port:1 (Second)"));
+    }
+
     // Requests during a pass collapse into exactly one further pass.
     void requestsDuringPassCollapse()
     {

@@ -11,6 +11,9 @@
 #include "test_env.h"
 #include "window_test_support.h"
 
+// The placement rows assume a screen on which the window fits at (200, 200).
+static const bool sFullHdScreen = UseOffscreenScreen("offscreen-1920x1080.json");
+
 // The frame: menus, sizes and the user-interface run mode, preferences, the status line helpers,
 // the generic pane without converters, and closing.
 class TestMainWindowFrame : public QObject
@@ -92,7 +95,7 @@ private slots:
         QStringList fileEntries;
         for (QAction* action : window.menuBar()->actions().first()->menu()->actions())
             fileEntries.append(action->isSeparator() ? QString("|") : action->text());
-        QCOMPARE(fileEntries, (QStringList{"&Open...", "|", "&Close", "&Save", "&Revert to Factory Settings", "|",
+        QCOMPARE(fileEntries, (QStringList{"&Open...", "|", "&Close", "&Save", "Revert to &Factory Settings", "|",
                                            "&Refresh", "|", "&Quit"}));
     }
 
@@ -292,9 +295,10 @@ private slots:
         QCOMPARE(AboutBoxText(), "<p><b>Brenlo Calvane " + release +
                                          "</b> <p>This application updates and controls Brenlo converter productucts. "
                                          "Requires a USB connection.");
+        // Messages carry converters' and files' names: shown as they are, never as markup.
         window.PostAppStatusMessage("<b>bold</b> news");
         QCOMPARE(StatusText(&window), QString("<b>bold</b> news"));
-        QCOMPARE(window.findChild<QLabel*>("mGlobalStatusLabel")->textFormat(), Qt::AutoText);
+        QCOMPARE(window.findChild<QLabel*>("mGlobalStatusLabel")->textFormat(), Qt::PlainText);
     }
 
     // A position saved with a monitor that has since gone must not open the window out of reach.
@@ -303,7 +307,9 @@ private slots:
         QTest::addColumn<QPoint>("saved");
         QTest::addColumn<QPoint>("shown");
         const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
-        const QPoint inside = primary.topLeft() + QPoint(primary.width() / 2, primary.height() / 2);
+        // Where the whole window fits (a corner that would push it over an edge moves it back:
+        // tst_window_placement).
+        const QPoint inside = primary.topLeft() + QPoint(primary.width() / 4, primary.height() / 8);
         QTest::newRow("on the screen") << inside << inside;
         QTest::newRow("right of every screen")
                 << QPoint(primary.right() + 3000, 100) << primary.topLeft() + QPoint(200, 200);

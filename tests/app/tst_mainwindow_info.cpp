@@ -2,6 +2,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QFile>
 
 #include "cmd_engine.h"
 #include "module_type.h"
@@ -26,6 +27,30 @@ private:
     static QLabel* Label(QWidget* window, const char* name)
     {
         return PaneChild<QLabel>(window, "mUnknownWidget", name);
+    }
+
+    // The identity frames (name 98, board 9a, serial 9c) the host sent, in the trace's hex.
+    static QStringList IdentityWrites(const QString& tracePath)
+    {
+        QFile trace(tracePath);
+        if (!trace.open(QIODevice::ReadOnly))
+            return {};
+        QStringList frames;
+        for (const QString& line : QString::fromUtf8(trace.readAll()).split('\n')) {
+            const int at = line.indexOf(" H>M ");
+            const QString bytes = at < 0 ? QString() : line.mid(at + 5);
+            if (bytes.startsWith("98 ") || bytes.startsWith("9a ") || bytes.startsWith("9c "))
+                frames << bytes;
+        }
+        return frames;
+    }
+    // A text's field as it must go out: one byte a character, zero-padded to the width.
+    static QString FieldHex(const char* command, const QString& text, int width)
+    {
+        QByteArray field = text.toLatin1();
+        field.append(QByteArray(width - field.size(), '\0'));
+        return QString("%1 00 %2 ").arg(command).arg(3 + width, 2, 16, QLatin1Char('0')) +
+               QString::fromLatin1(field.toHex(' '));
     }
 
     SharedWindow mShared;
@@ -110,6 +135,117 @@ private slots:
         Button(&window, "mInfoRecallNamePushButton")->click();
         QCOMPARE(Edit(&window, "mInfoNameLineEdit")->text(), QString("NewName"));
         QCOMPARE(sim.Module(module).ModuleName(), QString("NewName"));
+    }
+
+    // A blank module that runs its first application: every identity field erased. The erased
+    // fields show empty and are never written back; Recall and Set on each row put on the wire
+    // exactly what was recalled, whatever the refreshes between the rows did.
+    void blankModuleRecallAndSet()
+    {
+        RunModeScope mode(2);
+        QTemporaryDir dir;
+        SimSerialIF sim;
+        sim.SetTraceFile(dir.filePath("wire.trace"));
+        const int module = sim.AddModule("blank,app=1.0,modstate=1");
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(window.GetEngine()->IsConnected());
+        QCOMPARE(DeviceList(&window)->itemText(0), QString("Port:0 (untitled)"));
+        const QList<QPair<const char*, const char*>> rows{{"mInfoNameLineEdit", "mInfoRecallNamePushButton"},
+                                                          {"mInfoAssemblyLineEdit", "mInfoRecallAssemblyPushButton"},
+                                                          {"mInfoSnLineEdit", "mInfoRecallSnPushButton"}};
+        for (const auto& row : rows) {
+            QCOMPARE(Edit(&window, row.first)->text(), QString());
+            QCOMPARE(Edit(&window, row.first)->placeholderText(), QString("erased"));
+        }
+        QVERIFY(Label(&window, "mImageSerialNumberLabel")->text().endsWith("Sn: erased"));
+
+        // Set on an erased row left alone writes nothing.
+        Button(&window, "mInfoSetSnPushButton")->click();
+        QCOMPARE(StatusText(&window),
+                 QString("Serial number not written: the field is erased and nothing was entered."));
+        QCOMPARE(IdentityWrites(dir.filePath("wire.trace")), QStringList());
+
+        QStringList recalled;
+        for (const auto& row : rows) {
+            Button(&window, row.second)->click();
+            recalled << Edit(&window, row.first)->text();
+            QVERIFY(!recalled.last().isEmpty());
+        }
+        Button(&window, "mInfoSetNamePushButton")->click();
+        // The refresh after the first Set leaves the rows not yet set as they were recalled.
+        QCOMPARE(Edit(&window, "mInfoAssemblyLineEdit")->text(), recalled.at(1));
+        QCOMPARE(Edit(&window, "mInfoSnLineEdit")->text(), recalled.at(2));
+        Button(&window, "mInfoSetAssemblyPushButton")->click();
+        Button(&window, "mInfoSetSnPushButton")->click();
+
+        QCOMPARE(IdentityWrites(dir.filePath("wire.trace")),
+                 QStringList({FieldHex("98", recalled.at(0), 8), FieldHex("9a", recalled.at(1), 9),
+                              FieldHex("9c", recalled.at(2), 8)}));
+        QCOMPARE(sim.Module(module).ModuleName(), recalled.at(0));
+        QCOMPARE(sim.Module(module).BoardAssembly(), recalled.at(1));
+        QCOMPARE(sim.Module(module).SerialNumber(), recalled.at(2));
+        // Read back as written, on a fresh connection too.
+        window.Refresh();
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(Edit(&window, "mInfoNameLineEdit")->text(), recalled.at(0));
+        QCOMPARE(Edit(&window, "mInfoAssemblyLineEdit")->text(), recalled.at(1));
+        QCOMPARE(Edit(&window, "mInfoSnLineEdit")->text(), recalled.at(2));
+        QCOMPARE(Edit(&window, "mInfoSnLineEdit")->placeholderText(), QString());
+    }
+
+    // A name with a letter beyond ASCII reads back as typed; one that a byte cannot hold is
+    // refused before anything is sent, and the remembered name stays.
+    void nonAsciiName()
+    {
+        RunModeScope mode(2);
+        QTemporaryDir dir;
+        SimSerialIF sim;
+        sim.SetTraceFile(dir.filePath("wire.trace"));
+        const int module = sim.AddModule("kov3g,type=0,name=Old");
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        const QString name = QString::fromUtf8("Jürgen");
+
+        Edit(&window, "mInfoNameLineEdit")->setText(name);
+        Button(&window, "mInfoSetNamePushButton")->click();
+        QCOMPARE(IdentityWrites(dir.filePath("wire.trace")), QStringList{FieldHex("98", name, 8)});
+        QVERIFY(IdentityWrites(dir.filePath("wire.trace")).first().startsWith("98 00 0b 4a fc 72"));
+        QCOMPARE(sim.Module(module).ModuleName(), name);
+        window.Refresh();
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(Edit(&window, "mInfoNameLineEdit")->text(), name);
+        QCOMPARE(DeviceList(&window)->itemText(0), QString("Port:0 (%1)").arg(name));
+
+        Edit(&window, "mInfoNameLineEdit")->setText(QString::fromUtf8("Ωmega"));
+        Button(&window, "mInfoSetNamePushButton")->click();
+        QVERIFY2(StatusText(&window).startsWith("Module name not written: ") &&
+                         StatusText(&window).contains(QString::fromUtf8("\"Ω\"")),
+                 qPrintable(StatusText(&window)));
+        QCOMPARE(IdentityWrites(dir.filePath("wire.trace")).size(), 1);
+        QCOMPARE(sim.Module(module).ModuleName(), name);
+        Button(&window, "mInfoRecallNamePushButton")->click();
+        QCOMPARE(Edit(&window, "mInfoNameLineEdit")->text(), name);
+    }
+
+    // A converter's own bytes and a file's name are shown as they are, never as markup.
+    void deviceTextsArePlain()
+    {
+        QTemporaryDir dir;
+        SimSerialIF sim;
+        QVERIFY(sim.AddModule("kov3g,type=0,name=<b>y</b>,serial=<b>x</b>,board=<i>z</i>") >= 0);
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QCOMPARE(DeviceList(&window)->itemText(0), QString("Port:0 (<b>y</b>)"));
+        QVERIFY(Label(&window, "mImageSerialNumberLabel")->text().endsWith("Sn: <b>x</b>"));
+        QCOMPARE(Edit(&window, "mInfoAssemblyLineEdit")->text(), QString("<i>z</i>"));
+
+        window.saveAnswer = dir.filePath("<img src=x>.ini");
+        QVERIFY(window.Save());
+        QVERIFY2(StatusText(&window).endsWith(window.saveAnswer), qPrintable(StatusText(&window)));
+        QVERIFY(StatusText(&window).contains(QString("\"<b>y</b>\" (serial number <b>x</b>)")));
+        for (QLabel* label : window.findChildren<QLabel*>())
+            QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
     }
 
     void setRefusedDuringUpdate()

@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -75,10 +77,17 @@ private slots:
 
         QVERIFY(sim.Module(module).SetConfigBlock(0, 0, FactoryBlock("kov3g")));
         window.UpdateUi();
+        const QString converter =
+                QString("KOV-3G \"KOV-3G\" (serial number %1)").arg(sim.Module(module).SerialNumber());
+        QCOMPARE(StatusText(&window), QString("Settings of %1 saved to %2").arg(converter, window.saveAnswer));
+
+        QVERIFY(sim.Module(module).SetConfigBlock(0, 0, FactoryBlock("kov3g")));
+        window.UpdateUi();
         window.openAnswer = window.saveAnswer;
         window.Open();
         QCOMPARE(Block(sim, module).toHex(), saved.toHex());
         QVERIFY(window.warnings.isEmpty());
+        QCOMPARE(StatusText(&window), QString("Settings from %1 written to %2").arg(window.openAnswer, converter));
     }
 
     // Open never writes what it did not read: a file saved from another model, or one that is
@@ -131,8 +140,44 @@ private slots:
         QVERIFY(sim.Module(module).SetConfigBlock(0, 0, Changed(Block(sim, module))));
         TestWindow window(&sim);
         QVERIFY(WaitForDiscovery(window));
+        const QByteArray changed = Block(sim, module);
+
+        // Asked first, naming the converter; Cancel leaves it as it was.
+        window.revertAnswer = false;
+        QVERIFY(window.Revert());
+        const QString converter =
+                QString("KOV-3D \"KOV-3D\" (serial number %1)").arg(sim.Module(module).SerialNumber());
+        QCOMPARE(window.revertQuestions,
+                 QStringList{QString("Put the factory settings back into %1? Its present settings are lost unless "
+                                     "they were saved.")
+                                     .arg(converter)});
+        QCOMPARE(Block(sim, module).toHex(), changed.toHex());
+
+        window.revertAnswer = true;
         QVERIFY(window.Revert());
         QCOMPARE(Block(sim, module).toHex(), FactoryBlock("kov3d").toHex());
+        QCOMPARE(StatusText(&window), QString("Factory settings written to %1").arg(converter));
+    }
+
+    // Every entry of the File menu has a mnemonic of its own.
+    void fileMenuMnemonicsDiffer()
+    {
+        SimSerialIF sim;
+        TestWindow window(&sim);
+        QVERIFY(WaitForDiscovery(window));
+        QMenu* file = window.menuBar()->actions().first()->menu();
+        QVERIFY(file);
+        QSet<QChar> mnemonics;
+        int entries = 0;
+        for (QAction* action : file->actions()) {
+            if (action->isSeparator())
+                continue;
+            const int at = action->text().indexOf('&');
+            QVERIFY2(at >= 0 && at + 1 < action->text().size(), qPrintable(action->text()));
+            mnemonics.insert(action->text().at(at + 1).toLower());
+            ++entries;
+        }
+        QCOMPARE(mnemonics.size(), entries);
     }
 
     // While a pass probes or an update runs, the file actions leave the module alone.

@@ -195,8 +195,12 @@ void TestPaneForms::images_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
-    for (const auto& [name, w, h] : ImageTable())
+    for (const auto& [name, w, h] : ImageTable()) {
         QTest::newRow(name) << QString(":/images/%1").arg(QLatin1String(name)) << QSize(w, h);
+        // Each has its rendering for screens of twice the pixels.
+        const QString large = QString::fromLatin1(name).replace(QLatin1String(".png"), QLatin1String("@2x.png"));
+        QTest::newRow(qPrintable(large)) << ":/images/" + large << QSize(2 * w, 2 * h);
+    }
 }
 
 void TestPaneForms::images()
@@ -207,15 +211,17 @@ void TestPaneForms::images()
     QVERIFY2(!image.isNull(), qPrintable(path));
     QCOMPARE(image.size(), size);
     // The pictures sit on the window's own background; an opaque corner would show as a box.
-    if (size == QSize(441, 294))
+    if (size == QSize(441, 294) || size == QSize(882, 588))
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
 }
 
 void TestPaneForms::collectionHoldsOnlyTheListedImages()
 {
     QStringList expected;
-    for (const auto& row : ImageTable())
-        expected << QString(":/images/%1").arg(QLatin1String(std::get<0>(row)));
+    for (const auto& row : ImageTable()) {
+        const QString name = QString(":/images/%1").arg(QLatin1String(std::get<0>(row)));
+        expected << name << QString(name).replace(QLatin1String(".png"), QLatin1String("@2x.png"));
+    }
     QStringList found;
     QDirIterator it(":/images");
     while (it.hasNext())

@@ -35,6 +35,8 @@ private slots:
     void nothingIsSentWhileTheLinkIsBusy_data();
     void nothingIsSentWhileTheLinkIsBusy();
     void failedConfigurationReadDisablesAndHides();
+    void choiceNotTakenGoesBack_data();
+    void choiceNotTakenGoesBack();
 
     void infoRowsFollowRunMode_data();
     void infoRowsFollowRunMode();
@@ -159,6 +161,29 @@ void TestPaneKov::failedConfigurationReadDisablesAndHides()
     f.window->UpdateUi();
     QVERIFY(f.Find<QComboBox>("mOutputHdmiAudioComboBox")->isEnabled());
     QCOMPARE(f.Check({"mImageHdmiProtocolLabel+", "mInputColorSpaceStatusLabel+"}), QString());
+}
+
+void TestPaneKov::choiceNotTakenGoesBack_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("silent") << "fault silent";
+    QTest::newRow("refusing the write") << "fault status 0x8B 0xFF";
+}
+
+// A choice the converter did not take is not left on show: the box goes back to what it held
+// at the last read.
+void TestPaneKov::choiceNotTakenGoesBack()
+{
+    QFETCH(QString, fault);
+    PaneFixture f;
+    QVERIFY(f.Start("kov3g", kModuleTypeKov3G));
+    QComboBox* box = f.Find<QComboBox>("mOutputBitDepthComboBox");
+    QCOMPARE(box->currentIndex(), 0);
+    QVERIFY(f.sim.Control(f.module, fault));
+    box->setCurrentIndex(2);
+    emit box->activated(2);
+    QCOMPARE(box->currentIndex(), 0);
+    QCOMPARE(f.BlockHex(), QString("00000000"));
 }
 
 void TestPaneKov::infoRowsFollowRunMode_data()

@@ -181,14 +181,14 @@ void TestStatusKov3d::translatedTexts_data()
     auto image = [](const QString& changes) { return Image("8=88 " + changes); };
     QTest::newRow("SDI 1 selected")
             << image("")
-            << QStringList{"mImageSdiIn1FormatLabel=~1080i30",    "mImageSdiIn2FormatLabel=~No Video",
-                           "mImageSdiIn2FormatLabel@red",         "mImageSdiIn2IconLabel%RightNone",
-                           "mVideoSdiInSelectStatusLabel=SDI 1",  "mImageHdmiOutSelectLabel=Left",
-                           "mImageSdiOutSelectLabel=SDI Left",    "mVideo3dModeStatusLabel=2D",
-                           "mVideoLeftFlipStatusLabel=~None",     "mImageSdiIn1TransLabel=~No Flip",
-                           "mVideoHdmiProtocolStatusLabel=~HDMI", "mVideoHdmiColorRangeStatusLabel=~SMPTE",
-                           "mAudioSelectStatusLabel=~2 Channel",  "mImageHdmiOutAudioChannelsLabel=~2 Ch Audio",
-                           "mAudioAnalogStatusLabel=Channel 1+2", "mImageAudioLeftStatusLabel=Channel 1"};
+            << QStringList{"mImageSdiIn1FormatLabel=~1080i30",     "mImageSdiIn2FormatLabel=~No Video",
+                           "mImageSdiIn2FormatLabel@red",          "mImageSdiIn2IconLabel%RightNone",
+                           "mVideoSdiInSelectStatusLabel=SDI 1",   "mImageHdmiOutSelectLabel=Left",
+                           "mImageSdiOutSelectLabel=SDI Left",     "mVideo3dModeStatusLabel=2D",
+                           "mVideoLeftFlipStatusLabel=~None",      "mImageSdiIn1TransLabel=~No Flip",
+                           "mVideoHdmiProtocolStatusLabel=~HDMI",  "mVideoHdmiColorRangeStatusLabel=~SMPTE",
+                           "mAudioSelectStatusLabel=~2 Channel",   "mImageHdmiOutAudioChannelsLabel=~2 Ch Audio",
+                           "mAudioAnalogStatusLabel=~Channel 1+2", "mImageAudioLeftStatusLabel=~Channel 1"};
     QTest::newRow("3D frame packed") << image("12=c3")
                                      << QStringList{"mVideo3dModeStatusLabel=Frame Packed",
                                                     "mVideoSdiInSelectStatusLabel=3D SDI 1+2",

@@ -51,6 +51,13 @@ private slots:
     {
         QVERIFY(InstallTranslators(*qApp, QLocale(QLocale::German), TestEnv("CALVANE_QM_DIR")));
         QCOMPARE(QCoreApplication::translate("MainWindow", "No Device"), QString::fromUtf8("Kein Gerät"));
+        // Counts take the German plural forms.
+        QCOMPARE(QCoreApplication::translate("DiscoverThread", "Found %n Brenlo converter devices", nullptr, 4),
+                 QString("4 Brenlo-Konverter gefunden"));
+        QCOMPARE(QCoreApplication::translate("DiscoverThread", "%n serial devices could not be opened", nullptr, 1),
+                 QString::fromUtf8("1 serielles Gerät konnte nicht geöffnet werden"));
+        QCOMPARE(QCoreApplication::translate("DiscoverThread", "%n serial devices could not be opened", nullptr, 3),
+                 QString::fromUtf8("3 serielle Geräte konnten nicht geöffnet werden"));
         // Texts the definition readers compare must read the same in every language.
         QCOMPARE(QCoreApplication::translate("CModuleTypeXML", "0.1"), QString("0.1"));
 

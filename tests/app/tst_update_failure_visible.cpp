@@ -2,7 +2,7 @@
 #include "update_test_support.h"
 
 // The window after an update whose module was pulled out and stays away: the clean-up's whole
-// wait for it. Kept apart so that it runs beside the other failures.
+// wait for it, on a clock the test moves.
 class TestUpdateFailureVisible : public QObject
 {
     Q_OBJECT
@@ -22,6 +22,8 @@ private slots:
         const int index = sim.AddModule("kov3g,serial=SN3G0031,reboot=300");
         QVERIFY(other >= 0 && index >= 0);
         UpdateWindow window(&sim);
+        FakeUpdateClock clock(FakeUpdateClock::kFollowRealTime);
+        window.GetUpdateSequence()->SetClock(&clock);
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));
         QVERIFY(SelectEntry(window, 1, QString("SN3G0031")));
@@ -30,11 +32,13 @@ private slots:
         EchoLog::Clear();
 
         QVERIFY(PressUpdate(&window));
-        QVERIFY(WaitForUpdate(window));
+        QVERIFY(WaitForUpdate(window, clock, {UpdateStage::Cleanup}));
         const QStringList updates = EchoLog::Of("update");
         QCOMPARE(updates.mid(0, 3), (QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!",
                                                  "Update Failed: Error=-10"}));
         QCOMPARE(StatusText(&window), QString("Update Failed: Error=-10"));
+        const qint64 cleanup = StageLastedMs(window.GetUpdateSequence()->Machine().Transitions(), UpdateStage::Cleanup);
+        QVERIFY2(cleanup >= 15000 && cleanup < 16000, qPrintable(QString::number(cleanup)));
         QCOMPARE(DeviceList(&window)->currentIndex(), -1);
         QCOMPARE(DeviceList(&window)->count(), 1);
         QVERIFY(!window.GetEngine()->IsConnected());

@@ -4,7 +4,11 @@
 #include "cmd_engine.h"
 #include "module_type.h"
 #include "test_env.h"
+#include "update_failure_text.h"
 #include "update_test_support.h"
+
+#include <QPlainTextEdit>
+#include <QProgressBar>
 
 // Firmware updates from the window that fail on the way: lost frames, unusable images, a
 // configuration the module cannot give, and what the window shows afterwards.
@@ -94,6 +98,21 @@ private slots:
         QCOMPARE(Version(sim.Module(index).Release()), QString("1.0"));
         QVERIFY(!window.GetUpdateState().failed);
         QVERIFY(DeviceList(&window)->isEnabled());
+
+        // Under the final message its cause and next step, to be selected and copied; the bar
+        // stands empty beside the failure.
+        const int code = messages.last().section('=', 1).toInt();
+        QWidget* pane = ShownPane(&window);
+        auto* explanation = pane->findChild<QPlainTextEdit*>("mUpdateFailureExplanation");
+        QVERIFY(explanation);
+        QVERIFY(!explanation->isHidden());
+        QCOMPARE(explanation->toPlainText(), CUpdateFailureText::Text(code));
+        QVERIFY(explanation->isReadOnly());
+        QVERIFY(explanation->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        QCOMPARE(pane->findChild<QProgressBar*>("mUpdateProgressProgressBar")->value(), 0);
+        // The next message takes the explanation away.
+        window.PostUpdateProgressMessage(QString(), 0);
+        QVERIFY(explanation->isHidden());
     }
 
     // Images that cannot be used are refused before the module hears of them.

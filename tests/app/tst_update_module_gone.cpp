@@ -4,7 +4,7 @@
 #include "update_test_support.h"
 
 // The window's update chain when the module does not come back after its reset: the reconnect
-// step's whole 15 s wait, then the clean-up's own. Kept apart so that it runs beside the others.
+// step's whole 15 s wait, then the clean-up's own, both on a clock the test moves.
 class TestUpdateModuleGone : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,8 @@ private slots:
         const int index = sim.AddModule("kov3g,serial=SN3G0009,reboot=40000");
         QVERIFY(other >= 0 && index >= 0);
         UpdateWindow window(&sim);
+        FakeUpdateClock clock(FakeUpdateClock::kFollowRealTime);
+        window.GetUpdateSequence()->SetClock(&clock);
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));
         QVERIFY(SelectEntry(window, 1, QString("SN3G0009")));
@@ -36,7 +38,8 @@ private slots:
         // finds only the other converter.
         QVERIFY(QTest::qWaitFor([&] { return window.GetUpdateState().awaitingReconnect.load(); }, 20000));
         MainWindow::DeviceChangedCallback(SystemDeviceAdded, &window);
-        QVERIFY(WaitForUpdate(window, 90000));
+        QVERIFY(QTest::qWaitFor([&] { return !window.GetDiscoverThread().isRunning(); }, 20000));
+        QVERIFY(WaitForUpdate(window, clock, {UpdateStage::RebootWait, UpdateStage::Cleanup}));
         QStringList shown = EchoLog::Of("update");
         shown.removeAll(QString());
         QCOMPARE(shown.mid(0, 5),
@@ -47,6 +50,12 @@ private slots:
         QVERIFY(sim.Module(other).ReceivedImages().isEmpty());
         QVERIFY(!sim.Module(other).ReceivedCommands().contains(0x9F));
         QVERIFY(!ChainRunning(window));
+        // Each wait gave up once its 15 s were over on the update's clock, not before.
+        const qint64 rebootWait =
+                StageLastedMs(window.GetUpdateSequence()->Machine().Transitions(), UpdateStage::RebootWait);
+        const qint64 cleanup = StageLastedMs(window.GetUpdateSequence()->Machine().Transitions(), UpdateStage::Cleanup);
+        QVERIFY2(rebootWait >= 15000 && rebootWait < 16000, qPrintable(QString::number(rebootWait)));
+        QVERIFY2(cleanup >= 15000 && cleanup < 16000, qPrintable(QString::number(cleanup)));
         QVERIFY(DeviceList(&window)->isEnabled());
     }
 };

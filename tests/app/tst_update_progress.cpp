@@ -114,7 +114,8 @@ private slots:
         // Nothing of the application download shows again while the module reboots.
         for (int value : whileReconnecting)
             QCOMPARE(value, 0);
-        QCOMPARE(bar->value(), 0);
+        // A finished update leaves the bar full beside its final message.
+        QCOMPARE(bar->value(), bar->maximum());
         QCOMPARE(EchoLog::Of("update").last(), QString("Manufacturing - Update Complete"));
     }
 
@@ -141,7 +142,7 @@ private slots:
             controls.append(box);
         QList<QAction*> actions;
         for (QAction* action : window.findChildren<QAction*>())
-            if (action->text() == "&Open..." || action->text() == "&Revert to Factory Settings")
+            if (action->text() == "&Open..." || action->text() == "Revert to &Factory Settings")
                 actions.append(action);
         QCOMPARE(actions.size(), 2);
         QVERIFY(controls.size() > 9);

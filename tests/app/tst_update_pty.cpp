@@ -142,18 +142,21 @@ private slots:
         };
         {
             UpdateWindow window;
+            // The clean-up may have to wait out its limit for the pulled module, whose return
+            // the window answers only once the update has ended; that wait is hurried.
+            FakeUpdateClock clock(FakeUpdateClock::kFollowRealTime);
+            window.GetUpdateSequence()->SetClock(&clock);
             QVERIFY(WaitForDiscovery(window));
             QVERIFY(window.GetEngine()->IsConnected());
             EchoLog::Clear();
             QVERIFY(control(fault));
             QTest::qWait(200);  // the simulator reads its control channel between frames
             QVERIFY(PressUpdate(&window));
-            // The module comes back as soon as the step has failed, so that the clean-up finds
-            // it instead of waiting out its limit (a module that stays away is tested elsewhere).
+            // The module comes back as soon as the step has failed.
             QVERIFY2(QTest::qWaitFor([&] { return EchoLog::Of("update").contains(failure); }, 90000),
                      qPrintable(EchoLog::Lines().join('\n')));
             QVERIFY(control(recovery));
-            QVERIFY(WaitForUpdate(window, 90000));
+            QVERIFY(WaitForUpdate(window, clock, {UpdateStage::Cleanup}, 90000));
             QVERIFY2(!EchoLog::Of("update").filter(QRegularExpression("^Update Failed: Error=-")).isEmpty(),
                      qPrintable(EchoLog::Lines().join('\n')));
 

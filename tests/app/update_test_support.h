@@ -13,6 +13,8 @@
 
 #include <atomic>
 
+#include "fake_update_clock.h"
+#include "update_transitions.h"
 #include "window_test_support.h"
 
 // Forwards to a real link, but loses the frames of one command the test names: the frame never
@@ -175,6 +177,25 @@ inline bool ChainRunning(MainWindow& window)
 inline bool WaitForUpdate(MainWindow& window, int timeoutMs = 60000)
 {
     if (!QTest::qWaitFor([&] { return !ChainRunning(window); }, timeoutMs))
+        return false;
+    return WaitForDiscovery(window, timeoutMs);
+}
+
+// The same for a window whose update runs on a fake clock that follows real time: while the
+// update sleeps on it in one of the stages named, the clock jumps a step per turn of the wait,
+// so that a 15 s wait there is over in a few hundred milliseconds. Other stages keep real time
+// (a module's real reboot delay must pass in the reboot wait the test does not hurry).
+inline bool WaitForUpdate(MainWindow& window, FakeUpdateClock& clock, QList<UpdateStage> hurried, int timeoutMs = 60000)
+{
+    static constexpr qint64 kFakeStepMs = 500;
+    const CUpdateSequence& sequence = *window.GetUpdateSequence();
+    if (!QTest::qWaitFor(
+                [&] {
+                    if (hurried.contains(sequence.CurrentStage()))
+                        clock.AdvanceWhileSleeping(kFakeStepMs);
+                    return !ChainRunning(window);
+                },
+                timeoutMs))
         return false;
     return WaitForDiscovery(window, timeoutMs);
 }

@@ -153,6 +153,8 @@ public:
     QString proposedSavePath;
     QStringList warnings;
     int aboutShown = 0;
+    bool revertAnswer = true;
+    QStringList revertQuestions;
 
 protected:
     QString AskSaveFileName(const QString& proposedPath) override
@@ -163,6 +165,11 @@ protected:
     QString AskOpenFileName() override { return openAnswer; }
     void ShowFileWarning(const QString& text) override { warnings.append(text); }
     void ShowAboutBox() override { ++aboutShown; }
+    bool AskRevertConfirmation(const QString& text) override
+    {
+        revertQuestions.append(text);
+        return revertAnswer;
+    }
 };
 
 // Waits until the running discovery pass has finished and its result has reached the window.
@@ -282,6 +289,15 @@ inline QStringList Entries(QComboBox* list)
 
 // Window tests keep their preferences in a private home, made before the application object so
 // that the settings store is found there.
+// A test that needs another screen than the offscreen platform's own 800 x 600 names a screen
+// file of tests/fixtures; called before the application object exists (a static's initialiser).
+inline bool UseOffscreenScreen(const char* fixture)
+{
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + qgetenv("CALVANE_FIXTURES") + "/" + fixture);
+    return true;
+}
+
 #define CALVANE_WINDOW_TEST_MAIN(TestObject)                                                                           \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \

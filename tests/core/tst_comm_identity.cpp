@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "cmd_engine_fixture.h"
+#include "identity_text.h"
 
 namespace {
 using Command = std::function<int(CCommProtocol&)>;
@@ -106,6 +107,9 @@ private slots:
     void textWrites();
     void textReads_data();
     void textReads();
+    void textChecks_data();
+    void textChecks();
+    void erasedTexts();
     void readValues();
     void moduleTypeIDErased();
     void readModuleInfoFillsModel();
@@ -204,8 +208,11 @@ void TestCommIdentity::textWrites_data()
             << 1 << "ABCDEFGHIJKL" << H("98 00 0B 41 42 43 44 45 46 47 48");
     QTest::newRow("board number cut to 9") << 2 << "BA-KOV3G-200" << H("9A 00 0C 42 41 2D 4B 4F 56 33 47 2D");
     QTest::newRow("empty serial is all zero") << 0 << "" << H("9C 00 0B 00 00 00 00 00 00 00 00");
-    // The width counts UTF-8 bytes, not characters.
-    QTest::newRow("name in UTF-8 bytes") << 1 << QString::fromUtf8("Kö€") << H("98 00 0B 4B C3 B6 E2 82 AC 00 00");
+    // One byte a character, as the field is read; what one byte cannot hold never goes out as
+    // several bytes.
+    QTest::newRow("name in Latin-1 bytes") << 1 << QString::fromUtf8("Kö€") << H("98 00 0B 4B F6 3F 00 00 00 00 00");
+    QTest::newRow("nine Latin-1 characters are nine bytes")
+            << 2 << QString::fromUtf8("ÄÖÜäöüßé-") << H("9A 00 0C C4 D6 DC E4 F6 FC DF E9 2D");
 }
 
 void TestCommIdentity::textWrites()
@@ -260,6 +267,64 @@ void TestCommIdentity::textReads()
         result = rig.protocol.ReadBoardAssemblyID(read);
     QCOMPARE(result, int(kCommOk));
     QCOMPARE(read, text);
+}
+
+void TestCommIdentity::textChecks_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problem");  // a part of the message; empty: the text is fine
+    const int serial = int(IdentityField::kSerialNumber);
+    const int board = int(IdentityField::kBoardAssembly);
+    const int name = int(IdentityField::kModuleName);
+    QTest::newRow("plain serial") << serial << "3G000042"
+                                  << "";
+    QTest::newRow("empty name") << name << ""
+                                << "";
+    QTest::newRow("Latin-1 name") << name << QString::fromUtf8("Jürgen") << "";
+    QTest::newRow("nine-byte board at its width") << board << "KOV3G-100"
+                                                  << "";
+    QTest::newRow("euro sign") << name << QString::fromUtf8("Preis€") << QString::fromUtf8("\"€\"");
+    QTest::newRow("Greek letters, each named once")
+            << name << QString::fromUtf8("ΩΩmega") << QString::fromUtf8("\"Ω\"");
+    QTest::newRow("emoji beyond the basic plane") << name << QString::fromUtf8("A😀") << "one byte a character";
+    QTest::newRow("serial longer than 8") << serial << "123456789"
+                                          << "at most 8 characters";
+    QTest::newRow("board longer than 9") << board << "KOV3G-1000"
+                                         << "at most 9 characters";
+    QTest::newRow("zero character") << name << QString("A") + QChar(0) + "B"
+                                    << "zero character";
+    QTest::newRow("leading U+00FF reads as erased") << serial << QString(QChar(0xFF)) + "1"
+                                                    << "erased field";
+    QTest::newRow("U+00FF inside is a letter") << name << QString("A") + QChar(0xFF) << "";
+}
+
+// A text is written only when it reads back from its field as it stands.
+void TestCommIdentity::textChecks()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, problem);
+    const QString found = IdentityTextProblem(text, IdentityField(field));
+    if (problem.isEmpty()) {
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+        // What passes the check reads back unchanged: one byte a character, zero-padded.
+        const QByteArray bytes = IdentityFieldBytes(text, IdentityFieldWidth(IdentityField(field)));
+        QCOMPARE(QString::fromLatin1(bytes.constData(), int(qstrnlen(bytes.constData(), uint(bytes.size())))), text);
+    } else {
+        QVERIFY2(found.contains(problem), qPrintable(found));
+        QVERIFY(found.startsWith(IdentityFieldName(IdentityField(field))));
+    }
+}
+
+void TestCommIdentity::erasedTexts()
+{
+    QVERIFY(IsErasedIdentityText(QString(8, QChar(0xFF))));
+    QVERIFY(IsErasedIdentityText(QString(9, QChar(0xFF))));
+    QVERIFY(!IsErasedIdentityText(QString()));
+    QVERIFY(!IsErasedIdentityText(QString(7, QChar(0xFF)) + "A"));
+    // The engine's unset-serial rule is the erased 8-byte field, unchanged.
+    QVERIFY(CCmdEngine::IsUnset(QString(8, QChar(0xFF))));
 }
 
 void TestCommIdentity::readValues()

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "module_type_text.h"
 #include "module_types.h"
 
 namespace {
@@ -28,6 +29,8 @@ private slots:
     void registersTypesByFileContent();
     void lastDirectoryInCaseInsensitiveOrderWins();
     void secondScanAddsAndOverwrites();
+    void strictTypeTexts_data();
+    void strictTypeTexts();
 };
 
 void TestModuleTypes::noTypesDirectory()
@@ -93,6 +96,35 @@ void TestModuleTypes::secondScanAddsAndOverwrites()
     types.FindTypes();
     QCOMPARE(types.GetPath(1), base.path() + QStringLiteral("/types/kov/"));
     QCOMPARE(types.GetPath(2), base.path() + QStringLiteral("/types/tolk/"));
+}
+
+void TestModuleTypes::strictTypeTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("id");
+    QTest::newRow("type name") << "KOV-3G" << 1;
+    QTest::newRow("type name in lower case") << "kov-3d" << 3;
+    QTest::newRow("set name, as the simulator spells it") << "kov3g" << 1;
+    QTest::newRow("set name in mixed case") << "Tolk" << 2;
+    QTest::newRow("blank set") << "unknown" << 0;
+    QTest::newRow("number") << "2" << 2;
+    QTest::newRow("highest number") << "9" << 9;
+    QTest::newRow("number beyond") << "10" << -1;
+    QTest::newRow("negative") << "-1" << -1;
+    QTest::newRow("misspelt") << "kov3" << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("hex is no decimal number") << "0x1" << -1;
+}
+
+// A type a script gives must be one the installed release data names; anything else is
+// refused (-1) rather than written as type 0.
+void TestModuleTypes::strictTypeTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, id);
+    CModuleTypes types(QString::fromLocal8Bit(qgetenv("CALVANE_RESOURCE_DIR")));
+    types.FindTypes();
+    QCOMPARE(StrictModuleTypeIdFromText(text, types), id);
 }
 
 QTEST_GUILESS_MAIN(TestModuleTypes)

@@ -140,6 +140,51 @@ private slots:
         QCOMPARE(registers.value("03").toString(), QString("a5"));
     }
 
+    // identity writes only what it was given in a form it documents: the type as the release
+    // data names it, texts that read back as given; anything else writes nothing at all.
+    void identityChecksBeforeWriting_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("written");  // the frame that must be on the wire; empty: no write
+        QTest::newRow("type as the simulator spells it") << QStringList{"--type", "kov3g"} << 0 << "9f 00 04 01";
+        QTest::newRow("type name in mixed case") << QStringList{"--type", "Kov-3G"} << 0 << "9f 00 04 01";
+        QTest::newRow("type number") << QStringList{"--type", "1"} << 0 << "9f 00 04 01";
+        QTest::newRow("unknown type word") << QStringList{"--type", "kov4"} << 2 << "";
+        QTest::newRow("type number beyond 9") << QStringList{"--type", "12"} << 2 << "";
+        QTest::newRow("name one byte cannot hold, with a good type")
+                << QStringList{"--name", QString::fromUtf8("Ωmega"), "--type", "kov3g"} << 2 << "";
+        QTest::newRow("serial too long") << QStringList{"--serial", "123456789"} << 2 << "";
+        QTest::newRow("Latin-1 name") << QStringList{"--name", QString::fromUtf8("Jürgen")} << 0
+                                      << "98 00 0b 4a fc 72 67 65 6e 00 00";
+    }
+    void identityChecksBeforeWriting()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QString, written);
+        const QString ports = mDir.filePath(QString("identity-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QProcess sim;
+        QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=ID000001"}));
+        const QString trace = ports + ".trace";
+        const CliRun run =
+                RunCli(ports, QStringList{"identity", "kov3g", "--mode", "manufacturing", "--trace", trace, "--json"} +
+                                      options);
+        StopProcess(sim);
+        QVERIFY2(run.status == status, run.err.constData());
+        QFile file(trace);
+        const QString wire = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        if (written.isEmpty()) {
+            for (const char* write : {"H>M 98", "H>M 9a", "H>M 9c", "H>M 9f"})
+                QVERIFY2(!wire.contains(write), qPrintable(wire));
+            return;
+        }
+        QVERIFY2(wire.contains("H>M " + written), qPrintable(wire));
+        if (options.contains("--name"))
+            QCOMPARE(run.Json().value("converters").toArray().first().toObject().value("name").toString(),
+                     options.at(options.indexOf("--name") + 1));
+    }
+
     void planComputesTheLineTime()
     {
         const CliRun run = RunCli(mPorts, {"plan", "kov3d", "--json"});

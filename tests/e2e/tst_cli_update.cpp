@@ -113,6 +113,14 @@ private slots:
         QCOMPARE(failed.value("result").toString(), QString("failed"));
         QCOMPARE(failed.value("error").toString(), QString("Update Failed: Error=-19"));
         QVERIFY(run.err.contains("kov3g-2: Update Failed: Error=-19"));
+        // The cause and the next step in words, on stderr and in the report.
+        QVERIFY2(run.err.contains("kov3g-2: The converter reported a failure (status 0xFA) while an FPGA image was "
+                                  "written. Leave the converter plugged in"),
+                 run.err.constData());
+        const QJsonObject explanation = failed.value("explanation").toObject();
+        QCOMPARE(explanation.value("code").toInt(), -19);
+        QVERIFY(explanation.value("cause").toString().contains("status 0xFA"));
+        QVERIFY(!explanation.value("nextStep").toString().isEmpty());
         for (const char* link : {"kov3g", "tolk", "kov3d"})
             QCOMPARE(Entry(run, mPorts + "/" + QLatin1String(link)).value("result").toString(), QString("ok"));
         QVERIFY(!Entry(run, mPorts + "/kov3g").contains("settings"));

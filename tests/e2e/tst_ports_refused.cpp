@@ -24,6 +24,38 @@ bool IsRoot()
     return ::geteuid() == 0;
 }
 
+// True when every directory from the root down to path lets other users through.
+bool OthersCanReach(const QString& path)
+{
+    for (QString at = QFileInfo(path).absoluteFilePath(); !at.isEmpty() && at != "/";
+         at = QFileInfo(at).absolutePath()) {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(at).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
+            return false;
+    }
+    return true;
+}
+
+// Copies a tree that other users may read (directories and programs searchable, files readable),
+// whatever the modes and the umask of the checkout.
+bool CopyForOthers(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to) || ::chmod(QFile::encodeName(to).constData(), 0755) != 0)
+        return false;
+    if (QFileInfo(from).isFile()) {
+        const QString target = to + "/" + QFileInfo(from).fileName();
+        return QFile::copy(from, target) && ::chmod(QFile::encodeName(target).constData(), 0755) == 0;
+    }
+    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + "/" + entry.fileName();
+        if (entry.isDir() ? !CopyForOthers(entry.filePath(), target)
+                          : !QFile::copy(entry.filePath(), target) ||
+                                    ::chmod(QFile::encodeName(target).constData(), 0644) != 0)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 class TestPortsRefused : public QObject
@@ -37,6 +69,8 @@ private slots:
 
 private:
     QTemporaryDir mDir;
+    // The program as the other user runs it; empty: the build's own.
+    QString mProgram;
 };
 
 void TestPortsRefused::initTestCase()
@@ -47,6 +81,17 @@ void TestPortsRefused::initTestCase()
     QVERIFY(QDir().mkpath(mDir.filePath("home/.config")));
     ::chmod(QFile::encodeName(mDir.filePath("home")).constData(), 0777);
     ::chmod(QFile::encodeName(mDir.filePath("home/.config")).constData(), 0777);
+    if (!IsRoot())
+        return;
+    // "nobody" cannot reach a build tree inside a private directory (a checkout in root's home
+    // folder): the program and its release data run from a copy beside the port links.
+    if (!OthersCanReach(mDir.path()))
+        QSKIP(qPrintable(QString("the temporary directory %1 is not reachable by other users; set TMPDIR to one "
+                                 "that is")
+                                 .arg(mDir.path())));
+    QVERIFY(CopyForOthers(BinDir() + "/calvane", mDir.filePath("root/bin")));
+    QVERIFY(CopyForOthers(ResourceDir(), mDir.filePath("root/share/brenlo-calvane")));
+    mProgram = mDir.filePath("root/bin/calvane");
 }
 
 void TestPortsRefused::refusedPortIsExplained_data()
@@ -86,7 +131,7 @@ void TestPortsRefused::refusedPortIsExplained()
             if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
                 ::_exit(127);
         });
-    QVERIFY(StartProgram(program, ports, mDir.filePath("home")));
+    QVERIFY(StartProgram(program, ports, mDir.filePath("home"), mProgram));
     ProgramLog log;
     const bool explained =
             log.WaitFor(program, "status: No Brenlo Converter Devices found (1 serial device could not be "

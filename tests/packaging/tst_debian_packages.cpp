@@ -218,11 +218,11 @@ private slots:
         }
         QVERIFY(links > 0);
 
-        for (const QString& page : {"calvane.1.gz", "calvane-cli.1.gz"}) {
-            const QString roff = Gunzip(root + "/usr/share/man/man1/" + page).remove("\\");
-            QVERIFY2(roff.contains("/usr/share/brenlo-calvane"), qPrintable(page));
-            QVERIFY2(roff.contains("/usr/share/doc/brenlo-calvane/README.md"), qPrintable(page));
-            QVERIFY2(!roff.contains("/usr/local"), qPrintable(page));
+        for (const char* page : {"calvane.1.gz", "calvane-cli.1.gz"}) {
+            const QString roff = Gunzip(root + "/usr/share/man/man1/" + QString::fromLatin1(page)).remove("\\");
+            QVERIFY2(roff.contains("/usr/share/brenlo-calvane"), page);
+            QVERIFY2(roff.contains("/usr/share/doc/brenlo-calvane/README.md"), page);
+            QVERIFY2(!roff.contains("/usr/local"), page);
         }
     }
 
@@ -231,8 +231,8 @@ private slots:
         const QString checker = QStandardPaths::findExecutable("hardening-check");
         if (checker.isEmpty())
             QSKIP("hardening-check is not installed (Debian: devscripts)");
-        for (const QString& package : {"brenlo-calvane", "brenlo-calvane-sim"}) {
-            const QString bin = Unpacked(package) + "/usr/bin";
+        for (const char* package : {"brenlo-calvane", "brenlo-calvane-sim"}) {
+            const QString bin = Unpacked(QString::fromLatin1(package)) + "/usr/bin";
             for (const QString& program : QDir(bin).entryList(QDir::Files)) {
                 QString output;
                 // PIE, stack protector, fortify, RELRO and BIND_NOW. Not control-flow protection:

@@ -3,91 +3,12 @@
 
 #include <QtTest>
 
-#include "assembly.h"
-#include "cmd_engine.h"
-#include "error_report_if.h"
-#include "fake_app_if.h"
 #include "module_type.h"
-#include "model_block.h"
-#include "module_types.h"
-#include "serial_lookup_host.h"
-#include "sim_serial_if.h"
-#include "test_env.h"
-#include "update_sequence.h"
+#include "update_rig.h"
+#include "update_transitions.h"
 #include "update_wait.h"
 
 namespace {
-
-class NullErrorReport : public CErrorReportIF
-{
-public:
-    void PostUserMessage(QString) override {}
-};
-
-// Everything the sequence shows, in the order it showed it.
-class Recorder : public CUpdateObserverIF
-{
-public:
-    void PostStatusMessage(const QString& message) override { statuses.append(message); }
-    void PostUpdateMessage(const QString& message, int) override { updates.append(message); }
-    void ResetProgress(int progressMode) override { resets.append(progressMode); }
-    void PostErrorMessage(const QString& message) override { errors.append(message); }
-    void DownloadProgress(float fraction) override { progress.append(fraction); }
-    void ProgressFinished() override { ++progressFinished; }
-    void SequenceFinished() override { ++sequenceFinished; }
-
-    QStringList statuses;
-    QStringList updates;
-    QStringList errors;
-    QList<int> resets;
-    QList<float> progress;
-    int progressFinished = 0;
-    int sequenceFinished = 0;
-};
-
-// One converter's update as a program without a window runs it: its engine on the simulated
-// link, the release selected on every module type change, and the serial-number host.
-struct Rig
-{
-    explicit Rig(int runMode)
-        : types(ResourceDir())
-    {
-        app.SetSerialIF(&sim);
-        app.SetRunMode(runMode);
-        app.mOnChangeModuleType = [this] { OnTypeChange(); };
-        engine.reset(new CCmdEngine(sim, errors, app, types, kModuleTypeUnknown));
-        sequence.reset(new CUpdateSequence(*engine, sim, state, observer, host));
-    }
-    ~Rig()
-    {
-        sequence.reset();
-        engine.reset();
-    }
-
-    void OnTypeChange()
-    {
-        // The engine's constructor already announces type 0, before the pointer is set.
-        if (!engine)
-            return;
-        ReplaceModelBlock(*engine, block);
-        if (sequence)
-            sequence->SelectRelease(assemblies);
-    }
-
-    bool ConnectTo(const QString& serial) { return host.ConnectBySerialNumber(*engine, sim, serial); }
-
-    SimSerialIF sim;
-    FakeAppIF app;
-    NullErrorReport errors;
-    CModuleTypes types;
-    CAssemblies assemblies;
-    std::unique_ptr<CConfigBlockIF> block;
-    std::unique_ptr<CCmdEngine> engine;
-    CUpdateState state;
-    Recorder observer;
-    CSerialLookupHost host;
-    std::unique_ptr<CUpdateSequence> sequence;
-};
 
 QString Text(const SimVersion& v)
 {
@@ -265,6 +186,48 @@ private slots:
         QVERIFY(!rig.sim.Module(other).ReceivedCommands().contains(0x83));
     }
 
+    // The reboot wait and the clean-up's wait each give the module 15 s on the update's clock:
+    // found at 14.9 s the update goes on, at 15.1 s the wait has given up, after exactly 15 s.
+    void waitLimits_data()
+    {
+        QTest::addColumn<int>("backAfterResetMs");
+        QTest::addColumn<int>("backAfterCleanupMs");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("rebootWaitMs");
+        QTest::addColumn<int>("cleanupMs");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("reboot wait, back at 14.9 s")
+                << 14900 << 0 << 0 << "Connected to the module." << 14900 << 0 << true;
+        QTest::newRow("reboot wait, back at 15.1 s")
+                << 15100 << 0 << int(kUpdateModuleNotBack) << "Rebooting the module..." << 15000 << 0 << true;
+        QTest::newRow("clean-up, back at 14.9 s")
+                << 0 << 14900 << 0 << "Connected to the module." << 0 << 14900 << true;
+        QTest::newRow("clean-up, back at 15.1 s")
+                << 0 << 15100 << 0 << "Connected to the module." << 0 << 15000 << false;
+    }
+    void waitLimits()
+    {
+        QFETCH(int, backAfterResetMs);
+        QFETCH(int, backAfterCleanupMs);
+        QFETCH(int, result);
+        QFETCH(QString, shown);
+        QFETCH(int, rebootWaitMs);
+        QFETCH(int, cleanupMs);
+        QFETCH(bool, connected);
+        Rig rig(2, true);
+        QVERIFY(rig.sim.AddModule("tolk,serial=SQTK0009,reboot=0") >= 0);
+        QVERIFY(rig.ConnectTo("SQTK0009"));
+        rig.host.backAfterResetMs = backAfterResetMs;
+        rig.host.backAfterCleanupMs = backAfterCleanupMs;
+
+        QCOMPARE(rig.sequence->Run(), result);
+        QVERIFY2(rig.observer.updates.contains(shown), qPrintable(rig.observer.updates.join('\n')));
+        QCOMPARE(StageLastedMs(rig.log.transitions, UpdateStage::RebootWait), qint64(rebootWaitMs));
+        QCOMPARE(StageLastedMs(rig.log.transitions, UpdateStage::Cleanup), qint64(cleanupMs));
+        QCOMPARE(rig.engine->IsConnected(), connected);
+    }
+
     // The waits for the module last their time however long each look takes: a host whose
     // look probes a silent port must not stretch the wait by the time of every look.
     void waitCountsTheTimeOfItsLooks_data()
@@ -272,26 +235,25 @@ private slots:
         QTest::addColumn<int>("lookMs");
         QTest::addColumn<int>("holdsAt");  // the look that holds, 0: none
         QTest::addColumn<bool>("held");
-        QTest::addColumn<int>("fewest");
-        QTest::addColumn<int>("most");
-        // 300 ms at 20 ms between looks would be 15 looks if the looks took no time.
-        QTest::newRow("slow looks that never hold") << 100 << 0 << false << 1 << 5;
-        QTest::newRow("quick looks, the third holds") << 0 << 3 << true << 3 << 3;
+        QTest::addColumn<int>("looks");
+        // 15 s at 20 ms between looks would be 750 looks if the looks took no time.
+        QTest::newRow("slow looks that never hold") << 500 << 0 << false << 29;
+        QTest::newRow("quick looks, the third holds") << 0 << 3 << true << 3;
     }
     void waitCountsTheTimeOfItsLooks()
     {
         QFETCH(int, lookMs);
         QFETCH(int, holdsAt);
         QFETCH(bool, held);
-        QFETCH(int, fewest);
-        QFETCH(int, most);
-        int looks = 0;
-        const bool result = AwaitUntil(CUpdateClockIF::Steady(), 300, 20, [&] {
-            QThread::msleep(static_cast<unsigned long>(lookMs));
-            return ++looks == holdsAt;
+        QFETCH(int, looks);
+        FakeUpdateClock clock(FakeUpdateClock::kJumpOnSleep);
+        int looked = 0;
+        const bool result = AwaitUntil(clock, 15000, 20, [&] {
+            clock.Advance(lookMs);
+            return ++looked == holdsAt;
         });
         QCOMPARE(result, held);
-        QVERIFY2(looks >= fewest && looks <= most, qPrintable(QString::number(looks)));
+        QCOMPARE(looked, looks);
     }
 };
 

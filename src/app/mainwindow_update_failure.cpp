@@ -1,0 +1,51 @@
+// What a failed update means, shown on the Update tab under "Update Failed: Error=<code>".
+#include "mainwindow.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "update_failure_text.h"
+
+namespace {
+
+// Below the message label of every pane's Update tab (130, 108, 320 x 22), as wide as the tab
+// allows; a longer text scrolls instead of being cut.
+const QRect kExplanationGeometry(126, 128, 530, 40);
+const char* const kExplanationName = "mUpdateFailureExplanation";
+
+QPlainTextEdit* NewExplanation(QWidget* tab)
+{
+    auto* explanation = new QPlainTextEdit(tab);
+    explanation->setObjectName(kExplanationName);
+    explanation->setGeometry(kExplanationGeometry);
+    explanation->setReadOnly(true);
+    // Selectable and copyable with the keyboard too, for a bug report or a support request.
+    explanation->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    explanation->setFrameShape(QFrame::NoFrame);
+    explanation->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; font: 11px; }"));
+    explanation->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return explanation;
+}
+
+}  // namespace
+
+void MainWindow::ShowUpdateFailureExplanation(QLabel* messageLabel, const QString& message)
+{
+    QWidget* tab = messageLabel->parentWidget();
+    if (!tab || !mUpdateSequence)
+        return;
+    auto* explanation = tab->findChild<QPlainTextEdit*>(kExplanationName, Qt::FindDirectChildrenOnly);
+    const int code = mUpdateSequence->LastResult();
+    const bool failed = code != kUpdateOk && !message.isEmpty() && message == mUpdateSequence->LastMessage();
+    if (!explanation) {
+        if (!failed)
+            return;
+        explanation = NewExplanation(tab);
+        explanation->setAccessibleName(tr("Why the update failed"));
+        messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    const QString text = failed ? CUpdateFailureText::Text(code) : QString();
+    if (explanation->toPlainText() != text)
+        explanation->setPlainText(text);
+    explanation->setVisible(failed);
+}
