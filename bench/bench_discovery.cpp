@@ -1,5 +1,7 @@
 // A discovery pass against its floor: every port probed at the same time makes a pass cost
-// its slowest port. The floors are single probes of the same ports, measured in the same run.
+// its slowest port. A silent port costs the read time-out after its first command; a converter
+// costs the wire time of its probe's three exchanges. Single probes of the same ports are
+// printed beside the pass to be watched, not used as its bound.
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include "discover_thread.h"
 #include "discovery.h"
 #include "linux_serial_if.h"
+#include "update_plan.h"
 
 namespace {
 
@@ -22,12 +25,23 @@ struct Scenario
     QStringList modules;
     QStringList links;
     double goal;
-    bool slowestFloor;  // floor: the slowest single port (else one converter's probe)
+    bool silentPorts;  // floor: a silent port's read time-out (else one converter's probe)
 };
 
 // Paced as a real line: a converter's probe is three short exchanges of about 11 ms on the
 // wire, and a silent port costs the read time-out whatever the pace.
 const int kBaud = 38400;
+// The probe's frames: protocol version (3-byte command, 5-byte answer), module name and serial
+// number (3-byte commands, 12-byte answers each).
+const int kProbeLineBytes = (3 + 5) + (3 + 12) + (3 + 12);
+const int kProtocolVersionCommandBytes = 3;
+// The host's read time-out on a serial line, 0.5 s (VTIME 5).
+const double kReadTimeoutSeconds = 0.5;
+
+double LineSeconds(int bytes)
+{
+    return double(bytes) * CUpdatePlan::kBitsPerByte / kBaud;
+}
 
 QString Module(const QString& link, bool silent)
 {
@@ -89,28 +103,29 @@ int main(int argc, char** argv)
         QSignalSpy lists(&discover, &DiscoverThread::PostDeviceAddedList);
 
         BenchFigure pass{scenario.name, "s"};
-        BenchFigure floor{scenario.name + "_floor", "s"};
+        BenchFigure floor{scenario.name + (scenario.silentPorts ? "_slowest_port" : "_one_probe"), "s"};
         pass.goal = scenario.goal;
+        pass.bound = floor.bound = scenario.silentPorts
+                                           ? LineSeconds(kProtocolVersionCommandBytes) + kReadTimeoutSeconds
+                                           : LineSeconds(kProbeLineBytes);
         for (int run = 0; run < BenchRuns(); ++run) {
             pass.values.push_back(Pass(discover));
             const int found = lists.isEmpty() ? -1 : int(lists.takeLast().at(0).toStringList().size());
-            failures += found != (scenario.slowestFloor ? kMixedConverters : kManyConverters);
+            failures += found != (scenario.silentPorts ? kMixedConverters : kManyConverters);
             serial.QuerySerialPorts();
             double slowest = 0;
             for (int port = 0; port < serial.GetSerialPortCount(); ++port) {
                 slowest = qMax(slowest, ProbeSeconds(serial, port));
-                if (!scenario.slowestFloor)
+                if (!scenario.silentPorts)
                     break;
             }
             floor.values.push_back(slowest);
         }
-        pass.bound = floor.Median();
-        floor.bound = floor.Median();
         figures.push_back(pass);
         figures.push_back(floor);
         StopBenchProcess(sim);
     }
-    PrintFigures("Discovery pass against its floor (ratio: floor / pass; goal 1/1.15 and 1/1.5)", figures);
+    PrintFigures("Discovery pass against its floor (ratio: floor / pass)", figures);
     if (failures)
         std::fprintf(stderr, "%d passes found the wrong number of converters\n", failures);
     return failures ? 1 : 0;

@@ -1,8 +1,9 @@
 // Downloads as the update does them: the engine sending an FPGA image through LinuxSerialIF to
-// calvane-sim. Paced at 38400 baud the figure is the wire time of exactly the bytes that went
-// both ways (plus the turnaround per exchange) over the measured time; unpaced it is what the
-// host costs per exchange, on a pseudo-terminal and in process; and the peak memory of a large
-// download beside a small one.
+// calvane-sim. Paced at 38400 baud the bound is the line's: the wire time of the bytes such a
+// download has to move (set-up, every block of the announced size with its header and
+// acknowledgement, the closing exchange) plus the turnaround before every answer. Unpaced the
+// figures are what the host costs per exchange, on a pseudo-terminal and in process, and the
+// peak memory of a large download beside a small one, each against a goal.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,11 +16,12 @@
 #include "bench_support.h"
 #include "linux_serial_if.h"
 #include "sim_serial_if.h"
+#include "update_plan.h"
 
 namespace {
 
 const int kBaud = 38400;
-const double kSecondsPerByte = 11.0 / kBaud;
+const double kSecondsPerByte = double(CUpdatePlan::kBitsPerByte) / kBaud;
 const int kBlockSizes[] = {64, 256, 1024};
 const int kTurnaroundsMs[] = {0, 1};
 const int kHostBlock = 64;  // most exchanges per byte: the host's cost shows most
@@ -28,6 +30,8 @@ const quint32 kLargeImage = 32 * 1024 * 1024;
 const quint32 kMediumImage = 4 * 1024 * 1024;
 const double kBytesPerMiB = 1048576.0;
 const int kMemoryBlock = 4096;
+// The set-up and the closing exchange besides one exchange per block.
+const int kExchangesBesideBlocks = 2;
 const double kCpuGoalUs = 50;
 const double kWallGoalMs = 0.3;
 const double kMemoryGoalKiB = 1024;
@@ -130,6 +134,9 @@ int main(int argc, char** argv)
         for (int t : kTurnaroundsMs) {
             BenchFigure f{QString("download_b%1_t%2ms").arg(block).arg(t), "s"};
             f.goal = 0.98;
+            const qint64 blocks = (pacedImage + block - 1) / block;
+            f.bound = CUpdatePlan::DownloadLineBytes(CUpdatePlan::kFPGA, pacedImage, quint16(block)) * kSecondsPerByte +
+                      double(blocks + kExchangesBesideBlocks) * t / 1000.0;
             BenchEngine bench(serial, resources);
             if (!bench.Connect(PortOf(serial, Link("paced", block, t)))) {
                 ++failures;
@@ -141,8 +148,6 @@ int main(int argc, char** argv)
                 clock.start();
                 failures += DownloadImage(*bench.engine, pacedPath) != 0;
                 f.values.push_back(clock.nsecsElapsed() / 1e9);
-                // The bound of this run's own bytes; every run sends the same.
-                f.bound = bench.counting.mBytes * kSecondsPerByte + bench.counting.mExchanges * t / 1000.0;
             }
             efficiency.push_back(f);
         }
@@ -164,9 +169,8 @@ int main(int argc, char** argv)
     for (const Pipe& pipe : pipes) {
         BenchFigure cpu{QString("host_cpu_per_exchange_%1").arg(pipe.name), "us"};
         BenchFigure wall{QString("host_wall_per_exchange_%1").arg(pipe.name), "ms"};
-        cpu.bound = kCpuGoalUs;
-        wall.bound = kWallGoalMs;
-        cpu.goal = wall.goal = 1;
+        cpu.goalBelow = kCpuGoalUs;
+        wall.goalBelow = kWallGoalMs;
         BenchEngine bench(*pipe.serial, resources);
         if (!bench.Connect(pipe.port)) {
             ++failures;
@@ -188,10 +192,10 @@ int main(int argc, char** argv)
 
     // Peak memory: a 32 MiB download beside a 64 KiB one in the same process.
     BenchFigure memory{"memory_peak_32MiB_minus_64KiB", "KiB"};
-    memory.bound = kMemoryGoalKiB;
-    memory.goal = 1;
-    // The simulator's own cost per MiB received stays what it is for a small image when it
-    // appends each block in place; copying what came before grows with the image.
+    memory.goalBelow = kMemoryGoalKiB;
+    // The simulator's own cost per MiB received stays what it is for a smaller image when it
+    // appends each block in place; copying what came before grows with the image. Both rows
+    // are watched side by side: the smaller image is a measurement, not a bound.
     BenchFigure simLarge{"sim_cpu_per_MiB_32MiB", "s"};
     BenchFigure simSmall{"sim_cpu_per_MiB_4MiB", "s"};
     {
@@ -214,10 +218,9 @@ int main(int argc, char** argv)
         }
     }
     host.push_back(memory);
-    // The kernel counts CPU time in ticks of 10 ms: the bound is at least one tick per MiB.
-    simLarge.bound = qMax(simSmall.Median(), 1.0 / double(sysconf(_SC_CLK_TCK)));
     host.push_back(simLarge);
-    PrintFigures("Host cost of a download, unpaced (ratio: goal / measured)", host);
+    host.push_back(simSmall);
+    PrintFigures("Host cost of a download, unpaced, against its goals", host);
 
     serial.CloseSerialPort();
     StopBenchProcess(sim);

@@ -38,11 +38,17 @@ struct BenchFigure
     QString name;
     QString unit;
     std::vector<double> values;
+    // What the figure is judged against: a physical bound, or a floor worked out from the work
+    // itself (the bytes a download moves on the line, the block size the module announced, the
+    // reboot delay). Never something the run measured: a bound that moves with the measurement
+    // flatters it. 0: there is none.
     double bound = 0;
     // true: the figure is a time or cost that should stay below its bound (ratio bound/value
     // is reported, 1 is the best); false: ratio value/bound is reported.
     bool boundBelow = true;
-    double goal = 0;  // the ratio to reach (0: none, the figure is printed to be watched)
+    double goal = 0;  // the ratio to reach against the bound (0: none)
+    // A goal without a bound: the figure should stay below this, in its own unit (0: none).
+    double goalBelow = 0;
 
     double Median() const
     {
@@ -62,22 +68,32 @@ struct BenchFigure
             return 0;
         return boundBelow ? bound / m : m / bound;
     }
+    QString BoundText() const { return bound > 0 ? QString::number(bound, 'g', 4) : QStringLiteral("-"); }
+    QString RatioText() const { return bound > 0 ? QString::number(Ratio(), 'f', 4) : QStringLiteral("-"); }
+    QString GoalText() const
+    {
+        if (goal > 0)
+            return QStringLiteral(">=%1").arg(goal, 0, 'f', 3);
+        if (goalBelow > 0)
+            return QStringLiteral("<%1%2").arg(goalBelow).arg(unit);
+        return QStringLiteral("watched");
+    }
 };
 
-// One BENCH line per figure for machines, then a table for people.
+// One BENCH line per figure for machines (bound and ratio "-" where the figure has no bound),
+// then a table for people with the goal beside it.
 inline void PrintFigures(const QString& title, const std::vector<BenchFigure>& figures)
 {
     for (const BenchFigure& f : figures)
-        std::printf("BENCH %s %.6g %s %.6g %.4f\n", qPrintable(f.name), f.Median(), qPrintable(f.unit), f.bound,
-                    f.Ratio());
+        std::printf("BENCH %s %.6g %s %s %s\n", qPrintable(f.name), f.Median(), qPrintable(f.unit),
+                    qPrintable(f.bound > 0 ? QString::number(f.bound, 'g', 6) : QStringLiteral("-")),
+                    qPrintable(f.RatioText()));
     std::printf("\n%s (median of %d runs)\n", qPrintable(title), int(figures.empty() ? 0 : figures[0].values.size()));
-    std::printf("%-34s %12s %12s %12s %12s %-6s %8s %6s\n", "figure", "median", "min", "max", "bound", "unit", "ratio",
+    std::printf("%-34s %12s %12s %12s %12s %-6s %8s %10s\n", "figure", "median", "min", "max", "bound", "unit", "ratio",
                 "goal");
-    for (const BenchFigure& f : figures) {
-        const QString goal = f.goal > 0 ? QString::number(f.goal, 'f', 2) : QString("-");
-        std::printf("%-34s %12.4g %12.4g %12.4g %12.4g %-6s %8.4f %6s\n", qPrintable(f.name), f.Median(), f.Min(),
-                    f.Max(), f.bound, qPrintable(f.unit), f.Ratio(), qPrintable(goal));
-    }
+    for (const BenchFigure& f : figures)
+        std::printf("%-34s %12.4g %12.4g %12.4g %12s %-6s %8s %10s\n", qPrintable(f.name), f.Median(), f.Min(), f.Max(),
+                    qPrintable(f.BoundText()), qPrintable(f.unit), qPrintable(f.RatioText()), qPrintable(f.GoalText()));
     std::printf("\n");
     std::fflush(stdout);
 }

@@ -1,18 +1,21 @@
 // The window's whole update of each model from release 1.0 to 1.1 on the simulator paced at
 // 38400 baud, from pressing Update until the window has the updated module again, against
-// its floor: the wire time of every byte that crossed plus the module's reboot delay.
+// its floor: the wire time of every download the release asks for (each image at the block
+// size the module announced) plus the module's reboot delay. What else crosses the line (the
+// identity reads, the configuration header, the settings kept over the update) is the
+// program's own cost and stays out of the floor.
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "bench_engine.h"
 #include "bench_support.h"
 #include "linux_serial_if.h"
+#include "update_plan.h"
 #include "update_test_support.h"
 
 namespace {
 
 const int kBaud = 38400;
-const double kSecondsPerByte = 11.0 / kBaud;
+const double kSecondsPerByte = double(CUpdatePlan::kBitsPerByte) / kBaud;
 const int kRebootMs = 1500;
 const int kUpdateLimitMs = 600000;
 
@@ -54,6 +57,17 @@ double Between(const QString& from, const QString& to)
     return -1;
 }
 
+// The line time of every download the update makes, from the release the window chose and
+// the block size the module announced when the window read its configuration.
+double DownloadSeconds(const TestWindow& window)
+{
+    CUpdatePlan plan;
+    CCmdEngine& engine = *window.GetEngine();
+    plan.Build(engine.GetModuleType(), window.GetSelectedAssembly(),
+               QString::fromLocal8Bit(qgetenv("CALVANE_RESOURCE_DIR")), engine.GetProtocol().LastBlockSize());
+    return plan.LineBytes() * kSecondsPerByte;
+}
+
 int UpdateRuns()
 {
     const int runs = qEnvironmentVariableIntValue("BENCH_UPDATE_RUNS");
@@ -91,14 +105,14 @@ int main(int argc, char** argv)
                 return 1;
             qputenv("CALVANE_PORT_DIR", dir.path().toLocal8Bit());
             LinuxSerialIF serial;
-            CountingSerialIF counting(serial);
             {
-                UpdateWindow window(&counting);
+                UpdateWindow window(&serial);
                 window.show();
                 const bool ready = RunUntil(
                         [&] { return !window.GetDiscoverThread().isRunning() && window.GetEngine()->IsConnected(); },
                         20000);
-                counting.Reset();
+                if (ready)
+                    update.bound = DownloadSeconds(window) + kRebootMs / 1000.0;
                 sShown.clear();
                 sClock.start();
                 QElapsedTimer clock;
@@ -114,7 +128,6 @@ int main(int argc, char** argv)
                 update.values.push_back(clock.nsecsElapsed() / 1e9);
                 reconnect.values.push_back(Between("Reconnecting...", "Connected to the module."));
                 cleanup.values.push_back(sShown.isEmpty() ? -1 : sClock.nsecsElapsed() / 1e9 - sShown.last().at);
-                update.bound = counting.mBytes * kSecondsPerByte + kRebootMs / 1000.0;
             }
             serial.CloseSerialPort();
             StopBenchProcess(sim);
@@ -124,7 +137,7 @@ int main(int argc, char** argv)
         figures.push_back(cleanup);
     }
     PrintFigures(
-            QString("Whole update at %1 baud: floor (wire time of every byte + reboot delay) / measured").arg(kBaud),
+            QString("Whole update at %1 baud: floor (wire time of the downloads + reboot delay) / measured").arg(kBaud),
             figures);
     return failures ? 1 : 0;
 }

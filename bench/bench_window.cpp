@@ -1,25 +1,37 @@
-// The window's own costs: launch to the window shown, against a program that shows an empty
-// window; and the interface thread's time per status refresh of each model on the paced
-// simulator, against the wire time of the register reads it made.
+// The window's own costs: launch to the window shown, beside a program that shows an empty
+// window (both watched: neither is a bound of the other); and the interface thread's time per
+// status refresh of each model on the paced simulator, against the wire time of the one
+// register read the model's status display makes.
 #include <QApplication>
 #include <QMainWindow>
 #include <QTemporaryDir>
 
-#include "bench_engine.h"
 #include "bench_support.h"
 #include "linux_serial_if.h"
+#include "update_plan.h"
 #include "window_test_support.h"
 
 namespace {
 
 const int kBaud = 38400;
-const double kSecondsPerByte = 11.0 / kBaud;
+const double kSecondsPerByte = double(CUpdatePlan::kBitsPerByte) / kBaud;
 const char kEmptyWindowSwitch[] = "--empty-window";
 const char kShown[] = "shown";
 const int kLaunchLimitMs = 20000;
 const int kPeekFrameBytes = 10;
 const int kPeekAnswerHeaderBytes = 5;
-const int kMaxPeekBytes = 255;
+
+// The status registers each model's display reads in one go.
+struct ModelStatus
+{
+    const char* model;
+    int registers;
+} const kModelStatus[] = {{"kov3g", 15}, {"kov3d", 16}, {"tolk", 48}};
+
+double RegisterReadMs(int registers)
+{
+    return (kPeekFrameBytes + kPeekAnswerHeaderBytes + registers) * kSecondsPerByte * 1000;
+}
 
 // Runs the event loop until done() holds or the time is up; unlike QTest::qWaitFor it does not
 // sleep between looks, so the window answers as promptly as under its own event loop.
@@ -91,7 +103,6 @@ void Startup(std::vector<BenchFigure>& figures, const QString& self)
                                        dir.filePath("home"), dir.filePath("ports")));
         empty.values.push_back(Launch(self, {kEmptyWindowSwitch}, kShown, dir.filePath("home"), dir.filePath("ports")));
     }
-    window.bound = empty.bound = empty.Median();
     figures.push_back(window);
     figures.push_back(empty);
 }
@@ -99,42 +110,37 @@ void Startup(std::vector<BenchFigure>& figures, const QString& self)
 int Refresh(std::vector<BenchFigure>& figures)
 {
     int failures = 0;
-    for (const char* model : {"kov3g", "kov3d", "tolk"}) {
+    for (const ModelStatus& status : kModelStatus) {
+        const char* model = status.model;
         QTemporaryDir dir;
         QProcess sim;
         if (!StartBenchSimulator(sim, dir.path(), {QString("%1,pace=%2/0").arg(model).arg(kBaud)}, {model}))
             return failures + 1;
         qputenv("CALVANE_PORT_DIR", dir.path().toLocal8Bit());
         LinuxSerialIF serial;
-        CountingSerialIF counting(serial);
         BenchFigure refresh{QString("status_refresh_%1").arg(model), "ms"};
         // The same register read alone, through the engine: what of the refresh is the line.
         BenchFigure read{QString("status_read_%1").arg(model), "ms"};
         {
-            TestWindow window(&counting);
+            TestWindow window(&serial);
             window.show();
             if (!RunUntil([&] { return !window.IsDiscovering() && window.GetEngine()->IsConnected(); }, 20000)) {
                 ++failures;
                 continue;
             }
-            double floor = 0;
+            refresh.bound = read.bound = RegisterReadMs(status.registers);
             for (int run = 0; run < BenchRuns(); ++run) {
-                counting.Reset();
                 QElapsedTimer clock;
                 clock.start();
                 window.StatusTimer();
                 refresh.values.push_back(clock.nsecsElapsed() / 1e6);
-                floor = counting.mBytes * kSecondsPerByte * 1000;
             }
-            refresh.bound = read.bound = floor;
-            // A register read frame is 10 bytes, its answer a 5-byte header and the registers.
-            const int registers = int(counting.mBytes) - kPeekFrameBytes - kPeekAnswerHeaderBytes;
-            unsigned char buffer[kMaxPeekBytes];
-            for (int run = 0; run < BenchRuns() && registers > 0 && registers <= kMaxPeekBytes; ++run) {
+            std::vector<unsigned char> buffer(size_t(status.registers));
+            for (int run = 0; run < BenchRuns(); ++run) {
                 QElapsedTimer clock;
                 clock.start();
-                failures += window.GetEngine()->PeekDataBuffer(kInterfaceSPIControl, 0, 0, buffer,
-                                                               static_cast<unsigned char>(registers)) != 0;
+                failures += window.GetEngine()->PeekDataBuffer(kInterfaceSPIControl, 0, 0, buffer.data(),
+                                                               static_cast<unsigned char>(status.registers)) != 0;
                 read.values.push_back(clock.nsecsElapsed() / 1e6);
             }
         }
@@ -162,6 +168,6 @@ int main(int argc, char** argv)
     std::vector<BenchFigure> figures;
     Startup(figures, QCoreApplication::applicationFilePath());
     const int failures = Refresh(figures);
-    PrintFigures("Window: launch against an empty window, status refresh against its wire time", figures);
+    PrintFigures("Window: launch beside an empty window, status refresh against its wire time", figures);
     return failures ? 1 : 0;
 }

@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     protocol.ReadFPGAFirmwareRevision(kInterfaceSPIControl, 0, 0x30, major, minor);
 
     unsigned char buffer[512];
-    protocol.ReadConfigData(0, 0, buffer, sizeof buffer);
+    protocol.ReadConfigData(FpgaId{0}, BlockId{0}, buffer, sizeof buffer);
     protocol.ReadDeviceDataImmediate(kInterfaceSPIControl, 0, 0, buffer, 48);
     protocol.ReadDeviceData(kInterfaceSPIControl, 0, 0, buffer, sizeof buffer);
-    protocol.WriteConfigData(0, 0, buffer, 64);
+    protocol.WriteConfigData(FpgaId{0}, BlockId{0}, buffer, 64);
 
     const std::string image(300, '\x5A');
     std::istringstream stream(image);

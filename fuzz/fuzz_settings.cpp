@@ -37,15 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString group;
     switch (data[0] % 3) {
     case 0:
-        block.reset(new CKov(engine, 0, 0));
+        block.reset(new CKov(engine, FpgaId{0}, BlockId{0}));
         group = QStringLiteral("KOV-3G");
         break;
     case 1:
-        block.reset(new CKov3d(engine, 0, 0));
+        block.reset(new CKov3d(engine, FpgaId{0}, BlockId{0}));
         group = QStringLiteral("KOV-3D");
         break;
     default:
-        block.reset(new CTolk(engine, 0, 0));
+        block.reset(new CTolk(engine, FpgaId{0}, BlockId{0}));
         group = QStringLiteral("TOLK");
         break;
     }

@@ -7,11 +7,15 @@ if [ "$1" = "fuzz" ]; then
     PKGS="cmake ninja-build qt6-base-dev clang-14 libclang-rt-14-dev"
 else
     PKGS="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libudev-dev xvfb xauth imagemagick librsvg2-bin fonts-dejavu-core qt6-translations-l10n desktop-file-utils appstream dpkg-dev file lintian clang-format socat"
+    # A network serial server speaking RFC 2217, for the remote port tests.
+    PKGS="$PKGS ser2net"
     # The Debian packages: dpkg-buildpackage with debhelper, hardening-check from devscripts.
     PKGS="$PKGS debhelper devscripts"
 fi
 # The update's sleep inhibitor is tested against a mock login manager on a private bus.
 [ "$1" = "fuzz" ] || PKGS="$PKGS python3-dbusmock dbus-daemon"
+# The command line's JSON documents are checked against their schemas.
+[ "$1" = "fuzz" ] || PKGS="$PKGS python3-jsonschema"
 missing=""
 for p in $PKGS; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

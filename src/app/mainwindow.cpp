@@ -21,6 +21,7 @@
 #include "cmd_engine.h"
 #include "config_block_if.h"
 #include "module_types.h"
+#include "run_mode.h"
 #include "window_placement.h"
 
 namespace {
@@ -178,7 +179,7 @@ void MainWindow::CreateMenus()
     mPasteAct->setShortcuts(QKeySequence::Paste);
     mPasteAct->setStatusTip(tr("Paste the clipboard's contents into the current selection"));
 
-    if (sUserRunMode == 3) {
+    if (sUserRunMode == kRunModeDeveloper) {
         mUserModeAct = new QAction(tr("&User"), this);
         mUserModeAct->setCheckable(true);
         mUserModeAct->setStatusTip(tr("Put application into User mode"));
@@ -215,7 +216,7 @@ void MainWindow::CreateMenus()
     mEditMenu->addAction(mCopyAct);
     mEditMenu->addAction(mPasteAct);
 
-    if (sUserRunMode == 3) {
+    if (sUserRunMode == kRunModeDeveloper) {
         mModeMenu = menuBar()->addMenu(tr("&Mode"));
         mModeMenu->addAction(mUserModeAct);
         mModeMenu->addAction(mManufacturingModeAct);
@@ -234,14 +235,14 @@ void MainWindow::ReadPreferences()
 
     mSavedPosition = settings.value("position", kDefaultPosition).toPoint();
     mCurrentTabIndex = settings.value("currentTabIndex", 0).toInt();
-    if (sUserRunMode > 2) {
+    if (sUserRunMode >= kRunModeDeveloper) {
         for (int i = 0; i < 6; ++i)
             mRegAddress[i] = static_cast<unsigned char>(settings.value(QString("mRegAddress%1").arg(i), 0).toInt());
         for (int i = 0; i < 6; ++i)
             mRegValue[i] = static_cast<unsigned char>(settings.value(QString("mRegValue%1").arg(i), 0).toInt());
-        mUserRunModeUi = settings.value("mUserRunModeUi", 3).toInt();
+        mUserRunModeUi = settings.value("mUserRunModeUi", kRunModeDeveloper).toInt();
     }
-    if (sUserRunMode > 1) {
+    if (sUserRunMode >= kRunModeManufacturing) {
         mDeviceNamePref = settings.value("mDeviceNamePref", QString(CALVANE_SAMPLE_MODULE_NAME)).toString();
         mDeviceTypePref = settings.value("mDeviceTypePref", QString("KOV-3G")).toString();
         mDeviceAssemblyPref = settings.value("mDeviceAssemblyPref", QString(CALVANE_SAMPLE_BOARD_ASSEMBLY)).toString();
@@ -282,7 +283,7 @@ void MainWindow::WritePreferences()
 
     settings.setValue("position", pos());
     settings.setValue("currentTabIndex", mCurrentTabIndex);
-    if (sUserRunMode > 2) {
+    if (sUserRunMode >= kRunModeDeveloper) {
         // A field that does not read as hexadecimal is stored as 0.
         for (int i = 0; i < 6; ++i)
             settings.setValue(
@@ -294,7 +295,7 @@ void MainWindow::WritePreferences()
                     static_cast<int>(static_cast<unsigned char>(PokeValueLineEdit(i)->text().toUInt(nullptr, 16))));
         settings.setValue("mUserRunModeUi", mUserRunModeUi);
     }
-    if (sUserRunMode > 1) {
+    if (sUserRunMode >= kRunModeManufacturing) {
         settings.setValue("mDeviceNamePref", mDeviceNamePref);
         settings.setValue("mDeviceTypePref", mDeviceTypePref);
         settings.setValue("mDeviceAssemblyPref", mDeviceAssemblyPref);
@@ -335,7 +336,7 @@ void MainWindow::InitUi()
                                                  QStringLiteral(" color: rgb(153,0,0)"));
     mUi.mGlobalOfflineStatusLabel->hide();
 
-    if (sUserRunMode > 2)
+    if (sUserRunMode >= kRunModeDeveloper)
         InitPokeUi();
 
     UpdateUserRunModeUi();
@@ -350,7 +351,7 @@ void MainWindow::InitUi()
 void MainWindow::UpdateUserRunModeUi()
 {
     int height = kWindowHeightUser;
-    if (mUserRunModeUi == 3) {
+    if (mUserRunModeUi == kRunModeDeveloper) {
         mUi.mRegisterGroupBox->show();
         height = kWindowHeightDeveloper;
     } else {
@@ -361,22 +362,22 @@ void MainWindow::UpdateUserRunModeUi()
     setFixedSize(kWindowWidth, height + menuBar()->sizeHint().height());
 
     if (mUserModeAct)
-        mUserModeAct->setChecked(mUserRunModeUi <= 1);
+        mUserModeAct->setChecked(mUserRunModeUi < kRunModeManufacturing);
     if (mManufacturingModeAct)
-        mManufacturingModeAct->setChecked(mUserRunModeUi == 2);
+        mManufacturingModeAct->setChecked(mUserRunModeUi == kRunModeManufacturing);
     if (mDeveloperModeAct)
-        mDeveloperModeAct->setChecked(mUserRunModeUi == 3);
+        mDeveloperModeAct->setChecked(mUserRunModeUi == kRunModeDeveloper);
 }
 
 bool MainWindow::ChangeMode()
 {
     QObject* source = sender();
     if (source == mUserModeAct)
-        mUserRunModeUi = 0;
+        mUserRunModeUi = kRunModeUser;
     else if (source == mManufacturingModeAct)
-        mUserRunModeUi = 2;
+        mUserRunModeUi = kRunModeManufacturing;
     else if (source == mDeveloperModeAct)
-        mUserRunModeUi = 3;
+        mUserRunModeUi = kRunModeDeveloper;
     UpdateUserRunModeUi();
     return true;
 }
@@ -522,7 +523,7 @@ void MainWindow::UpdateStatusUi()
         break;
     }
     RefreshStatusAreas();
-    if (sUserRunMode > 2 && mUi.mAutoUpdateCheckBox->isChecked())
+    if (sUserRunMode >= kRunModeDeveloper && mUi.mAutoUpdateCheckBox->isChecked())
         UpdateStatusPokeUi();
 }
 
@@ -553,13 +554,12 @@ void MainWindow::PostDiscoveryStatusMessage(QString message)
         PostAppStatusMessage(message);
 }
 
+// The status line and the update message are widgets and written on the interface thread only:
+// the workers reach these slots through queued signals, so no lock is needed around them.
 void MainWindow::PostAppStatusMessage(QString message)
 {
     mHoldUpdateFailure = false;
-    {
-        QMutexLocker lock(&mStatusMutex);
-        mUi.mGlobalStatusLabel->setText(message);
-    }
+    mUi.mGlobalStatusLabel->setText(message);
     // Lets a supervising process (and the end-to-end test) follow the status line.
     qInfo().noquote() << "status:" << message;
 }
@@ -607,10 +607,7 @@ void MainWindow::PostUpdateProgressMessage(QString message, int)
     QLabel* label = CurrentUpdateMessageLabel();
     if (!label)
         return;
-    {
-        QMutexLocker lock(&mUpdateMessageMutex);
-        label->setText(message);
-    }
+    label->setText(message);
     ShowUpdateFailureExplanation(label, message);
     // Followed like the status line by a supervising process and the update tests.
     qInfo().noquote() << "update:" << message;

@@ -490,8 +490,6 @@ private:
     Ui_TolkUi mTolkUi;
     Ui_UnknownUi mUnknownUi;
 
-    QMutex mStatusMutex;
-    QMutex mUpdateMessageMutex;
     mutable QMutex mSerialNumberMutex;
 
     int mCurrentPane = kNoDevicePane;

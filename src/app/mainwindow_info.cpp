@@ -8,9 +8,10 @@
 #include "assembly.h"
 #include "cmd_engine.h"
 #include "config_blocks.h"
-#include "module_type.h"
 #include "identity_text.h"
+#include "module_type.h"
 #include "module_type_text.h"
+#include "run_mode.h"
 
 namespace {
 
@@ -103,27 +104,27 @@ void MainWindow::UpdateUpdatePane(QLineEdit* installed, QLineEdit* desired)
     const CVersion release = mAssemblies->ValidateReleaseVersion(module);
     SetTextIfDifferent(installed, release.IsNone() ? tr("Unknown") : release.GetVersionStr());
 
-    if (sUserRunMode <= 1)
+    if (sUserRunMode < kRunModeManufacturing)
         return;
 
     const bool applicationKnown = !module.mCNCApp.mVersion.IsNone();
     const bool nameUnset = CCmdEngine::IsNameUnset(module.mModuleName);
     const int step = mUpdate.manufacturingStep;
     if (applicationKnown) {
-        if (step == 2) {
+        if (step == kManufacturingSetInfo) {
             if (!nameUnset)
                 PostUpdateProgressMessage(tr("Manufacturing - FPGA Update"), 0);
-        } else if (step == 0 || step == 1) {
+        } else if (step == kManufacturingFirstUpdate || step == kManufacturingPowerCycle) {
             if (nameUnset) {
                 PostUpdateProgressMessage(tr("Manufacturing - Set Info"), 0);
-                mUpdate.manufacturingStep = 2;
+                mUpdate.manufacturingStep = kManufacturingSetInfo;
             }
         }
-    } else if (step == 1) {
+    } else if (step == kManufacturingPowerCycle) {
         PostUpdateProgressMessage(tr("Manufacturing - Power Cycle"), 0);
     } else {
         PostUpdateProgressMessage(tr("Manufacturing - First Birthday Update"), 0);
-        mUpdate.manufacturingStep = 0;
+        mUpdate.manufacturingStep = kManufacturingFirstUpdate;
     }
 }
 

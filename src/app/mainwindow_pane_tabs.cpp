@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "pane_tabs.h"
+#include "run_mode.h"
 
 void MainWindow::InitPaneTabs(const PaneTabs& t, const PaneTabSlots& paneSlots)
 {
@@ -27,7 +28,7 @@ void MainWindow::InitPaneTabs(const PaneTabs& t, const PaneTabSlots& paneSlots)
 
 void MainWindow::ApplyIdentityRunMode(const PaneTabs& t)
 {
-    const bool identityWritable = sUserRunMode > 1;
+    const bool identityWritable = sUserRunMode >= kRunModeManufacturing;
     for (QPushButton* button : {t.setType, t.setAssembly, t.setSerialNumber, t.recallName, t.recallType,
                                 t.recallAssembly, t.recallSerialNumber})
         button->setVisible(identityWritable);

@@ -11,32 +11,31 @@ const int kColumns = 6;
 const unsigned int kLastStatusIndex = 63;
 }  // namespace
 
+// The strip's widgets are numbered by column in the form: mAddressLineEdit0 to 5, and so on.
+template <class Widget>
+Widget* ColumnWidget(const QWidget* window, const char* name, int column)
+{
+    return window->findChild<Widget*>(QLatin1String(name) + QString::number(column));
+}
+
 QLineEdit* MainWindow::AddressLineEdit(int column) const
 {
-    QLineEdit* const edits[kColumns] = {mUi.mAddressLineEdit0, mUi.mAddressLineEdit1, mUi.mAddressLineEdit2,
-                                        mUi.mAddressLineEdit3, mUi.mAddressLineEdit4, mUi.mAddressLineEdit5};
-    return edits[column];
+    return ColumnWidget<QLineEdit>(this, "mAddressLineEdit", column);
 }
 
 QLineEdit* MainWindow::PokeValueLineEdit(int column) const
 {
-    QLineEdit* const edits[kColumns] = {mUi.mPokeValueLineEdit0, mUi.mPokeValueLineEdit1, mUi.mPokeValueLineEdit2,
-                                        mUi.mPokeValueLineEdit3, mUi.mPokeValueLineEdit4, mUi.mPokeValueLineEdit5};
-    return edits[column];
+    return ColumnWidget<QLineEdit>(this, "mPokeValueLineEdit", column);
 }
 
 QPushButton* MainWindow::PokePushButton(int column) const
 {
-    QPushButton* const buttons[kColumns] = {mUi.mPokePushButton0, mUi.mPokePushButton1, mUi.mPokePushButton2,
-                                            mUi.mPokePushButton3, mUi.mPokePushButton4, mUi.mPokePushButton5};
-    return buttons[column];
+    return ColumnWidget<QPushButton>(this, "mPokePushButton", column);
 }
 
 QLabel* MainWindow::PeekValueLabel(int column) const
 {
-    QLabel* const labels[kColumns] = {mUi.mPeekValueLabel0, mUi.mPeekValueLabel1, mUi.mPeekValueLabel2,
-                                      mUi.mPeekValueLabel3, mUi.mPeekValueLabel4, mUi.mPeekValueLabel5};
-    return labels[column];
+    return ColumnWidget<QLabel>(this, "mPeekValueLabel", column);
 }
 
 void MainWindow::InitPokeUi()

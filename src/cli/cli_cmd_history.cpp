@@ -49,14 +49,14 @@ void PrintRecord(const CliOutput& out, const QJsonObject& record)
     out.Line(line);
 }
 
-int Fail(const CliContext& context, CliExit exit, const QString& message)
+int Fail(const CliContext& context, CliExit exit, const QString& code, const QString& message)
 {
     CliOutput::Error(message);
     if (context.out.Json()) {
         const QJsonObject document{
                 {"command", "history"},
                 {"schemaVersion", kHistorySchemaVersion},
-                {"error", QJsonObject{{"code", OutcomeName(exit)}, {"message", message}, {"exitStatus", int(exit)}}}};
+                {"error", QJsonObject{{"code", code}, {"message", message}, {"exitStatus", int(exit)}}}};
         fputs(QJsonDocument(document).toJson(QJsonDocument::Indented).constData(), stdout);
     }
     return exit;
@@ -67,11 +67,13 @@ int Fail(const CliContext& context, CliExit exit, const QString& message)
 int RunHistory(CliContext& context)
 {
     if (!context.arguments.isEmpty())
-        return Fail(context, kExitUsage, QStringLiteral("history takes no port; name a converter by --serial SN"));
+        return Fail(context, kExitUsage, QStringLiteral("usage"),
+                    QStringLiteral("history takes no port; name a converter by --serial SN"));
     const QString path = UpdateJournalPath();
     const QFileInfo info(path);
     if (info.exists() && (!info.isFile() || !info.isReadable()))
-        return Fail(context, kExitFailed, QStringLiteral("cannot read the journal %1").arg(path));
+        return Fail(context, kExitFailed, QStringLiteral("journal-unreadable"),
+                    QStringLiteral("cannot read the journal %1").arg(path));
     const QStringList serials = context.Serials();
     QJsonArray updates;
     for (const QJsonObject& record : CUpdateJournal::ReadRecords(path)) {
@@ -81,7 +83,7 @@ int RunHistory(CliContext& context)
         PrintRecord(context.out, record);
     }
     if (updates.isEmpty() && !serials.isEmpty())
-        return Fail(context, kExitNothingFound,
+        return Fail(context, kExitNothingFound, QStringLiteral("nothing-found"),
                     QStringLiteral("no update of %1 in %2").arg(serials.join(QStringLiteral(", ")), path));
     if (context.out.Json()) {
         const QJsonObject document{{"command", "history"},

@@ -1,4 +1,4 @@
-// identity and registers: what the manufacturing and developer run modes allow in the window.
+// identity: what the manufacturing run mode allows in the window's information pane.
 #include "cli_commands.h"
 #include "cli_context.h"
 #include "cli_converter.h"
@@ -17,10 +17,6 @@
 
 namespace {
 
-// The status registers of the window's register strip: interface SPI control, device 0.
-const unsigned int kLastRegister = 63;
-const unsigned char kRegisterReadChunk = 48;
-
 CliExit Refuse(const QString& why)
 {
     CliOutput::Error(why);
@@ -33,8 +29,8 @@ bool Write(const QString& what, int result, QJsonObject& entry)
     if (result == CCmdEngine::kResultOk)
         return true;
     const QString message = QStringLiteral("Set %1 failed with error %2").arg(what).arg(result);
-    CliOutput::Error(message);
-    entry["error"] = message;
+    CliOutput::Error(message, QStringLiteral("write-failed"));
+    entry["error"] = CliOutput::EntryError(QStringLiteral("write-failed"), message);
     return false;
 }
 
@@ -70,20 +66,6 @@ CliExit WriteIdentity(CliContext& context, CliConverter& converter, QJsonObject&
                                   entry.value("serial").toString(), entry.value("type").toString(),
                                   entry.value("board").toString()));
     return ok ? kExitOk : kExitFailed;
-}
-
-bool ParseRegister(const QString& text, unsigned int& address, int& value)
-{
-    bool ok = false;
-    address = text.section(QLatin1Char('='), 0, 0).toUInt(&ok, 16);
-    if (!ok || address > kLastRegister)
-        return false;
-    value = -1;
-    if (!text.contains(QLatin1Char('=')))
-        return true;
-    const unsigned int byte = text.section(QLatin1Char('='), 1).toUInt(&ok, 16);
-    value = int(byte);
-    return ok && byte <= 0xFF;
 }
 
 // Every text must read back from its field as it stands, and the type must be one the release
@@ -147,67 +129,4 @@ int RunIdentity(CliContext& context)
     return context.ForNamed(
             context.arguments, QStringLiteral("identity"),
             [&](CliConverter& converter, QJsonObject& entry) { return WriteIdentity(context, converter, entry); });
-}
-
-int RunRegisters(CliContext& context)
-{
-    if (sUserRunMode < kRunModeDeveloper)
-        return Refuse(QStringLiteral("register access needs --mode developer"));
-    // The port comes first unless the converters are named by serial number or --all.
-    QStringList registers = context.arguments, ports;
-    if (!context.All() && context.Serials().isEmpty() && !registers.isEmpty())
-        ports << registers.takeFirst();
-    for (const QString& argument : registers) {
-        unsigned int address = 0;
-        int value = 0;
-        if (!ParseRegister(argument, address, value)) {
-            CliOutput::Error(QStringLiteral("%1: not ADDR or ADDR=VALUE (hex, registers 0 to 3f)").arg(argument));
-            return kExitUsage;
-        }
-    }
-    return context.ForNamed(ports, QStringLiteral("registers"), [&](CliConverter& converter, QJsonObject& entry) {
-        CCmdEngine& engine = converter.Engine();
-        for (const QString& argument : registers) {
-            unsigned int address = 0;
-            int value = 0;
-            ParseRegister(argument, address, value);
-            if (value >= 0) {
-                const int result = engine.PokeData(kInterfaceSPIControl, 0, address, static_cast<unsigned char>(value));
-                if (result != CCmdEngine::kResultOk) {
-                    CliOutput::Error(QStringLiteral("%1: writing register %2 failed: %3 (%4)")
-                                             .arg(converter.PortPath(), QString::number(address, 16),
-                                                  CCmdEngine::GetResultString(result))
-                                             .arg(result));
-                    return kExitFailed;
-                }
-            }
-        }
-        unsigned char bytes[kLastRegister + 1] = {};
-        for (unsigned int at = 0; at <= kLastRegister; at += kRegisterReadChunk) {
-            const unsigned char count = static_cast<unsigned char>(qMin(kRegisterReadChunk, kLastRegister + 1 - at));
-            const int result = engine.PeekDataBuffer(kInterfaceSPIControl, 0, at, bytes + at, count);
-            if (result != CCmdEngine::kResultOk) {
-                CliOutput::Error(QStringLiteral("%1: reading the registers failed: %2 (%3)")
-                                         .arg(converter.PortPath(), CCmdEngine::GetResultString(result))
-                                         .arg(result));
-                return kExitFailed;
-            }
-        }
-        QJsonObject values;
-        QList<unsigned int> shown;
-        for (const QString& argument : registers) {
-            unsigned int address = 0;
-            int value = 0;
-            ParseRegister(argument, address, value);
-            shown << address;
-        }
-        for (unsigned int address = 0; address <= kLastRegister; ++address)
-            if (shown.isEmpty() || shown.contains(address))
-                values[QStringLiteral("%1").arg(address, 2, 16, QLatin1Char('0'))] =
-                        QStringLiteral("%1").arg(bytes[address], 2, 16, QLatin1Char('0'));
-        entry["registers"] = values;
-        for (auto it = values.begin(); it != values.end(); ++it)
-            context.out.Line(QStringLiteral("%1 %2 = %3").arg(converter.PortPath(), it.key(), it.value().toString()));
-        return kExitOk;
-    });
 }

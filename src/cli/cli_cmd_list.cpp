@@ -10,11 +10,15 @@
 
 namespace {
 
+// What a person reads: a value the module does not report is "unknown", one it reports empty
+// "-", and a text it reports is shown with its control characters escaped.
 QString Text(const QJsonObject& entry, const char* key)
 {
     const QJsonValue value = entry.value(QLatin1String(key));
-    const QString text = value.isNull() ? QString() : value.toVariant().toString();
-    return text.isEmpty() ? QStringLiteral("-") : text;
+    if (value.isNull() || value.isUndefined())
+        return QStringLiteral("unknown");
+    const QString text = value.toVariant().toString();
+    return text.isEmpty() ? QStringLiteral("-") : EscapeControls(text);
 }
 
 void PrintDetails(const CliOutput& out, const QJsonObject& entry)
@@ -37,14 +41,17 @@ void PrintDetails(const CliOutput& out, const QJsonObject& entry)
 
 }  // namespace
 
+QString ShownText(const QJsonObject& entry, const char* key)
+{
+    return Text(entry, key);
+}
+
 int RunList(CliContext& context)
 {
     int status = kExitOk;
-    const QList<CliTarget> targets = context.Targets(QStringList(), &status, true);
-    if (targets.isEmpty()) {
-        context.out.Raise(CliExit(status));
-        return context.out.Finish(QStringLiteral("list"));
-    }
+    const QList<CliTarget> targets = context.Targets(QStringList(), &status, true, true);
+    if (targets.isEmpty())
+        return context.Fail(QStringLiteral("list"), CliExit(status), QString(), QString());
     const QString journal = UpdateJournalPath();
     return context.ForEach(targets, QStringLiteral("list"), [&](CliConverter& converter, QJsonObject& entry) {
         // A converter an interrupted update left broken is marked; one update repairs it.

@@ -23,11 +23,23 @@ QString PartName(const CUpdatePlan::Part& part)
     }
 }
 
+QString PartKind(const CUpdatePlan::Part& part)
+{
+    switch (part.kind) {
+    case CUpdatePlan::kApplication:
+        return QStringLiteral("application");
+    case CUpdatePlan::kFPGA:
+        return QStringLiteral("fpga-image");
+    default:
+        return QStringLiteral("lookup-table");
+    }
+}
+
 QJsonObject PartEntry(const CUpdatePlan::Part& part)
 {
-    QJsonObject entry{{"part", CUpdatePlan::KindName(part.kind)},
-                      {"installed", part.installed.GetVersionStr()},
-                      {"new", part.target.GetVersionStr()},
+    QJsonObject entry{{"part", PartKind(part)},
+                      {"installed", VersionValue(part.installed)},
+                      {"new", VersionValue(part.target)},
                       {"changed", part.changed},
                       {"write", part.write},
                       {"file", part.file},
@@ -41,6 +53,11 @@ QJsonObject PartEntry(const CUpdatePlan::Part& part)
     if (part.kind == CUpdatePlan::kLookupTable)
         entry["table"] = part.tableId;
     return entry;
+}
+
+QString ShownVersion(const CVersion& version)
+{
+    return version.IsNone() ? QStringLiteral("unknown") : version.GetVersionStr();
 }
 
 QString FileState(const CUpdatePlan::Part& part)
@@ -64,13 +81,13 @@ CliExit PlanConverter(CliContext& context, CliConverter& converter, QJsonObject&
                                   converter.ResourcePath(), converter.Engine().GetProtocol().LastBlockSize());
     const CliOutput& out = context.out;
     out.Line(QStringLiteral("%1 (%2, %3): release %4 -> %5")
-                     .arg(converter.PortPath(), converter.TypeName(), entry.value("serial").toString(),
-                          entry.value("releaseCheck").toString(), entry.value("newest").toString()));
+                     .arg(converter.PortPath(), converter.TypeName(), ShownText(entry, "serial"),
+                          ShownText(entry, "releaseCheck"), ShownText(entry, "newest")));
     QJsonArray parts;
     for (const CUpdatePlan::Part& part : plan.Parts()) {
         parts.append(PartEntry(part));
         out.Line(QStringLiteral("  %1: %2 -> %3%4, %5 %6, %7")
-                         .arg(PartName(part), part.installed.GetVersionStr(), part.target.GetVersionStr(),
+                         .arg(PartName(part), ShownVersion(part.installed), ShownVersion(part.target),
                               part.changed ? QString() : QStringLiteral(" (same)"),
                               part.write ? QStringLiteral("written") : QStringLiteral("kept"), part.file)
                          .arg(FileState(part)));
@@ -90,22 +107,29 @@ CliExit PlanConverter(CliContext& context, CliConverter& converter, QJsonObject&
         out.Line(QStringLiteral("  on the line: unknown, the module has announced no block size"));
 
     QString refusal;
-    if (result == CUpdatePlan::kUpdateNoRelease)
+    QString code;
+    if (result == CUpdatePlan::kUpdateNoRelease) {
         refusal = QCoreApplication::translate("MainWindow", "A Release Version must be selected!");
-    else if (result == CUpdatePlan::kUpdateNoFPGADefinition)
+        code = QStringLiteral("no-release");
+    } else if (result == CUpdatePlan::kUpdateNoFPGADefinition) {
         refusal = QStringLiteral("Update Failed: Error=%1").arg(result);
+        code = QStringLiteral("no-fpga-definition");
+    }
     // The update's own check, so that the plan never promises what the update refuses.
     if (refusal.isEmpty() && converter.SelectedAssembly()) {
         CReleaseManifestCheck check;
         check.SetAllowUnverified(context.Has("allow-unverified-release"));
-        check.CheckRelease(*converter.SelectedAssembly(), converter.ResourcePath(), &refusal);
+        if (check.CheckRelease(*converter.SelectedAssembly(), converter.ResourcePath(), &refusal) != 0)
+            code = QStringLiteral("release-refused");
     }
-    if (refusal.isEmpty() && !plan.FilesOk())
+    if (refusal.isEmpty() && !plan.FilesOk()) {
         refusal = QStringLiteral("a release file is missing, unreadable or cannot be sent");
+        code = QStringLiteral("release-files");
+    }
     if (refusal.isEmpty())
         return kExitOk;
-    CliOutput::Error(QStringLiteral("%1: %2").arg(converter.PortPath(), refusal));
-    entry["error"] = refusal;
+    CliOutput::Error(QStringLiteral("%1: %2").arg(converter.PortPath(), refusal), code);
+    entry["error"] = CliOutput::EntryError(code, refusal);
     return kExitRefused;
 }
 

@@ -19,9 +19,10 @@ CliExit WriteBlock(CliConverter& converter, QJsonObject& entry)
     const int readBack = converter.Engine().GetConfigData();
     if (readBack == CCmdEngine::kResultOk)
         return kExitOk;
-    entry["error"] = CCmdEngine::GetResultString(readBack);
-    CliOutput::Error(QStringLiteral("%1: the settings could not be read back: %2")
-                             .arg(converter.PortPath(), entry["error"].toString()));
+    const QString message =
+            QStringLiteral("the settings could not be read back: %1").arg(CCmdEngine::GetResultString(readBack));
+    entry["error"] = CliOutput::EntryError(QStringLiteral("read-back-failed"), message);
+    CliOutput::Error(QStringLiteral("%1: %2").arg(converter.PortPath(), message));
     return kExitFailed;
 }
 
@@ -35,7 +36,7 @@ CliExit Act(const QString& action, const QString& file, CliConverter& converter,
                                     ? QStringLiteral("a module of type %1 has no settings").arg(converter.TypeName())
                                     : converter.ConnectMessage();
         CliOutput::Error(QStringLiteral("%1: %2").arg(converter.PortPath(), why));
-        entry["error"] = why;
+        entry["error"] = CliOutput::EntryError(QStringLiteral("no-settings"), why);
         return kExitRefused;
     }
     QString error;
@@ -53,14 +54,14 @@ CliExit Act(const QString& action, const QString& file, CliConverter& converter,
         const QString refusal = CSettingsFile::Refusal(file, converter.TypeName());
         if (!refusal.isEmpty() && QFileInfo(file).isReadable()) {
             CliOutput::Error(QStringLiteral("%1: %2").arg(file, refusal));
-            entry["error"] = refusal;
+            entry["error"] = CliOutput::EntryError(QStringLiteral("wrong-settings-file"), refusal);
             return kExitRefused;
         }
         if (CSettingsFile::Load(file, converter.TypeName(), converter.Block(), &error))
             return WriteBlock(converter, entry);
     }
     CliOutput::Error(error);
-    entry["error"] = error;
+    entry["error"] = CliOutput::EntryError(QStringLiteral("file-error"), error);
     return kExitFailed;
 }
 
@@ -74,19 +75,19 @@ int RunSettings(CliContext& context)
     const int files = revert ? 0 : 1;
     if ((!revert && action != QLatin1String("save") && action != QLatin1String("load")) ||
         arguments.size() < 1 + files) {
-        CliOutput::Error(QStringLiteral("settings save|load PORT FILE, or settings revert PORT"));
-        return kExitUsage;
+        return context.Fail(QStringLiteral("settings"), kExitUsage, QStringLiteral("usage"),
+                            QStringLiteral("settings save|load PORT FILE, or settings revert PORT"));
     }
     arguments.removeFirst();
     const QString file = revert ? QString() : arguments.takeLast();
     int status = kExitOk;
-    const QList<CliTarget> targets = context.Targets(arguments, &status);
+    const QList<CliTarget> targets = context.Targets(arguments, &status, false, true);
     if (targets.isEmpty())
-        return status;
+        return context.Fail(QStringLiteral("settings"), CliExit(status), QString(), QString());
     // One file cannot hold the settings of several converters.
     if (action == QLatin1String("save") && targets.size() > 1) {
-        CliOutput::Error(QStringLiteral("settings save takes one converter"));
-        return kExitUsage;
+        return context.Fail(QStringLiteral("settings"), kExitUsage, QStringLiteral("usage"),
+                            QStringLiteral("settings save takes one converter"));
     }
     return context.ForEach(targets, QStringLiteral("settings"), [&](CliConverter& converter, QJsonObject& entry) {
         const CliExit outcome = Act(action, file, converter, entry);

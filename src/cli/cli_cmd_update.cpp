@@ -14,62 +14,61 @@
 
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
-namespace {
-
-// The steps were shown as they happened when progress lines were.
-void PrintReport(const CliOutput& out, const QJsonObject& report, bool withSteps)
+void PrintUpdateReport(const CliOutput& out, const QJsonObject& report)
 {
     QString line = QStringLiteral("%1 %2: %3 -> %4, %5 s, %6")
-                           .arg(report.value("port").toString(), report.value("serial").toString(),
-                                report.value("releaseBefore").toString(QStringLiteral("?")),
-                                report.value("releaseAfter").toString(QStringLiteral("?")))
+                           .arg(report.value("port").toString(), ShownText(report, "serial"),
+                                ShownText(report, "releaseBefore"), ShownText(report, "releaseAfter"))
                            .arg(report.value("seconds").toDouble())
                            .arg(report.value("result").toString());
+    const QJsonObject error = report.value("error").toObject();
+    if (!error.isEmpty())
+        line += QStringLiteral(" (%1: %2)")
+                        .arg(error.value("code").toString(), EscapeControls(error.value("message").toString()));
     const QJsonObject settings = report.value("settings").toObject();
     if (settings.value("restored").toBool())
         line += QStringLiteral(", settings kept");
     else if (settings.contains("reason"))
         line += QStringLiteral(", settings not written back (%1)").arg(settings.value("reason").toString());
     out.Line(line);
-    if (!withSteps)
-        return;
+    if (report.contains("note"))
+        out.Line(QStringLiteral("    ") + report.value("note").toString());
     for (const QJsonValue& step : report.value("steps").toArray())
-        out.Line(QStringLiteral("    ") + step.toString());
+        out.Detail(QStringLiteral("    ") + EscapeControls(step.toString()));
+}
+
+namespace {
+
+// A serial number two converters of the run share cannot tell them apart after their resets.
+QSet<QString> SharedSerials(const QList<CliTarget>& targets)
+{
+    QSet<QString> seen, shared;
+    for (const CliTarget& target : targets) {
+        if (target.foundSerial.isEmpty())
+            continue;
+        if (seen.contains(target.foundSerial))
+            shared.insert(target.foundSerial);
+        seen.insert(target.foundSerial);
+    }
+    return shared;
 }
 
 }  // namespace
 
-int RunUpdate(CliContext& context)
+// Runs every target's update at once and adds each report to the output, in the targets' order.
+void RunUpdates(CliContext& context, const QList<CliTarget>& targets, const CliUpdateRun::Options& options)
 {
-    int status = kExitOk;
-    const QList<CliTarget> targets = context.Targets(context.arguments, &status);
-    if (targets.isEmpty())
-        return status;
-    if (context.Has("dry-run"))
-        return context.ForEach(targets, QStringLiteral("update"), [&](CliConverter& converter, QJsonObject& entry) {
-            return PlanConverter(context, converter, entry);
-        });
-
-    CliUpdateRun::Options options;
-    options.keepSettings = !context.Has("no-keep-settings");
-    const QString reportPath = context.Value("report");
-    options.keepDir = context.Has("keep-dir") ? context.Value("keep-dir") : UpdateStateDir();
-    options.allowUnverified = context.Has("allow-unverified-release");
-    options.journalPath = UpdateJournalPath();
-    options.progressLines = !context.out.Json() && ::isatty(STDOUT_FILENO);
-    options.trace = context.trace;
-    // A folder that cannot be made refuses each converter's update before its first write.
-    cli_interrupt::Install();
-
+    const QSet<QString> shared = SharedSerials(targets);
     // The line is per converter: each gets its own thread, engine and serial link, and one's
-    // failure never reaches another. Standard threads, joined: the join orders each run before
-    // its report is read in a way a race detector sees, which a wait on a QThread is not.
+    // failure or silence never reaches another. Standard threads, joined: the join orders each
+    // run before its report is read in a way a race detector sees, which a wait on a QThread
+    // is not.
     std::vector<std::unique_ptr<CliUpdateRun>> runs;
     std::vector<std::thread> threads;
     for (const CliTarget& target : targets) {
         CliUpdateRun::Options own = options;
+        own.sharedSerial = shared.contains(target.foundSerial);
         for (const CliTarget& other : targets)
             if (other.port != target.port)
                 own.otherPorts.insert(other.path);
@@ -79,21 +78,57 @@ int RunUpdate(CliContext& context)
     }
     for (std::thread& thread : threads)
         thread.join();
-    // The report is written whatever comes now; a further signal ends the program at once.
     for (const auto& run : runs) {
-        context.out.Add(run->Report(), run->Outcome());
-        QJsonObject shown = run->Report();
-        shown["result"] = OutcomeName(run->Outcome());
-        PrintReport(context.out, shown, !options.progressLines);
+        QJsonObject report = run->Report();
+        context.out.Add(report, run->Outcome(), run->Result());
+        report["result"] = run->Result().isEmpty() ? OutcomeName(run->Outcome()) : run->Result();
+        PrintUpdateReport(context.out, report);
     }
+}
+
+bool UpdateOptions(const CliContext& context, CliUpdateRun::Options* options)
+{
+    options->keepSettings = !context.Has("no-keep-settings");
+    // The kept settings go to the state folder, unless told otherwise.
+    options->keepDir = context.Has("keep-dir") ? context.Value("keep-dir") : UpdateStateDir();
+    options->allowUnverified = context.Has("allow-unverified-release");
+    options->journalPath = UpdateJournalPath();
+    options->trace = context.trace;
+    // A folder that cannot be made refuses each converter's update before its first write
+    // (the keeper's refusal), rather than the whole command.
+    return true;
+}
+
+int RunUpdate(CliContext& context)
+{
+    const QString command = QStringLiteral("update");
+    int status = kExitOk;
+    const QList<CliTarget> targets = context.Targets(context.arguments, &status);
+    if (targets.isEmpty())
+        return context.Fail(command, CliExit(status), QString(), QString());
+    if (context.Has("dry-run"))
+        return context.ForEach(targets, command, [&](CliConverter& converter, QJsonObject& entry) {
+            return PlanConverter(context, converter, entry);
+        });
+
+    CliUpdateRun::Options options;
+    if (!UpdateOptions(context, &options))
+        return context.Fail(command, kExitFailed, QStringLiteral("keep-dir"),
+                            QStringLiteral("cannot make %1").arg(options.keepDir));
+    const QString reportPath = context.Value("report");
+
+    cli_interrupt::Install();
+    RunUpdates(context, targets, options);
+    // The report is written whatever comes now; a further signal ends the program at once.
     if (!reportPath.isEmpty()) {
         QFile report(reportPath);
-        const QByteArray text = QJsonDocument(context.out.Document(QStringLiteral("update"))).toJson();
+        const QByteArray text = QJsonDocument(context.out.Document(command)).toJson();
         if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate) || report.write(text) != text.size()) {
-            CliOutput::Error(QStringLiteral("cannot write the report %1: %2").arg(reportPath, report.errorString()));
+            CliOutput::Error(QStringLiteral("cannot write the report %1: %2").arg(reportPath, report.errorString()),
+                             QStringLiteral("report-error"));
             context.out.Raise(kExitFailed);
         }
     }
-    const int finished = context.out.Finish(QStringLiteral("update"));
+    const int finished = context.out.Finish(command);
     return cli_interrupt::Signal() != 0 ? cli_interrupt::ExitStatus() : finished;
 }

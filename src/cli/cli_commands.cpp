@@ -71,5 +71,19 @@ QList<CliCommand> CliCommands()
                             "next update of the converter repairs it."),
              {},
              RunHistory},
+            {QStringLiteral("watch"),
+             QStringLiteral("update|plan"),
+             QStringLiteral("Wait for converters and update (or plan) each one plugged in, report it and wait for "
+                            "the next, until interrupted (SIGINT, SIGTERM). A unit plugged in again is a new unit."),
+             {{QStringLiteral("max-failures"),
+               QStringLiteral("Start no further unit after N failed ones, and end once the running ones have."),
+               QStringLiteral("N")},
+              {QStringLiteral("keep-settings"),
+               QStringLiteral("Keep each converter's settings over the update (the default).")},
+              {QStringLiteral("no-keep-settings"), QStringLiteral("Leave the settings to the new release.")},
+              {QStringLiteral("keep-dir"),
+               QStringLiteral("Where the kept settings files go (default: the current directory)."),
+               QStringLiteral("DIR")}},
+             RunWatch},
     };
 }

@@ -31,6 +31,11 @@ int RunRegisters(CliContext& context);
 int RunPlan(CliContext& context);
 int RunUpdate(CliContext& context);
 int RunHistory(CliContext& context);
+int RunWatch(CliContext& context);
+
+// A value of an entry as a person reads it: "unknown", "-" for empty, control characters
+// escaped.
+QString ShownText(const QJsonObject& entry, const char* key);
 
 // The plan of one connected converter, printed and put into its entry; refused when the update
 // could not run (no release, a missing definition or file).

@@ -19,6 +19,12 @@ struct CliTarget
     int port = -1;
     QString path;
     QString serial;  // the serial number it was named by, else empty
+    QString foundSerial;  // the serial number the discovery read, else empty
+    // A converter's port that did not answer the discovery: reported, never connected again.
+    bool noAnswer = false;
+    // Not probed yet: the connection is the probe, and a port that proves to hold no converter
+    // is left out.
+    bool probe = false;
 };
 
 // What every command gets: the parsed command line, the output, the trace (or none).
@@ -31,21 +37,36 @@ struct CliContext
     // False for a command whose --serial is a value to write rather than a converter's name.
     bool serialNamesConverter = true;
 
-    // The converters named by port, --serial or --all. An empty list has been reported
-    // (nothing found, or a port that is not there); the exit status is then in status.
-    QList<CliTarget> Targets(const QStringList& ports, int* status, bool all = false) const;
+    // The converters named by port, --serial, --model or --all. An empty list has been
+    // reported (nothing found, or a port that is not there); the exit status is then in status.
+    // With connectProbes, --all leaves the probing to ForEach's connections, which run at once:
+    // a converter is connected as soon as it has answered, not once the slowest port has.
+    QList<CliTarget> Targets(const QStringList& ports, int* status, bool all = false, bool connectProbes = false) const;
     bool All() const;
     QStringList Serials() const;
+    QStringList Models() const;
     bool Has(const QString& option) const;
     QString Value(const QString& option) const;
 
-    // Connects to each target in turn and runs the step on it; a target that does not
-    // connect is reported in the window's words and counts as failed. Returns the exit status.
+    // Connects to every target at once, then runs the step on each in turn; a target that does
+    // not connect is reported in the window's words and counts as failed, one that does not
+    // answer as no-answer. Converters of another model than --model asks for are left out.
+    // Returns the exit status.
     int ForEach(const QList<CliTarget>& targets, const QString& command,
                 const std::function<CliExit(CliConverter&, QJsonObject&)>& step) const;
-    // Both: the converters named by these ports (and --serial, --all), each in turn.
+    // Both: the converters named by these ports (and --serial, --model, --all).
     int ForNamed(const QStringList& ports, const QString& command,
                  const std::function<CliExit(CliConverter&, QJsonObject&)>& step) const;
+    // Ends the command with a failure before any converter was reached.
+    int Fail(const QString& command, CliExit status, const QString& code, const QString& message) const;
 };
+
+// Whether a model name given on the command line (any case, dashes optional: kov3g, Kov-3G)
+// names this module type.
+bool ModelMatches(const QString& wanted, const QString& typeName);
+// A port that only converters sit on: the port directory's links, and the machine's USB
+// serial devices when the build knows the converters' ids. A silent one is a converter that
+// does not answer; a silent port of any other kind is just not a converter.
+bool IsConverterPort(const QString& path);
 
 #endif

@@ -7,6 +7,11 @@
 #include "config_blocks.h"
 #include "module_type.h"
 
+QJsonValue VersionValue(const CVersion& version)
+{
+    return version.IsNone() ? QJsonValue() : QJsonValue(version.GetVersionStr());
+}
+
 CliConverter::CliConverter(CTraceLog* trace)
     : mApp(trace),
       mTypes(mApp.GetResourcePath()),
@@ -90,11 +95,11 @@ QJsonObject CliConverter::Identity() const
                          {"serial", module.mSerialNumber},
                          {"type", TypeName()},
                          {"board", module.mBoardAssemblyNumber},
-                         {"release", module.mReleaseVersion.GetVersionStr()},
+                         {"release", VersionValue(module.mReleaseVersion)},
                          // The window's release check: the installed release only when the
                          // firmware in the module matches it.
-                         {"releaseCheck", checked.IsNone() ? QStringLiteral("Unknown") : checked.GetVersionStr()},
-                         {"newest", mSelected ? mSelected->GetReleaseVersion().GetVersionStr() : QJsonValue()}};
+                         {"releaseCheck", VersionValue(checked)},
+                         {"newest", mSelected ? VersionValue(mSelected->GetReleaseVersion()) : QJsonValue()}};
     if (mConnectResult != CCmdEngine::kResultOk)
         identity["connection"] = mConnectMessage;
     return identity;
@@ -105,8 +110,8 @@ QJsonObject CliConverter::Details() const
     const CModuleType& module = mEngine.GetModuleType();
     QJsonObject details = Identity();
     details["moduleState"] = module.mModuleState;
-    details["safeBoot"] = module.mSafeBoot.mVersion.GetVersionStr();
-    details["application"] = module.mCNCApp.mVersion.GetVersionStr();
+    details["safeBoot"] = VersionValue(module.mSafeBoot.mVersion);
+    details["application"] = VersionValue(module.mCNCApp.mVersion);
     details["configValid"] = mEngine.IsConfigValid();
     QJsonArray fpgas;
     std::vector<unsigned char> fpgaIds;
@@ -117,10 +122,10 @@ QJsonObject CliConverter::Details() const
         for (const auto& table : fpga->mLUTs)
             tables.append(QJsonObject{{"id", table.first},
                                       {"name", table.second.mName},
-                                      {"revision", table.second.mRevision.GetVersionStr()}});
+                                      {"revision", VersionValue(table.second.mRevision)}});
         fpgas.append(QJsonObject{{"id", fpgaId},
                                  {"name", fpga->mName},
-                                 {"revision", fpga->mFirmware.mRevision.GetVersionStr()},
+                                 {"revision", VersionValue(fpga->mFirmware.mRevision)},
                                  {"tables", tables}});
     }
     details["fpgas"] = fpgas;

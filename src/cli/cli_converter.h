@@ -15,6 +15,9 @@
 
 class CConfigBlockIF;
 
+// One spelling for a version that is not known, or not there: null.
+QJsonValue VersionValue(const CVersion& version);
+
 // One converter as the command line talks to it: its own serial link, engine, configuration
 // block and release selection, so that several can run on threads of their own.
 class CliConverter : public CErrorReportIF

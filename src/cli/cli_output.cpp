@@ -1,6 +1,7 @@
 #include "cli_output.h"
 
 #include <QJsonDocument>
+#include <QMutex>
 
 #include <cstdio>
 
@@ -21,6 +22,21 @@ int Severity(CliExit outcome)
     }
 }
 
+// The last error shown: the message and code of a document that ends in failure.
+QMutex sErrorMutex;
+QString sLastError;
+QString sLastCode;
+
+QString LastError(QString* code)
+{
+    QMutexLocker lock(&sErrorMutex);
+    *code = sLastCode;
+    return sLastError;
+}
+
+const QChar kDelete(0x7F);
+const QChar kLastC1(0x9F);
+
 }  // namespace
 
 QString OutcomeName(CliExit outcome)
@@ -29,7 +45,7 @@ QString OutcomeName(CliExit outcome)
     case kExitOk:
         return QStringLiteral("ok");
     case kExitNothingFound:
-        return QStringLiteral("nothing found");
+        return QStringLiteral("nothing-found");
     case kExitRefused:
         return QStringLiteral("refused");
     case kExitUsage:
@@ -37,6 +53,27 @@ QString OutcomeName(CliExit outcome)
     default:
         return QStringLiteral("failed");
     }
+}
+
+QString EscapeControls(const QString& text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            shown += QStringLiteral("\\\\");
+        else if (c < QChar(0x20) || (c >= kDelete && c <= kLastC1))
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+void CliOutput::Detail(const QString& text) const
+{
+    if (mQuiet)
+        return;
+    Line(text);
 }
 
 void CliOutput::Line(const QString& text) const
@@ -47,14 +84,25 @@ void CliOutput::Line(const QString& text) const
     fflush(stdout);
 }
 
-void CliOutput::Error(const QString& text)
+void CliOutput::Error(const QString& text, const QString& code)
 {
+    {
+        QMutexLocker lock(&sErrorMutex);
+        sLastError = text;
+        sLastCode = code;
+    }
     fputs(qPrintable(QStringLiteral("calvane-cli: %1\n").arg(text)), stderr);
+    fflush(stderr);
 }
 
-void CliOutput::Add(QJsonObject entry, CliExit outcome)
+QJsonObject CliOutput::EntryError(const QString& code, const QString& message)
 {
-    entry["result"] = OutcomeName(outcome);
+    return QJsonObject{{"code", code}, {"message", message}};
+}
+
+void CliOutput::Add(QJsonObject entry, CliExit outcome, const QString& result)
+{
+    entry["result"] = result.isEmpty() ? OutcomeName(outcome) : result;
     mEntries.append(entry);
     Raise(outcome);
 }
@@ -65,16 +113,54 @@ void CliOutput::Raise(CliExit outcome)
         mOutcome = outcome;
 }
 
+QJsonObject CliOutput::ErrorDocument(const QString& command, CliExit status)
+{
+    QString code;
+    QString message = LastError(&code);
+    if (code.isEmpty())
+        code = OutcomeName(status);
+    if (message.isEmpty())
+        message = code;
+    QJsonObject document{{"schemaVersion", kJsonSchemaVersion}, {"result", OutcomeName(status)}};
+    if (!command.isEmpty())
+        document["command"] = command;
+    document["error"] = QJsonObject{{"code", code}, {"message", message}, {"exitStatus", int(status)}};
+    return document;
+}
+
 QJsonObject CliOutput::Document(const QString& command) const
 {
-    return QJsonObject{{"command", command}, {"converters", mEntries}, {"result", OutcomeName(mOutcome)}};
+    QJsonObject document{{"schemaVersion", kJsonSchemaVersion},
+                         {"command", command},
+                         {"converters", mEntries},
+                         {"result", OutcomeName(mOutcome)}};
+    if (mOutcome == kExitOk)
+        return document;
+    // The first converter that did not do what was asked names the failure; without one, the
+    // last error shown does.
+    QJsonObject error = ErrorDocument(command, mOutcome).value("error").toObject();
+    for (const QJsonValue& value : mEntries) {
+        const QJsonObject entryError = value.toObject().value("error").toObject();
+        if (!entryError.isEmpty()) {
+            error["code"] = entryError.value("code");
+            error["message"] = entryError.value("message");
+            break;
+        }
+    }
+    document["error"] = error;
+    return document;
+}
+
+void CliOutput::Print(const QJsonObject& document)
+{
+    fputs(QJsonDocument(document).toJson(QJsonDocument::Indented).constData(), stdout);
+    fflush(stdout);
 }
 
 int CliOutput::Finish(const QString& command) const
 {
-    if (mJson) {
-        fputs(QJsonDocument(Document(command)).toJson(QJsonDocument::Indented).constData(), stdout);
-        fflush(stdout);
-    }
+    mFinished = true;
+    if (mJson)
+        Print(Document(command));
     return mOutcome;
 }

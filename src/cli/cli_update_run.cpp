@@ -1,18 +1,20 @@
 #include "cli_update_run.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 
-#include <cstdio>
-
 #include "cli_converter.h"
-#include "module_type.h"
+#include "cli_events.h"
 #include "cli_update_safety.h"
+#include "module_type.h"
 #include "serial_lookup_host.h"
+#include "update_codes.h"
 #include "update_failure_text.h"
-#include "update_sequence.h"
 #include "update_safety_codes.h"
+#include "update_sequence.h"
 #include "update_state.h"
 
 QJsonObject UpdateFailureExplanation(int code)
@@ -24,13 +26,12 @@ QJsonObject UpdateFailureExplanation(int code)
 
 namespace {
 
-const int kProgressSteps = 10;
+// A download reports every block; an event a percent is plenty for a reader.
+const int kPercent = 100;
 // How long a module given its application is awaited after its reset, and how often its port
 // is looked at.
 const qint64 kRebootWaitMs = 15000;
 const unsigned long kRebootLookMs = 200;
-
-QMutex sPrintMutex;
 
 }  // namespace
 
@@ -42,11 +43,28 @@ CliUpdateRun::CliUpdateRun(const CliTarget& target, const Options& options)
 void CliUpdateRun::Step(const QString& message)
 {
     mSteps.append(message);
-    if (!mOptions.progressLines)
+    const QString step = CliEvents::StepOf(message);
+    if (!step.isEmpty() && step != mStep) {
+        if (!mStep.isEmpty())
+            CliEvents::Emit(mTarget.path, mStep, QStringLiteral("end"), -1, QString());
+        mStep = step;
+        CliEvents::Emit(mTarget.path, mStep, QStringLiteral("start"), -1, message);
         return;
-    QMutexLocker lock(&sPrintMutex);
-    fprintf(stdout, "%s: %s\n", qPrintable(mTarget.path), qPrintable(message));
-    fflush(stdout);
+    }
+    CliEvents::Emit(mTarget.path, mStep.isEmpty() ? QStringLiteral("check") : mStep, QStringLiteral("message"), -1,
+                    message);
+}
+
+void CliUpdateRun::NoteFailureCause(const QString& message)
+{
+    // Pulled out and silent both end a download with a time-out; what tells them apart is
+    // whether the port is still there at that moment. A remote port has no node to look at.
+    if (!mFailureCause.isEmpty() || !message.contains(QLatin1String("FAILED")))
+        return;
+    if (mTarget.path.startsWith(QLatin1String("rfc2217://")))
+        mFailureCause = QStringLiteral("no-answer");
+    else
+        mFailureCause = QFileInfo::exists(mTarget.path) ? QStringLiteral("no-answer") : QStringLiteral("unplugged");
 }
 
 void CliUpdateRun::PostStatusMessage(const QString& message)
@@ -56,14 +74,14 @@ void CliUpdateRun::PostStatusMessage(const QString& message)
 
 void CliUpdateRun::PostUpdateMessage(const QString& message, int)
 {
+    NoteFailureCause(message);
     mCurrentMessage = message;
     Step(message);
 }
 
 void CliUpdateRun::ResetProgress(int)
 {
-    mShownTenth = 0;  // the start of a download says nothing
-    mCurrentMessage.clear();
+    mShownPercent = 0;  // the start of a download says nothing
 }
 
 void CliUpdateRun::PostErrorMessage(const QString& message)
@@ -76,65 +94,116 @@ void CliUpdateRun::DownloadProgress(float fraction)
     // Every block passes here on the run's thread: where a signal can stop the download.
     if (mSafety && mConverter)
         mSafety->PollInterrupt(*mConverter);
-    if (!mOptions.progressLines || mCurrentMessage.isEmpty())
+    const int percent = int(fraction * kPercent);
+    if (percent <= mShownPercent || mStep.isEmpty())
         return;
-    const int tenth = int(fraction * kProgressSteps);
-    if (tenth <= mShownTenth)
-        return;
-    mShownTenth = tenth;
-    QMutexLocker lock(&sPrintMutex);
-    fprintf(stdout, "%s: %s %d%%\n", qPrintable(mTarget.path), qPrintable(mCurrentMessage), tenth * kProgressSteps);
-    fflush(stdout);
+    mShownPercent = percent;
+    CliEvents::Emit(mTarget.path, mStep, QStringLiteral("progress"), fraction, mCurrentMessage);
 }
 
 void CliUpdateRun::Run()
 {
     QElapsedTimer clock;
     clock.start();
+    mReport = QJsonObject{{"port", mTarget.path}};
+    CliEvents::Emit(mTarget.path, QStringLiteral("connect"), QStringLiteral("start"), -1, QString());
     CliConverter converter(mOptions.trace);
     converter.PortPaths();
-    mReport = QJsonObject{{"port", mTarget.path}};
-    if (!converter.Connect(mTarget.port, mTarget.serial) || !converter.IsConnected()) {
-        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, converter.ConnectMessage()));
-        mReport["error"] = converter.ConnectMessage();
+    // Claimed before it is opened: no other converter's reconnect search may probe it meanwhile.
+    CSerialLookupHost host;
+    host.SetHomePort(mTarget.path, [&converter](int port) { return converter.ListedPort(port); });
+    if (mTarget.noAnswer || !converter.Connect(mTarget.port, mTarget.serial) || !converter.IsConnected()) {
+        // Listed, but not reached: the converter is reported, never left out.
+        const bool silent = mTarget.noAnswer || converter.ConnectResult() == CCmdEngine::kResultUnknownDevice;
+        const QString message = silent ? QCoreApplication::translate("MainWindow", "Connection to module failed: (") +
+                                                 CCmdEngine::GetResultString(CCmdEngine::kResultUnknownDevice) + ")"
+                                       : converter.ConnectMessage();
+        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, message));
+        const QString code = silent ? QStringLiteral("no-answer")
+                             : converter.ConnectResult() == CCmdEngine::kResultNotConnected
+                                     ? QStringLiteral("cannot-open")
+                                     : QStringLiteral("connection-failed");
+        mReport["error"] = CliOutput::EntryError(code, message);
+        mResult = silent ? QStringLiteral("no-answer") : QString();
+        mReport["seconds"] = qRound(clock.elapsed() / 100.0) / 10.0;
+        CliEvents::Emit(mTarget.path, QStringLiteral("connect"), QStringLiteral("end"), -1, message);
+        CliEvents::Emit(mTarget.path, QStringLiteral("update"), QStringLiteral("end"), -1,
+                        mResult.isEmpty() ? QStringLiteral("failed") : mResult);
         return;
     }
+    CliEvents::Emit(mTarget.path, QStringLiteral("connect"), QStringLiteral("end"), -1, converter.ConnectMessage());
     const QJsonObject before = converter.Identity();
-    mReport = before;
+    const QString serial = before.value("serial").toString();
+    for (const char* key : {"name", "serial", "type", "board"})
+        mReport[QLatin1String(key)] = before.value(QLatin1String(key));
     mReport["releaseBefore"] = before.value("releaseCheck");
 
     const bool withoutFirmware = converter.Engine().GetModuleType().mModuleState != CModuleType::kModuleStateRunning;
-    int result = UpdateOnce(converter);
+    int result = UpdateOnce(converter, host, serial);
     // A module without firmware (an application download cut short) gets an application
     // first, which runs only after a reset; then it knows its type again, and the same command
     // brings it the rest of its release.
     if (result == 0 && withoutFirmware && ReconnectAfterReset(converter) &&
         converter.Engine().GetModuleType().mModuleTypeID != kModuleTypeUnknown) {
         const QJsonObject now = converter.Identity();
-        for (const char* key : {"name", "serial", "type", "board", "release", "newest"})
+        for (const char* key : {"name", "serial", "type", "board"})
             mReport[QLatin1String(key)] = now.value(QLatin1String(key));
         mReport["passes"] = 2;
-        result = UpdateOnce(converter);
+        result = UpdateOnce(converter, host, now.value("serial").toString());
     }
+    const bool settingsOk = result != kUpdateSettingsNotRestored;
     mReport["seconds"] = qRound(clock.elapsed() / 100.0) / 10.0;
-    // Refused before any write: the converter is as it was.
-    mOutcome = result == 0                                                           ? kExitOk
-               : result == kUpdateReleaseRefused || result == kUpdateSettingsNotKept ? kExitRefused
-                                                                                     : kExitFailed;
-    if (mReport.contains("interrupted"))
-        mReport["error"] = QStringLiteral("interrupted by %1").arg(mReport.value("interrupted").toString());
-    const QJsonObject settings = mReport.value("settings").toObject();
-    if (result != 0) {
-        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, mReport["error"].toString()));
-        mReport["explanation"] = UpdateFailureExplanation(result);
-        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, CUpdateFailureText::Text(result)));
-    } else if (settings.contains("reason")) {
-        CliOutput::Error(QStringLiteral("%1: settings not written back: %2")
-                                 .arg(mTarget.path, settings.value("reason").toString()));
-    }
+    Finish(result, settingsOk);
 }
 
-int CliUpdateRun::UpdateOnce(CliConverter& converter)
+void CliUpdateRun::Finish(int result, bool settingsOk)
+{
+    mOutcome = result == 0 && settingsOk ? kExitOk : kExitFailed;
+    const bool started =
+            !mSteps.isEmpty() && CliEvents::StepOf(mSteps.first().toString()) == QLatin1String("application");
+    if (result != 0) {
+        const QString message =
+                !mRefusal.isEmpty() ? mRefusal
+                : mReport.contains("interrupted")
+                        ? QStringLiteral("interrupted by %1").arg(mReport.value("interrupted").toString())
+                : mSteps.isEmpty() ? QStringLiteral("Update Failed: Error=%1").arg(result)
+                                   : mSteps.last().toString();
+        QString code = QStringLiteral("update-failed");
+        if (!mRefusal.isEmpty()) {
+            // Nothing was written: the converter is as it was.
+            mOutcome = kExitRefused;
+            code = result == kUpdateReleaseRefused ? QStringLiteral("release-refused")
+                                                   : QStringLiteral("settings-not-kept");
+        } else if (mReport.contains("interrupted")) {
+            code = QStringLiteral("interrupted");
+        } else if (!started) {
+            // Refused before anything was written: no release for its board, nothing to write.
+            mOutcome = kExitRefused;
+            code = result == kUpdateNoRelease ? QStringLiteral("no-release") : QStringLiteral("cannot-start");
+        } else if (result == kUpdateModuleNotBack) {
+            code = QStringLiteral("not-back");
+        } else if (!mFailureCause.isEmpty() &&
+                   (result == CCmdEngine::kResultTimeout || result == CCmdEngine::kResultCommFailure)) {
+            code = mFailureCause;
+        }
+        QJsonObject error = CliOutput::EntryError(code, message);
+        error["result"] = result;
+        mReport["error"] = error;
+        mReport["explanation"] = UpdateFailureExplanation(result);
+        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, CUpdateFailureText::Text(result)));
+        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, message), code);
+    } else if (!settingsOk || mReport.value("settings").toObject().contains("reason")) {
+        const QString reason = mReport.value("settings").toObject().value("reason").toString();
+        CliOutput::Error(QStringLiteral("%1: settings not written back: %2").arg(mTarget.path, reason));
+        if (!settingsOk)
+            mReport["error"] = CliOutput::EntryError(QStringLiteral("settings-not-restored"), reason);
+    }
+    CliEvents::Emit(mTarget.path, QStringLiteral("update"), QStringLiteral("end"), -1,
+                    mOutcome == kExitOk ? QStringLiteral("ok")
+                                        : mReport.value("error").toObject().value("code").toString());
+}
+
+int CliUpdateRun::UpdateOnce(CliConverter& converter, CSerialLookupHost& host, const QString& serial)
 {
     CliUpdateSafety::Options guard;
     guard.keepSettings = mOptions.keepSettings;
@@ -144,11 +213,20 @@ int CliUpdateRun::UpdateOnce(CliConverter& converter)
     CliUpdateSafety safety(guard);
 
     CUpdateState state;
-    CSerialLookupHost host;
     // By path, not index: a rebooting converter's link is away for a while and the indices of
     // the ports after it move.
     const QSet<QString> others = mOptions.otherPorts;
     host.SetPortFilter([&converter, others](int port) { return !others.contains(converter.ListedPort(port)); });
+    host.SetMatchByPort(mOptions.sharedSerial);
+    const bool byPort = host.MatchesByPort(serial);
+    mReport["foundBy"] = byPort ? QStringLiteral("port") : QStringLiteral("serial");
+    if (byPort) {
+        const QString why = mOptions.sharedSerial ? QStringLiteral("another converter has the same serial number")
+                                                  : QStringLiteral("its serial number is empty or unset");
+        mReport["note"] = QStringLiteral("found again after its reset by its port: %1").arg(why);
+        CliEvents::Emit(mTarget.path, QStringLiteral("check"), QStringLiteral("message"), -1,
+                        mReport["note"].toString());
+    }
     CUpdateSequence sequence(converter.Engine(), converter.Serial(), state, *this, host);
     converter.SetTypeChangeHook([&] { sequence.SelectRelease(converter.UpdateAssemblies()); });
     sequence.SelectRelease(converter.UpdateAssemblies());
@@ -159,17 +237,14 @@ int CliUpdateRun::UpdateOnce(CliConverter& converter)
     mSafety = nullptr;
     mConverter = nullptr;
     converter.SetTypeChangeHook(nullptr);
+    if (!mStep.isEmpty())
+        CliEvents::Emit(mTarget.path, mStep, QStringLiteral("end"), -1, QString());
 
     mReport["steps"] = mSteps;
     mReport["code"] = result;
     const bool connected = converter.Engine().IsConnected();
     mReport["releaseAfter"] = connected ? converter.Identity().value("releaseCheck") : QJsonValue();
-    const QString refusal = safety.Finish(result, mReport);
-    mReport.remove("error");
-    if (result != 0)
-        mReport["error"] = !refusal.isEmpty() ? refusal
-                           : mSteps.isEmpty() ? QString::number(result)
-                                              : mSteps.last().toString();
+    mRefusal = safety.Finish(result, mReport);
     return result;
 }
 

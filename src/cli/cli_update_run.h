@@ -3,7 +3,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QMutex>
 #include <QSet>
 #include <QString>
 
@@ -12,6 +11,7 @@
 
 class CliConverter;
 class CliUpdateSafety;
+class CSerialLookupHost;
 class CTraceLog;
 
 // A failed update's code with its cause and next step in the window's words, for a report:
@@ -20,7 +20,8 @@ QJsonObject UpdateFailureExplanation(int code);
 
 // One converter's update on the calling thread, with its own engine and serial link: the
 // settings kept, the shared update sequence run, the settings written back, and a report of
-// what happened.
+// what happened. The report always says how the converter ended, also when it never answered
+// or the update could not start.
 class CliUpdateRun : public CUpdateObserverIF
 {
 public:
@@ -30,9 +31,10 @@ public:
         QString keepDir;  // where the kept settings files go
         bool allowUnverified = false;  // release data without a manifest may be sent
         QString journalPath;
-        bool progressLines = false;  // a line per converter as a download advances
         CTraceLog* trace = nullptr;
         QSet<QString> otherPorts;  // device paths the other converters' runs hold: never probed
+        // Another converter of the run carries the same serial number: found again by its port.
+        bool sharedSerial = false;
     };
 
     CliUpdateRun(const CliTarget& target, const Options& options);
@@ -40,6 +42,8 @@ public:
     void Run();
     QJsonObject Report() const { return mReport; }
     CliExit Outcome() const { return mOutcome; }
+    // The entry's result when it is more than the outcome says: no-answer, or empty.
+    QString Result() const { return mResult; }
 
     // CUpdateObserverIF
     void PostStatusMessage(const QString& message) override;
@@ -50,20 +54,38 @@ public:
 
 private:
     void Step(const QString& message);
+    void NoteFailureCause(const QString& message);
     // One pass of the update over the connected converter, its report entries filled; the result.
-    int UpdateOnce(CliConverter& converter);
+    int UpdateOnce(CliConverter& converter, CSerialLookupHost& host, const QString& serial);
     // Resets the converter and connects to it again on its port once it runs its application.
     bool ReconnectAfterReset(CliConverter& converter);
+    void Finish(int result, bool settingsOk);
 
     CliTarget mTarget;
     Options mOptions;
     QJsonObject mReport;
     QJsonArray mSteps;
     CliExit mOutcome = kExitFailed;
+    QString mResult;
+    QString mStep;  // the step running, by its machine name
     QString mCurrentMessage;
-    int mShownTenth = 0;
+    // Why a step failed, seen when it failed: the port gone (pulled out) or still there.
+    QString mFailureCause;
+    int mShownPercent = 0;
     CliUpdateSafety* mSafety = nullptr;
     CliConverter* mConverter = nullptr;
+    // Why the update was refused before any write (release check, settings not kept).
+    QString mRefusal;
 };
+
+// Runs every target's update at once, each on a thread of its own, and adds each report to
+// the output in the targets' order.
+void RunUpdates(CliContext& context, const QList<CliTarget>& targets, const CliUpdateRun::Options& options);
+
+// The options of update (and watch update) from the command line; false when the folder for
+// the kept settings cannot be made.
+bool UpdateOptions(const CliContext& context, CliUpdateRun::Options* options);
+// One converter's report, for people.
+void PrintUpdateReport(const CliOutput& out, const QJsonObject& report);
 
 #endif

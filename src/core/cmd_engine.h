@@ -104,17 +104,16 @@ public:
     // Detaches the block wherever it is attached; its owner calls this before deleting it.
     void RemoveConfigBlock(CConfigBlockIF& block);
     int GetConfigData();
-    int Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId);
-    int Flush(unsigned char fpgaId, unsigned char blockId);
+    int Set(unsigned char parameter, FpgaId fpgaId, BlockId blockId);
+    int Flush(FpgaId fpgaId, BlockId blockId);
     int InitConfigStorage();
 
-    unsigned char Get(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned char width) const;
-    unsigned short Get(unsigned char parameter, unsigned char fpgaId, unsigned char blockId,
-                       unsigned short width) const;
-    unsigned int Get(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned int width) const;
-    int Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned char value);
-    int Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned short value);
-    int Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned int value);
+    unsigned char Get(unsigned char parameter, FpgaId fpgaId, BlockId blockId, unsigned char width) const;
+    unsigned short Get(unsigned char parameter, FpgaId fpgaId, BlockId blockId, unsigned short width) const;
+    unsigned int Get(unsigned char parameter, FpgaId fpgaId, BlockId blockId, unsigned int width) const;
+    int Set(unsigned char parameter, FpgaId fpgaId, BlockId blockId, unsigned char value);
+    int Set(unsigned char parameter, FpgaId fpgaId, BlockId blockId, unsigned short value);
+    int Set(unsigned char parameter, FpgaId fpgaId, BlockId blockId, unsigned int value);
 
     int SetSerialID(QString serial);
     int SetModuleName(QString name);

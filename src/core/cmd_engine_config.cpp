@@ -7,13 +7,12 @@
 
 namespace {
 // The parameter a typed access names, or null when its FPGA, block or parameter is undefined.
-const CParameter* FindParameter(const CModuleType& module, unsigned char parameter, unsigned char fpgaId,
-                                unsigned char blockId)
+const CParameter* FindParameter(const CModuleType& module, unsigned char parameter, FpgaId fpgaId, BlockId blockId)
 {
-    const CFPGAInfo* fpga = module.GetFPGAInfo(fpgaId);
+    const CFPGAInfo* fpga = module.GetFPGAInfo(Byte(fpgaId));
     if (!fpga)
         return nullptr;
-    const CParameterBlock* block = fpga->GetConfigBlock(blockId);
+    const CParameterBlock* block = fpga->GetConfigBlock(Byte(blockId));
     if (!block)
         return nullptr;
     return block->GetParameter(parameter);
@@ -36,13 +35,13 @@ int CCmdEngine::GetConfigData()
     return mConfigValid ? kResultOk : kResultDataConfigDisabled;
 }
 
-int CCmdEngine::Set(unsigned char /*parameter*/, unsigned char fpgaId, unsigned char blockId)
+int CCmdEngine::Set(unsigned char /*parameter*/, FpgaId fpgaId, BlockId blockId)
 {
     // The block is always written whole; the parameter number only names what changed.
     return mModule->PutConfigDataToModule(mProtocol, fpgaId, blockId) ? 1 : 0;
 }
 
-int CCmdEngine::Flush(unsigned char fpgaId, unsigned char blockId)
+int CCmdEngine::Flush(FpgaId fpgaId, BlockId blockId)
 {
     return mModule->PutConfigDataToModule(mProtocol, fpgaId, blockId) ? 1 : 0;
 }
@@ -52,8 +51,7 @@ int CCmdEngine::InitConfigStorage()
     return MapIdentityResult(mProtocol.WriteModuleInfo(*mModule));
 }
 
-unsigned char CCmdEngine::Get(unsigned char parameter, unsigned char fpgaId, unsigned char blockId,
-                              unsigned char /*width*/) const
+unsigned char CCmdEngine::Get(unsigned char parameter, FpgaId fpgaId, BlockId blockId, unsigned char /*width*/) const
 {
     const CParameter* param = FindParameter(*mModule, parameter, fpgaId, blockId);
     if (!param)
@@ -64,17 +62,17 @@ unsigned char CCmdEngine::Get(unsigned char parameter, unsigned char fpgaId, uns
     return value;
 }
 
-unsigned short CCmdEngine::Get(unsigned char, unsigned char, unsigned char, unsigned short) const
+unsigned short CCmdEngine::Get(unsigned char, FpgaId, BlockId, unsigned short) const
 {
     return 0;
 }
 
-unsigned int CCmdEngine::Get(unsigned char, unsigned char, unsigned char, unsigned int) const
+unsigned int CCmdEngine::Get(unsigned char, FpgaId, BlockId, unsigned int) const
 {
     return 0;
 }
 
-int CCmdEngine::Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned char value)
+int CCmdEngine::Set(unsigned char parameter, FpgaId fpgaId, BlockId blockId, unsigned char value)
 {
     const CParameter* param = FindParameter(*mModule, parameter, fpgaId, blockId);
     if (!param)
@@ -82,7 +80,7 @@ int CCmdEngine::Set(unsigned char parameter, unsigned char fpgaId, unsigned char
     return mProtocol.WriteConfigParameter(fpgaId, blockId, param->mOffset, &value, 1);
 }
 
-int CCmdEngine::Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned short value)
+int CCmdEngine::Set(unsigned char parameter, FpgaId fpgaId, BlockId blockId, unsigned short value)
 {
     const CParameter* param = FindParameter(*mModule, parameter, fpgaId, blockId);
     if (!param)
@@ -95,7 +93,7 @@ int CCmdEngine::Set(unsigned char parameter, unsigned char fpgaId, unsigned char
     return mProtocol.WriteConfigParameter(fpgaId, blockId, param->mOffset, bytes, 2);
 }
 
-int CCmdEngine::Set(unsigned char parameter, unsigned char fpgaId, unsigned char blockId, unsigned int value)
+int CCmdEngine::Set(unsigned char parameter, FpgaId fpgaId, BlockId blockId, unsigned int value)
 {
     const CParameter* param = FindParameter(*mModule, parameter, fpgaId, blockId);
     if (!param)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 #include <QElapsedTimer>
@@ -140,9 +141,11 @@ int CCommProtocol::SendDataBlocks(const unsigned char* data, std::istream* strea
         return kCommNoBlockSize;
     const unsigned int block = blockSize > kMaxDataBlockSize ? kMaxDataBlockSize : blockSize;
 
-    unsigned char* frame = new (std::nothrow) unsigned char[block + kDataBlockOverhead];
-    if (frame == nullptr)
+    // The frame is freed at whichever exit the transfer takes.
+    const std::unique_ptr<unsigned char[]> owner(new (std::nothrow) unsigned char[block + kDataBlockOverhead]);
+    if (!owner)
         return kCommNoMemory;
+    unsigned char* const frame = owner.get();
     frame[0] = kCmdSendData;
 
     const unsigned int blocks = count == 0 ? 0 : count / block + (count % block != 0 ? 1 : 0);
@@ -150,7 +153,6 @@ int CCommProtocol::SendDataBlocks(const unsigned char* data, std::istream* strea
     for (unsigned int i = 0; i < blocks; ++i) {
         if (mAbortRequest) {
             SendAbort();
-            delete[] frame;
             mAbortRequest = false;
             return kCommAborted;
         }
@@ -161,14 +163,10 @@ int CCommProtocol::SendDataBlocks(const unsigned char* data, std::istream* strea
         if (stream != nullptr) {
             stream->read(reinterpret_cast<char*>(frame + kDataBlockOverhead), n);
             const std::streamsize got = stream->gcount();
-            if (stream->fail() || stream->bad()) {
-                delete[] frame;
+            if (stream->fail() || stream->bad())
                 return kCommStreamError;
-            }
-            if (got < static_cast<std::streamsize>(n)) {
-                delete[] frame;
+            if (got < static_cast<std::streamsize>(n))
                 return kCommStreamShort;
-            }
         } else {
             std::copy(data + (count - remaining), data + (count - remaining) + n, frame + kDataBlockOverhead);
         }
@@ -176,15 +174,12 @@ int CCommProtocol::SendDataBlocks(const unsigned char* data, std::istream* strea
         mSerial.StreamOut(frame, n + kDataBlockOverhead);
         unsigned char header[kHeaderSize];
         const int result = ReadResponse(header, kRspSendData);
-        if (result != kCommOk) {
-            delete[] frame;
+        if (result != kCommOk)
             return result;
-        }
         AdvanceRegularCount();
         remaining -= n;
     }
 
-    delete[] frame;
     return TransferComplete();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "config_block_address.h"
 #include "module_type_ids.h"
 #include "version.h"
 
@@ -183,19 +184,19 @@ public:
     int ReadLUTFirmwareRevision(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned char tableId,
                                 unsigned int address, unsigned char& major, unsigned char& minor);
     int ResetModule();
-    int RefreshFPGA(unsigned char fpgaId, unsigned char blockId);
+    int RefreshFPGA(FpgaId fpgaId, BlockId blockId);
 
     // ---- configuration and device-data commands (comm_protocol_config.cpp) ----
-    int ReadConfigData(unsigned char fpgaId, unsigned char blockId, unsigned char* data, unsigned short count);
-    int WriteConfigData(unsigned char fpgaId, unsigned char blockId, const unsigned char* data, unsigned short count);
-    int ReadConfigParameter(unsigned char fpgaId, unsigned char blockId, unsigned short offset, unsigned char* data,
+    int ReadConfigData(FpgaId fpgaId, BlockId blockId, unsigned char* data, unsigned short count);
+    int WriteConfigData(FpgaId fpgaId, BlockId blockId, const unsigned char* data, unsigned short count);
+    int ReadConfigParameter(FpgaId fpgaId, BlockId blockId, unsigned short offset, unsigned char* data,
                             unsigned short count) const;
-    int WriteConfigParameter(unsigned char fpgaId, unsigned char blockId, unsigned short offset,
-                             const unsigned char* data, unsigned short count);
-    int ReadConfigSubblock(unsigned char fpgaId, unsigned char blockId, unsigned short offset, unsigned char* data,
+    int WriteConfigParameter(FpgaId fpgaId, BlockId blockId, unsigned short offset, const unsigned char* data,
+                             unsigned short count);
+    int ReadConfigSubblock(FpgaId fpgaId, BlockId blockId, unsigned short offset, unsigned char* data,
                            unsigned short count);
-    int WriteConfigSubblock(unsigned char fpgaId, unsigned char blockId, unsigned short offset,
-                            const unsigned char* data, unsigned short count);
+    int WriteConfigSubblock(FpgaId fpgaId, BlockId blockId, unsigned short offset, const unsigned char* data,
+                            unsigned short count);
     int ReadDeviceDataImmediate(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address,
                                 unsigned char* data, unsigned char count) const;
     int WriteDeviceDataImmediate(InterfaceDefinition interfaceId, unsigned char deviceId, unsigned int address,
@@ -224,7 +225,7 @@ private:
     int ReadVersionPair(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
                         unsigned char& major, unsigned char& minor) const;
     int SimpleCommand(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected, bool flush,
-                      int expectedLength) const;
+                      int expectedLength, unsigned short* responseLength = nullptr) const;
     int SetUpBulkTransfer(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
                           bool flush, bool anyLengthAbove5, unsigned short& blockSize) const;
     int SetUpDeviceBulkTransfer(unsigned char command, CmdResponseByteCode expected, InterfaceDefinition interfaceId,

@@ -22,15 +22,10 @@ bool IsValidInterface(InterfaceDefinition interfaceId)
 int CCommProtocol::SetUpBulkTransfer(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
                                      bool flush, bool anyLengthAbove5, unsigned short& blockSize) const
 {
-    if (flush)
-        mSerial.FlushInput();
-    mSerial.StreamOut(frame, frameLength);
-
-    unsigned char header[4];
-    int result = ReadResponse(header, expected);
+    unsigned short length = 0;
+    const int result = SimpleCommand(frame, frameLength, expected, flush, -1, &length);
     if (result != kCommOk)
         return result;
-    const unsigned short length = ResponseLength(header);
     if (anyLengthAbove5 ? length <= 5 : length != 6) {
         mSerial.FlushInput();
         return kCommBadResponse;
@@ -49,10 +44,9 @@ int CCommProtocol::SetUpBulkTransfer(const unsigned char* frame, unsigned int fr
     return kCommOk;
 }
 
-int CCommProtocol::ReadConfigData(unsigned char fpgaId, unsigned char blockId, unsigned char* data,
-                                  unsigned short count)
+int CCommProtocol::ReadConfigData(FpgaId fpgaId, BlockId blockId, unsigned char* data, unsigned short count)
 {
-    unsigned char frame[7] = {kCmdReadConfigData, 0x00, 0x07, fpgaId, blockId};
+    unsigned char frame[7] = {kCmdReadConfigData, 0x00, 0x07, Byte(fpgaId), Byte(blockId)};
     Put16(frame + 5, count);
     unsigned short blockSize = 0;
     int result = SetUpBulkTransfer(frame, sizeof frame, kRspReadConfigData, false, true, blockSize);
@@ -61,10 +55,9 @@ int CCommProtocol::ReadConfigData(unsigned char fpgaId, unsigned char blockId, u
     return RequestData(data, count, blockSize);
 }
 
-int CCommProtocol::WriteConfigData(unsigned char fpgaId, unsigned char blockId, const unsigned char* data,
-                                   unsigned short count)
+int CCommProtocol::WriteConfigData(FpgaId fpgaId, BlockId blockId, const unsigned char* data, unsigned short count)
 {
-    unsigned char frame[7] = {kCmdWriteConfigData, 0x00, 0x07, fpgaId, blockId};
+    unsigned char frame[7] = {kCmdWriteConfigData, 0x00, 0x07, Byte(fpgaId), Byte(blockId)};
     Put16(frame + 5, count);
     unsigned short blockSize = 0;
     int result = SetUpBulkTransfer(frame, sizeof frame, kRspWriteConfigData, true, false, blockSize);
@@ -73,10 +66,10 @@ int CCommProtocol::WriteConfigData(unsigned char fpgaId, unsigned char blockId, 
     return SendData(data, count, blockSize);
 }
 
-int CCommProtocol::ReadConfigParameter(unsigned char fpgaId, unsigned char blockId, unsigned short offset,
-                                       unsigned char* data, unsigned short count) const
+int CCommProtocol::ReadConfigParameter(FpgaId fpgaId, BlockId blockId, unsigned short offset, unsigned char* data,
+                                       unsigned short count) const
 {
-    unsigned char frame[9] = {kCmdReadConfigParameter, 0x00, 0x09, fpgaId, blockId};
+    unsigned char frame[9] = {kCmdReadConfigParameter, 0x00, 0x09, Byte(fpgaId), Byte(blockId)};
     Put16(frame + 5, offset);
     Put16(frame + 7, count);
     mSerial.StreamOut(frame, sizeof frame);
@@ -103,7 +96,7 @@ int CCommProtocol::ReadConfigParameter(unsigned char fpgaId, unsigned char block
     return kCommOk;
 }
 
-int CCommProtocol::WriteConfigParameter(unsigned char fpgaId, unsigned char blockId, unsigned short offset,
+int CCommProtocol::WriteConfigParameter(FpgaId fpgaId, BlockId blockId, unsigned short offset,
                                         const unsigned char* data, unsigned short count)
 {
     // The frame length field is 16 bits; a longer frame could not describe itself.
@@ -112,8 +105,8 @@ int CCommProtocol::WriteConfigParameter(unsigned char fpgaId, unsigned char bloc
     std::vector<unsigned char> frame(count + 9u);
     frame[0] = kCmdWriteConfigParameter;
     Put16(&frame[1], count + 9u);
-    frame[3] = fpgaId;
-    frame[4] = blockId;
+    frame[3] = Byte(fpgaId);
+    frame[4] = Byte(blockId);
     Put16(&frame[5], offset);
     Put16(&frame[7], count);
     if (count > 0)
@@ -124,13 +117,12 @@ int CCommProtocol::WriteConfigParameter(unsigned char fpgaId, unsigned char bloc
     return ReadResponse(header, kRspWriteConfigParameter);
 }
 
-int CCommProtocol::ReadConfigSubblock(unsigned char, unsigned char, unsigned short, unsigned char*, unsigned short)
+int CCommProtocol::ReadConfigSubblock(FpgaId, BlockId, unsigned short, unsigned char*, unsigned short)
 {
     return kCommNotImplemented;
 }
 
-int CCommProtocol::WriteConfigSubblock(unsigned char, unsigned char, unsigned short, const unsigned char*,
-                                       unsigned short)
+int CCommProtocol::WriteConfigSubblock(FpgaId, BlockId, unsigned short, const unsigned char*, unsigned short)
 {
     return kCommNotImplemented;
 }

@@ -26,9 +26,10 @@ const unsigned int kBoardAssemblyWidth = IdentityFieldWidth(IdentityField::kBoar
 const unsigned int kModuleNameWidth = IdentityFieldWidth(IdentityField::kModuleName);
 }  // namespace
 
-// Sends a frame and checks the response header; expectedLength < 0 accepts any length.
+// Sends a frame and checks the response header; expectedLength < 0 accepts any length, which
+// responseLength then returns.
 int CCommProtocol::SimpleCommand(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
-                                 bool flush, int expectedLength) const
+                                 bool flush, int expectedLength, unsigned short* responseLength) const
 {
     if (flush)
         mSerial.FlushInput();
@@ -38,6 +39,8 @@ int CCommProtocol::SimpleCommand(const unsigned char* frame, unsigned int frameL
     int result = ReadResponse(header, expected);
     if (result != kCommOk)
         return result;
+    if (responseLength)
+        *responseLength = ResponseLength(header);
     if (expectedLength >= 0 && ResponseLength(header) != expectedLength) {
         mSerial.FlushInput();
         return kCommBadResponse;
@@ -230,8 +233,8 @@ int CCommProtocol::ResetModule()
     return SimpleCommand(kResetModuleCmd, 3, kRspResetModule, true, -1);
 }
 
-int CCommProtocol::RefreshFPGA(unsigned char fpgaId, unsigned char blockId)
+int CCommProtocol::RefreshFPGA(FpgaId fpgaId, BlockId blockId)
 {
-    const unsigned char frame[] = {kCmdRefreshFPGA, 0x00, 0x05, fpgaId, blockId};
+    const unsigned char frame[] = {kCmdRefreshFPGA, 0x00, 0x05, Byte(fpgaId), Byte(blockId)};
     return SimpleCommand(frame, sizeof frame, kRspRefreshFPGA, true, -1);
 }

@@ -2,7 +2,7 @@
 
 #include "cmd_engine.h"
 
-CConfigBlockIF::CConfigBlockIF(CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId)
+CConfigBlockIF::CConfigBlockIF(CCmdEngine& engine, FpgaId fpgaId, BlockId blockId)
     : mEngine(engine),
       mFPGAID(fpgaId),
       mBlockID(blockId)

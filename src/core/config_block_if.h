@@ -1,6 +1,8 @@
 #ifndef CONFIG_BLOCK_IF_H
 #define CONFIG_BLOCK_IF_H
 
+#include "config_block_address.h"
+
 class CCmdEngine;
 class CCommProtocol;
 class QSettings;
@@ -11,7 +13,7 @@ class QSettings;
 class CConfigBlockIF
 {
 public:
-    CConfigBlockIF(CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId);
+    CConfigBlockIF(CCmdEngine& engine, FpgaId fpgaId, BlockId blockId);
     virtual ~CConfigBlockIF();
 
     virtual void ClearToFactoryDefaults() = 0;
@@ -25,8 +27,8 @@ public:
     virtual int StreamOut(CCommProtocol& protocol) const = 0;
 
     CCmdEngine& GetEngine() const { return mEngine; }
-    unsigned char GetFPGAID() const { return mFPGAID; }
-    unsigned char GetBlockID() const { return mBlockID; }
+    FpgaId GetFPGAID() const { return mFPGAID; }
+    BlockId GetBlockID() const { return mBlockID; }
 
 protected:
     // Has the engine write the whole block to the module; the parameter number only names
@@ -47,8 +49,8 @@ protected:
 
 private:
     CCmdEngine& mEngine;
-    unsigned char mFPGAID;
-    unsigned char mBlockID;
+    FpgaId mFPGAID;
+    BlockId mBlockID;
 };
 
 #endif

@@ -8,11 +8,11 @@ CConfigBlockIF* NewConfigBlock(CCmdEngine& engine, ModuleTypeID typeId)
 {
     switch (typeId) {
     case kModuleTypeKov3G:
-        return new CKov(engine, 0, 0);
+        return new CKov(engine, FpgaId{0}, BlockId{0});
     case kModuleTypeTolk:
-        return new CTolk(engine, 0, 0);
+        return new CTolk(engine, FpgaId{0}, BlockId{0});
     case kModuleTypeKov3D:
-        return new CKov3d(engine, 0, 0);
+        return new CKov3d(engine, FpgaId{0}, BlockId{0});
     default:
         return nullptr;
     }

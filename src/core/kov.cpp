@@ -4,7 +4,7 @@
 
 #include "comm_protocol.h"
 
-CKov::CKov(CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId)
+CKov::CKov(CCmdEngine& engine, FpgaId fpgaId, BlockId blockId)
     : CConfigBlockIF(engine, fpgaId, blockId)
 {
     CKov::ClearToFactoryDefaults();

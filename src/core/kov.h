@@ -110,8 +110,10 @@ public:
 
     static const unsigned short kByteCount = 4;
 
-    CKov(CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId);
+    CKov(CCmdEngine& engine, FpgaId fpgaId, BlockId blockId);
 
+    // CConfigBlockIF: each model's block implements the whole interface, so each declares it
+    // (the models share no layout or keys that one implementation could serve).
     void ClearToFactoryDefaults() override;
     bool Save(QSettings& settings) const override;
     bool Load(QSettings& settings) override;

@@ -4,7 +4,7 @@
 
 #include "comm_protocol.h"
 
-CKov3d::CKov3d(CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId)
+CKov3d::CKov3d(CCmdEngine& engine, FpgaId fpgaId, BlockId blockId)
     : CConfigBlockIF(engine, fpgaId, blockId)
 {
     CKov3d::ClearToFactoryDefaults();

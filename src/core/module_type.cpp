@@ -303,9 +303,9 @@ InterfaceDefinition CModuleType::GetFPGAFirmwareInterface(unsigned char fpgaId) 
 
 void CModuleType::AddConfigBlock(CConfigBlockIF& block)
 {
-    CFPGAInfo* fpga = GetFPGAInfo(block.GetFPGAID());
+    CFPGAInfo* fpga = GetFPGAInfo(Byte(block.GetFPGAID()));
     if (fpga)
-        fpga->AddConfigBlock(block, block.GetBlockID());
+        fpga->AddConfigBlock(block, Byte(block.GetBlockID()));
 }
 
 void CModuleType::RemoveConfigBlock(const CConfigBlockIF* block)
@@ -339,10 +339,10 @@ bool CModuleType::PutConfigDataToModule(CCommProtocol& protocol) const
     return true;
 }
 
-bool CModuleType::PutConfigDataToModule(CCommProtocol& protocol, unsigned char fpgaId, unsigned char blockId) const
+bool CModuleType::PutConfigDataToModule(CCommProtocol& protocol, FpgaId fpgaId, BlockId blockId) const
 {
-    const CFPGAInfo* fpga = GetFPGAInfo(fpgaId);
+    const CFPGAInfo* fpga = GetFPGAInfo(Byte(fpgaId));
     if (!fpga)
         return false;
-    return fpga->PutConfigDataToModule(protocol, blockId);
+    return fpga->PutConfigDataToModule(protocol, Byte(blockId));
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "config_block_address.h"
 #include "module_type_ids.h"
 #include "version.h"
 
@@ -170,7 +171,7 @@ public:
 
     bool GetConfigDataFromModule(CCommProtocol& protocol) const;
     bool PutConfigDataToModule(CCommProtocol& protocol) const;
-    bool PutConfigDataToModule(CCommProtocol& protocol, unsigned char fpgaId, unsigned char blockId) const;
+    bool PutConfigDataToModule(CCommProtocol& protocol, FpgaId fpgaId, BlockId blockId) const;
 
     // Identity members, read and written directly by the command engine.
     ModuleTypeID mModuleTypeID = kModuleTypeUnknown;
@@ -183,7 +184,9 @@ public:
     CSWFirmware mSafeBoot;
     CSWFirmware mCNCApp;
     bool mStatusFlag = false;
-    // The module state byte of the module information; only a running application has an identity.
+    // The module state byte of the module information; only a running application has an
+    // identity, and a module without one counts as one more step of an update.
+    static const int kModuleStateNoApplication = 0;
     static const int kModuleStateRunning = 1;
     int mModuleState = -1;
 

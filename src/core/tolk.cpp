@@ -4,7 +4,7 @@
 
 #include "comm_protocol.h"
 
-CTolk::CTolk(CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId)
+CTolk::CTolk(CCmdEngine& engine, FpgaId fpgaId, BlockId blockId)
     : CConfigBlockIF(engine, fpgaId, blockId)
 {
     CTolk::ClearToFactoryDefaults();

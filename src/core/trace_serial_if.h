@@ -20,6 +20,7 @@ public:
     CTraceSerialIF(CSerialIF& inner, CTraceLog& log, std::function<QString(int)> portName);
     ~CTraceSerialIF() override;
 
+    // CSerialIF, all of it: every byte pipe declares the whole interface it stands in for.
     void QuerySerialPorts() override;
     bool OpenSerialPort(int index) override;
     int CloseSerialPort() override;

@@ -77,7 +77,8 @@ int CUpdatePlan::Build(const CModuleType& module, const CAssembly* assembly, con
     Part application = MakePart(kApplication, resourcePath, assembly->GetCNCAppFilename());
     application.installed = module.mCNCApp.mVersion;
     application.target = assembly->GetCNCAppVersion();
-    application.changed = module.mModuleState == 0 || application.installed != application.target;
+    application.changed = module.mModuleState == CModuleType::kModuleStateNoApplication ||
+                          application.installed != application.target;
     mParts << application;
     // A module without a type gets its application only; the rest follows once it has one.
     if (module.mModuleTypeID == kModuleTypeUnknown)

@@ -13,6 +13,10 @@ namespace {
 
 const qint64 kUsPerSecond = 1000000;
 const qint64 kNsPerUs = 1000;
+// The timer fires this much ahead of a deadline and the rest is waited out awake: waking from
+// a sleep as long as a data block's time on the line takes longer than waking from a short one,
+// and the difference would be added to every exchange.
+const qint64 kWakeEarlyUs = 200;
 
 }  // namespace
 
@@ -63,7 +67,7 @@ void SimDeadlines::Arm()
     itimerspec spec{};
     if (!mJobs.empty()) {
         // An absolute time of zero would disarm the timer; one already past fires at once.
-        const qint64 at = qMax<qint64>(1, mJobs.begin()->first);
+        const qint64 at = qMax<qint64>(1, mJobs.begin()->first - kWakeEarlyUs);
         spec.it_value.tv_sec = time_t(at / kUsPerSecond);
         spec.it_value.tv_nsec = long((at % kUsPerSecond) * kNsPerUs);
     }
@@ -76,7 +80,10 @@ void SimDeadlines::Expired()
     while (::read(mFd, &expirations, sizeof expirations) > 0)
         continue;
     // A job may add jobs (an answer scheduled from a delivery); take one due job at a time.
-    while (!mJobs.empty() && mJobs.begin()->first <= NowUs()) {
+    while (!mJobs.empty() && mJobs.begin()->first <= NowUs() + kWakeEarlyUs) {
+        const qint64 due = mJobs.begin()->first;
+        while (NowUs() < due)
+            continue;  // never before its time: a job is an answer arriving on the line
         auto job = std::move(mJobs.begin()->second);
         mJobs.erase(mJobs.begin());
         job();

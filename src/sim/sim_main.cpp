@@ -64,6 +64,7 @@ QString Usage()
                           "  nyd=N              not-done-yet answers before a download starts (default 0)\n"
                           "  reboot=MS          time away after a reset (default 1500)\n"
                           "  pace=BAUD[/MS]     pacing of this module alone\n"
+                          "  newlayout=1        a new application starts without a configuration header\n"
                           "  state=PATH         keep the module's storage in this file across restarts; when the\n"
                           "                     file exists it wins over the identity keys\n"
                           "  fault=WORDS        a fault from the start, words joined by ':' (fault=status:0x87:0xFA)\n"

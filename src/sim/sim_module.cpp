@@ -255,6 +255,10 @@ bool SimModule::Impl::ApplyOption(const QString& key, const QString& value, bool
             return bad(QStringLiteral("BAUD or BAUD/MS"));
         paceBaud = n;
         paceTurnaroundMs = t;
+    } else if (key == QLatin1String("newlayout")) {
+        if (!ParseInt(value, 0, 1, &n))
+            return bad(QStringLiteral("0 or 1"));
+        newLayout = n == 1;
     } else if (key == QLatin1String("state")) {
         if (!atStart)
             return bad(QStringLiteral("only at start"));
@@ -377,6 +381,10 @@ void SimModule::Impl::Boot()
     if (!pendingApplication.IsNone()) {
         application = pendingApplication;
         pendingApplication = SimVersion();
+        if (newLayout) {
+            header.clear();
+            fpgas.clear();
+        }
         StartNewApplication();
     }
     // The safe-boot program starts an application whenever there is one; without one it

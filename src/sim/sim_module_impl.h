@@ -88,6 +88,8 @@ struct SimModule::Impl
     int blocksSinceFault = 0;
     QByteArray held;  // command held by the busy fault
     bool resetRequest = false, unplugRequest = false;
+    // A new application starts without a configuration header, as after a layout change.
+    bool newLayout = false;
 
     // Log
     QList<SimImage> images;

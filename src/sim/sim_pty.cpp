@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -97,6 +98,9 @@ bool SimPtyPort::Open(QString* error)
     if (tcgetattr(mSlave, &t) != 0)
         return fail("tcgetattr");
     cfmakeraw(&t);
+    // Not the converters' rate: a host that never sets the line shows as such in the report.
+    cfsetispeed(&t, B9600);
+    cfsetospeed(&t, B9600);
     if (tcsetattr(mSlave, TCSANOW, &t) != 0)
         return fail("tcsetattr");
     const QByteArray link = QFile::encodeName(LinkPath());
@@ -113,6 +117,7 @@ bool SimPtyPort::Open(QString* error)
     mCloseNotifier = new QSocketNotifier(mCloseWatch, QSocketNotifier::Read, this);
     connect(mCloseNotifier, &QSocketNotifier::activated, this, &SimPtyPort::HostClosed);
     ++mGeneration;
+    mLineSeen.clear();
     mLeaving = false;
     mInFreeAtUs = mOutFreeAtUs = 0;
     mNotifier = new QSocketNotifier(mMaster, QSocketNotifier::Read, this);
@@ -189,18 +194,52 @@ void SimPtyPort::ReadMaster()
     const QByteArray bytes(buf, int(n));
     if (mLeaving)
         return;
+    ReportLineSettings();
     const qint64 now = SimDeadlines::NowUs();
     if (mBaud <= 0) {
         Process(bytes, now);
         return;
     }
+    // The module works out its answer at once and the answer alone waits: one wake-up an
+    // exchange, when the answer has crossed the line after the command and the turnaround.
+    // A second wake-up at the end of the command would add its latency to every exchange.
     const qint64 done = qMax(now, mInFreeAtUs) + LineTimeUs(bytes.size());
     mInFreeAtUs = done;
-    const int generation = mGeneration;
-    mDeadlines->At(done, [this, bytes, generation, done] {
-        if (generation == mGeneration && !mLeaving)
-            Process(bytes, done);
-    });
+    Process(bytes, done);
+}
+
+void SimPtyPort::ReportLineSettings()
+{
+    // The master reads the terminal's settings as the host left them. A pseudo-terminal clears
+    // the parity enable whatever the host asked, but keeps which parity it asked for.
+    termios t;
+    if (tcgetattr(mMaster, &t) != 0)
+        return;
+    struct Rate
+    {
+        speed_t code;
+        int baud;
+    };
+    static const Rate kRates[] = {{B1200, 1200},     {B2400, 2400},     {B4800, 4800},    {B9600, 9600},
+                                  {B19200, 19200},   {B38400, 38400},   {B57600, 57600},  {B115200, 115200},
+                                  {B230400, 230400}, {B460800, 460800}, {B921600, 921600}};
+    int baud = 0;
+    for (const Rate& rate : kRates)
+        if (cfgetospeed(&t) == rate.code)
+            baud = rate.baud;
+    const tcflag_t size = t.c_cflag & CSIZE;
+    const int bits = size == CS5 ? 5 : size == CS6 ? 6 : size == CS7 ? 7 : 8;
+    const QString line =
+            QStringLiteral("%1 baud, %2 data bits, %3 parity, %4")
+                    .arg(baud)
+                    .arg(bits)
+                    .arg((t.c_cflag & PARODD) ? QStringLiteral("odd") : QStringLiteral("even or no"))
+                    .arg((t.c_cflag & CSTOPB) ? QStringLiteral("2 stop bits") : QStringLiteral("1 stop bit"));
+    if (line == mLineSeen)
+        return;
+    mLineSeen = line;
+    fprintf(stderr, "calvane-sim: %s line settings: %s\n", qPrintable(mLink), qPrintable(line));
+    fflush(stderr);
 }
 
 void SimPtyPort::HostClosed()

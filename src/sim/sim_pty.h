@@ -40,12 +40,14 @@ private slots:
     void HostClosed();
 
 private:
-    // arrivedUs: when the last byte of the command was on the line; the answer is timed
-    // from that, so a late delivery to the module does not delay the answer as well.
+    // arrivedUs: when the last byte of the command is (or will be, on a paced line) off the
+    // line; the answer is timed from that, so the module's own wake-up delays nothing.
     void Process(const QByteArray& bytes, qint64 arrivedUs);
     void Send(const QByteArray& bytes, qint64 sinceUs);
     void AfterAnswer();
     void Close();
+    // Reports, once for each change, the line settings the host has set on the terminal.
+    void ReportLineSettings();
     qint64 LineTimeUs(int bytes) const;
 
     SimPeer& mModule;
@@ -66,6 +68,7 @@ private:
     bool mLeaving = false;  // a reset or unplug is under way
     bool mUnplugged = false;  // stays away until plugged in again
     int mGeneration = 0;  // ignores paced deliveries for a terminal that is gone
+    QString mLineSeen;  // the line settings last reported for this terminal
 };
 
 #endif

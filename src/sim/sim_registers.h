@@ -43,6 +43,8 @@ protected:
     // The short model name scenario messages begin with.
     virtual const char* Name() const = 0;
     // A key only this model knows; lower is value in lower case (formats compare as given).
+    // Each model's version is a chain over its own keys ending in Unknown for any other key and
+    // BadValue for a value the key cannot take; the models share that outline and no keys.
     virtual KeyResult SetModelKey(const QString& key, const QString& value, const QString& lower) = 0;
     // The HDMI/DVI sink all models drive (output=, sink=, audio=) and its default.
     void ResetSink()

@@ -3,6 +3,8 @@
 // Tolk: the window reads bytes 0-47; 13 and 15 describe the input, 20, 27 and 45-47 the output.
 namespace {
 
+// The window's frame rate names again, from the converter's side: the simulator shares no code
+// with the host, so that a misreading of the rate codes cannot hide on both sides.
 QString RateName(int r)
 {
     switch (r) {

@@ -134,7 +134,7 @@ int CUpdateSequence::CountCandidates(unsigned int* count) const
 
     const CModuleType& module = mEngine.GetModuleType();
     const bool force = mState.force;
-    unsigned int found = module.mModuleState == 0 ? 1 : 0;
+    unsigned int found = module.mModuleState == CModuleType::kModuleStateNoApplication ? 1 : 0;
     if (!(module.mCNCApp.mVersion == assembly->GetCNCAppVersion()) || force)
         ++found;
 
@@ -225,7 +225,8 @@ UpdateStage CUpdateSequence::Start()
         serial = mEngine.GetModuleType().mSerialNumber;
     SetUpdateSerialNumber(serial);
     mState.inProgress = true;
-    mState.manufacturingStep = mEngine.GetModuleType().mModuleTypeID == kModuleTypeUnknown ? 1 : 3;
+    mState.manufacturingStep = mEngine.GetModuleType().mModuleTypeID == kModuleTypeUnknown ? kManufacturingPowerCycle
+                                                                                           : kManufacturingComplete;
     mParts.clear();
     mNextPart = 0;
     mPartsPlanned = false;
@@ -245,8 +246,10 @@ UpdateStage CUpdateSequence::RunStage()
         Q_ASSERT_X(false, "CUpdateSequence::RunStage", UpdateEventName(outcome.event));
         if (!mState.failed)
             Fail(outcome.code);
-        mMachine.Fire(stage == UpdateStage::Cleanup ? UpdateEvent::EndedFailed : UpdateEvent::StageFailed, 0,
-                      outcome.code, QString::fromLatin1(UpdateEventName(outcome.event)));
+        const UpdateEvent failed = stage == UpdateStage::Checking  ? UpdateEvent::Refused
+                                   : stage == UpdateStage::Cleanup ? UpdateEvent::EndedFailed
+                                                                   : UpdateEvent::StageFailed;
+        mMachine.Fire(failed, 0, outcome.code, QString::fromLatin1(UpdateEventName(outcome.event)));
     }
     return mMachine.Current();
 }

@@ -92,7 +92,7 @@ QString CUpdateSettingsKeeper::TargetLayout(CCmdEngine& engine, const CConfigBlo
 {
     const CModuleType& current = engine.GetModuleType();
     if (mTargetDefinition.isEmpty())
-        return Layout(current, block.GetFPGAID(), block.GetBlockID());
+        return Layout(current, Byte(block.GetFPGAID()), Byte(block.GetBlockID()));
     CModuleTypeXMLIF* reader = engine.GetAppIF().GetModuleTypeXMLObject();
     if (!reader)
         return QString();
@@ -101,7 +101,7 @@ QString CUpdateSettingsKeeper::TargetLayout(CCmdEngine& engine, const CConfigBlo
     target.LoadModuleTypeDefinition(*reader, QStringLiteral("%1/%2").arg(root, mTargetDefinition), root);
     delete reader;
     target.mModuleTypeID = current.mModuleTypeID;
-    return Layout(target, block.GetFPGAID(), block.GetBlockID());
+    return Layout(target, Byte(block.GetFPGAID()), Byte(block.GetBlockID()));
 }
 
 QMap<QString, QVariant> CUpdateSettingsKeeper::Values(const CConfigBlockIF& block)
@@ -159,7 +159,7 @@ int CUpdateSettingsKeeper::KeepBeforeWrite(CCmdEngine& engine, QString* message)
     // A module without settings (no firmware, no model block) has nothing to keep.
     if (!block || !engine.IsConfigValid())
         return 0;
-    mLayout = Layout(engine.GetModuleType(), block->GetFPGAID(), block->GetBlockID());
+    mLayout = Layout(engine.GetModuleType(), Byte(block->GetFPGAID()), Byte(block->GetBlockID()));
     mValues = Values(*block);
     const CModuleType& module = engine.GetModuleType();
     if (mKeepDir.isEmpty() || !QDir().mkpath(mKeepDir)) {

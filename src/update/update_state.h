@@ -3,6 +3,16 @@
 
 #include <atomic>
 
+// The manufacturing workflow's next step, shown in the update pane in manufacturing mode and
+// shared by the update chain (which sets it when it starts) and that pane (which advances it).
+enum ManufacturingStep
+{
+    kManufacturingFirstUpdate = 0,  // at start: the first application ("First Birthday Update")
+    kManufacturingPowerCycle = 1,  // a module without type got its application
+    kManufacturingSetInfo = 2,  // the module shown still lacks its name
+    kManufacturingComplete = 3  // a typed module got its whole release
+};
+
 // State of one firmware update, shared between the thread that runs the steps and the host
 // that looks at it (the window's interface thread). Atomics because both read and write it
 // without a lock.
@@ -20,9 +30,7 @@ struct CUpdateState
     // An engine result code or an UpdateResultCode; the final message shows it.
     std::atomic<int> error{0};
     std::atomic<unsigned int> candidateCount{0};
-    // 0 at start; 1 after an update of a module without type, 3 after a full update, 2 while a
-    // shown module still lacks its name.
-    std::atomic<int> manufacturingStep{0};
+    std::atomic<int> manufacturingStep{kManufacturingFirstUpdate};
 };
 
 #endif

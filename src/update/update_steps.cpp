@@ -23,8 +23,6 @@ const qint64 kReconnectWaitMs = 15000;
 const qint64 kFinalConnectWaitMs = 15000;
 
 // Modes of the manufacturing workflow that the final message names.
-const int kManufacturingPowerCycle = 1;
-const int kManufacturingComplete = 3;
 
 }  // namespace
 

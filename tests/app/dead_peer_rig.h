@@ -51,7 +51,7 @@ struct DeadPeerRow
 {
     DeadPeerCase c;
     bool elsewhere = false;
-    // Waits out the reboot wait's whole limit, or three slow polls: measured, not run by the suite.
+    // Waits out three slow polls: measured, not run by the suite.
     bool measuredOnly = false;
 };
 
@@ -86,8 +86,8 @@ inline QList<DeadPeerRow> DeadPeerRows()
             {{"lookup table silent", S::kLookupTable, false, {"update: Update of Lookup Table 1 FAILED!", failed}}},
             {{"reboot wait pulled", S::kRebootWait, true, {}, false, 1500}},
             {{"reboot wait silent", S::kRebootWait, false, {nothing}}},
-            {{"reboot wait pulled, stays away", S::kRebootWait, true, gone, true}, false, true},
-            {{"reboot wait silent, stays silent", S::kRebootWait, false, gone, true}, false, true},
+            {{"reboot wait pulled, stays away", S::kRebootWait, true, gone, true}},
+            {{"reboot wait silent, stays silent", S::kRebootWait, false, gone, true}},
     };
 }
 
@@ -97,8 +97,12 @@ public:
     // The release the simulated converter starts below; the update brings it there.
     static constexpr const char* kRelease = "1.1";
 
-    explicit DeadPeerRun(const DeadPeerCase& c)
-        : mCase(c)
+    // hurried: the update's reboot wait and clean-up run on a clock that jumps while they
+    // wait, so that a module that stays away costs no 15 s (the suite); else real time (the
+    // measurement, which follows the interface thread over the whole wait).
+    explicit DeadPeerRun(const DeadPeerCase& c, bool hurried = false)
+        : mCase(c),
+          mHurried(hurried)
     {}
 
     bool Run()
@@ -181,12 +185,23 @@ private:
 
     bool Connected(MainWindow& window) { return WaitForDiscovery(window) && window.GetEngine()->IsConnected(); }
 
+    // Called on every turn of the waits below: moves the hurried clock on while the update
+    // sleeps in one of its waits for the module.
+    void Hurry(MainWindow& window)
+    {
+        static constexpr qint64 kFakeStepMs = 500;
+        const UpdateStage stage = window.GetUpdateSequence()->CurrentStage();
+        if (mHurried && (stage == UpdateStage::RebootWait || stage == UpdateStage::Cleanup))
+            mClock.AdvanceWhileSleeping(kFakeStepMs);
+    }
+
     // Each text shown after the last one found; false when one does not come.
-    bool WaitForShown(const QStringList& texts, int timeoutMs)
+    bool WaitForShown(MainWindow& window, const QStringList& texts, int timeoutMs)
     {
         for (const QString& text : texts)
             if (!QTest::qWaitFor(
                         [&] {
+                            Hurry(window);
                             const QStringList lines = EchoLog::Lines();
                             const int at = lines.indexOf(text, mCursor);
                             if (at >= 0)
@@ -209,6 +224,8 @@ private:
         bool done = false;
         {
             UpdateWindow window(&link);
+            if (mHurried)
+                window.GetUpdateSequence()->SetClock(&mClock);
             done = FaultAndFailure(window) && Recovery(window) && UpdateToRelease(window) && CloseCleanly(window);
             mLongestMs = meter.Stop();
         }
@@ -240,7 +257,7 @@ private:
         if (!QTest::qWaitFor([&] { return mFaultInForce.load(); }, kStepLimitMs))
             return Fail("the fault was not put in force");
         mCursor = qMax(mCursor, mFaultAt.load());
-        if (!WaitForShown(mCase.shown, mCase.staysAway ? kUpdateLimitMs : kStepLimitMs))
+        if (!WaitForShown(window, mCase.shown, mCase.staysAway ? kUpdateLimitMs : kStepLimitMs))
             return false;
         const bool lookingForIt = step == DeadPeerStep::kDiscovery || step == DeadPeerStep::kConnection ||
                                   step == DeadPeerStep::kRebootWait;
@@ -260,6 +277,7 @@ private:
         // Asked for while an update step holds the link, a search would only wait for the chain.
         const bool found = QTest::qWaitFor(
                 [&] {
+                    Hurry(window);
                     const bool chain = ChainRunning(window);
                     const bool mayLook = !chain || window.GetUpdateState().awaitingReconnect;
                     if (mayLook && !window.IsDiscovering() && !window.GetEngine()->IsConnected())
@@ -297,6 +315,8 @@ private:
     }
 
     DeadPeerCase mCase;
+    const bool mHurried;
+    FakeUpdateClock mClock{FakeUpdateClock::kFollowRealTime};
     SimProgram mSim;
     std::atomic<bool> mFaultInForce{false};
     std::atomic<int> mFaultAt{0};

@@ -30,7 +30,7 @@ private slots:
     void faultAtStep()
     {
         QFETCH(int, row);
-        DeadPeerRun run(DeadPeerRows().at(row).c);
+        DeadPeerRun run(DeadPeerRows().at(row).c, true);
         const bool done = run.Run();
         qInfo().noquote() << "shown while faulty:" << run.ShownWhileFaulty().join(" | ");
         qInfo("interface thread's longest block: %lld ms (bound %d ms)", static_cast<long long>(run.LongestBlockMs()),

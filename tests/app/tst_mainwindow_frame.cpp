@@ -8,6 +8,7 @@
 #include <QSettings>
 
 #include "about_text.h"
+#include "pane_fixture.h"
 #include "test_env.h"
 #include "window_test_support.h"
 
@@ -268,19 +269,42 @@ private slots:
         QCOMPARE(label.styleSheet(), styleSheet);
     }
 
+    // Measured on the drawn text: the label starts the gap after the last inked column of the
+    // reference, in the reference's own font, wherever the reference stands.
+    void positionToRightOfText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<int>("referenceX");
+        QTest::addColumn<int>("gap");
+        QTest::newRow("format, 11 px") << "1920x1080p" << 11 << 40 << 6;
+        QTest::newRow("short, 11 px, no gap") << "DVI" << 11 << 120 << 0;
+        QTest::newRow("larger font than the label's") << "1080i59.94" << 20 << 8 << 4;
+    }
     void positionToRightOfText()
     {
-        SimSerialIF sim;
-        TestWindow window(&sim);
-        QVERIFY(WaitForDiscovery(window));
-        QLabel reference("1920x1080p");
-        reference.setGeometry(40, 17, 200, 11);
-        QLabel label;
-        label.setGeometry(0, 33, 20, 11);
-        window.PositionToRightOfText(&reference, &label, 6);
-        const int textWidth = QFontMetrics(reference.font()).boundingRect("1920x1080p").width();
-        QVERIFY(textWidth > 0);
-        QCOMPARE(label.pos(), QPoint(40 + textWidth + 6, 33));
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFETCH(int, referenceX);
+        QFETCH(int, gap);
+        TestWindow* window = mShared.Get();
+        QVERIFY(window);
+        QWidget picture;
+        QLabel reference(text, &picture);
+        QFont font = reference.font();
+        font.setPixelSize(pixelSize);
+        reference.setFont(font);
+        reference.setGeometry(referenceX, 17, 300, pixelSize + 4);
+        QLabel label(QStringLiteral("Ch1"), &picture);
+        label.setGeometry(0, 33, 40, 11);
+
+        window->PositionToRightOfText(&reference, &label, gap);
+        const int inkEnd = PaneFixture::InkEnd(reference);
+        QVERIFY(inkEnd > 0);
+        const int want = referenceX + inkEnd + gap;
+        QVERIFY2(qAbs(label.x() - want) <= PaneFixture::kInkTolerance,
+                 qPrintable(QString("x %1, drawn text ends at %2").arg(label.x()).arg(referenceX + inkEnd)));
+        QCOMPARE(label.y(), 33);
     }
 
     void aboutAndStatusLine()

@@ -32,6 +32,8 @@ private slots:
     void choosingWritesBlockAndShowsReadBack_data();
     void choosingWritesBlockAndShowsReadBack();
     void controlsFollowTheModule();
+    void refusedChangeShowsWhatTheModuleHolds_data();
+    void refusedChangeShowsWhatTheModuleHolds();
     void nothingIsSentWhileTheLinkIsBusy_data();
     void nothingIsSentWhileTheLinkIsBusy();
     void failedConfigurationReadDisablesAndHides();
@@ -110,6 +112,32 @@ void TestPaneKov::controlsFollowTheModule()
     QCOMPARE(f.Find<QComboBox>("mInputBitDepthComboBox")->currentIndex(), -1);
     QVERIFY(f.SetBlock("30000000"));
     QCOMPARE(f.Find<QComboBox>("mInputBitDepthComboBox")->currentText(), QString("12 Bit"));
+}
+
+void TestPaneKov::refusedChangeShowsWhatTheModuleHolds_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<int>("item");
+    QTest::newRow("input colour RGB") << "mInputColorSpaceComboBox" << 2;
+    QTest::newRow("output 36 Bit") << "mOutputBitDepthComboBox" << 3;
+}
+
+// After every change the pane shows what the converter reports, not what was clicked: a
+// converter that refuses the block keeps its old value, and so does the box.
+void TestPaneKov::refusedChangeShowsWhatTheModuleHolds()
+{
+    QFETCH(QString, combo);
+    QFETCH(int, item);
+
+    PaneFixture f;
+    QVERIFY(f.Start("kov3g", kModuleTypeKov3G));
+    const int held = f.Find<QComboBox>(combo)->currentIndex();
+    QVERIFY(held != item);
+    QVERIFY(f.sim.Control(f.module, "fault status 0x8b 0xfd"));
+
+    QVERIFY(f.Choose(combo, item));
+    QCOMPARE(f.BlockHex(), f.startBlock);
+    QCOMPARE(f.Find<QComboBox>(combo)->currentIndex(), held);
 }
 
 void TestPaneKov::nothingIsSentWhileTheLinkIsBusy_data()

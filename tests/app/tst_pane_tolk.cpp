@@ -16,6 +16,8 @@ private slots:
 
     void choosingWritesBlockAndShowsReadBack_data();
     void choosingWritesBlockAndShowsReadBack();
+    void refusedChangeShowsWhatTheModuleHolds_data();
+    void refusedChangeShowsWhatTheModuleHolds();
     void valuesWithoutItemShowNoSelection_data();
     void valuesWithoutItemShowNoSelection();
     void failedConfigurationReadStillShowsTheBlock();
@@ -77,6 +79,32 @@ void TestPaneTolk::choosingWritesBlockAndShowsReadBack()
     QVERIFY(f.Choose(combo, item));
     QCOMPARE(f.BlockHex(), block);
     QCOMPARE(f.Find<QComboBox>(combo)->currentIndex(), item);
+}
+
+void TestPaneTolk::refusedChangeShowsWhatTheModuleHolds_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<int>("item");
+    QTest::newRow("scaling Scale") << "mVideoScalingComboBox" << 2;
+    QTest::newRow("analog channel 5+6") << "mAudioAnalogChannelComboBox" << 2;
+}
+
+// After every change the pane shows what the converter reports, not what was clicked: a
+// converter that refuses the block keeps its old value, and so does the box.
+void TestPaneTolk::refusedChangeShowsWhatTheModuleHolds()
+{
+    QFETCH(QString, combo);
+    QFETCH(int, item);
+
+    PaneFixture f;
+    QVERIFY(f.Start("tolk", kModuleTypeTolk));
+    const int held = f.Find<QComboBox>(combo)->currentIndex();
+    QVERIFY(held != item);
+    QVERIFY(f.sim.Control(f.module, "fault status 0x8b 0xfd"));
+
+    QVERIFY(f.Choose(combo, item));
+    QCOMPARE(f.BlockHex(), f.startBlock);
+    QCOMPARE(f.Find<QComboBox>(combo)->currentIndex(), held);
 }
 
 void TestPaneTolk::valuesWithoutItemShowNoSelection_data()

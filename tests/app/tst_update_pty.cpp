@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -9,6 +8,7 @@
 #include "cmd_engine.h"
 #include "module_type.h"
 #include "program_test_support.h"
+#include "sim_program.h"
 #include "test_env.h"
 #include "update_test_support.h"
 
@@ -133,13 +133,10 @@ private slots:
         RunModeScope mode(2);
         QTemporaryDir dir;
         const QString ports = dir.filePath("ports");
-        QProcess sim;
-        QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=PTYDP001,reboot=300"}));
+        // Each control command returns once the simulator has answered that it acted on it.
+        SimProgram sim;
+        QVERIFY(sim.Start(ports, "kov3g,serial=PTYDP001,reboot=300", dir.filePath("sim-answers")));
         qputenv("CALVANE_PORT_DIR", ports.toLocal8Bit());
-        auto control = [&](const QByteArray& words) {
-            QFile fifo(ports + "/.control");
-            return fifo.open(QIODevice::WriteOnly) && fifo.write("kov3g " + words + "\n") == words.size() + 7;
-        };
         {
             UpdateWindow window;
             // The clean-up may have to wait out its limit for the pulled module, whose return
@@ -149,13 +146,12 @@ private slots:
             QVERIFY(WaitForDiscovery(window));
             QVERIFY(window.GetEngine()->IsConnected());
             EchoLog::Clear();
-            QVERIFY(control(fault));
-            QTest::qWait(200);  // the simulator reads its control channel between frames
+            QVERIFY(sim.Control(fault));
             QVERIFY(PressUpdate(&window));
             // The module comes back as soon as the step has failed.
             QVERIFY2(QTest::qWaitFor([&] { return EchoLog::Of("update").contains(failure); }, 90000),
                      qPrintable(EchoLog::Lines().join('\n')));
-            QVERIFY(control(recovery));
+            QVERIFY(sim.Control(recovery));
             QVERIFY(WaitForUpdate(window, clock, {UpdateStage::Cleanup}, 90000));
             QVERIFY2(!EchoLog::Of("update").filter(QRegularExpression("^Update Failed: Error=-")).isEmpty(),
                      qPrintable(EchoLog::Lines().join('\n')));
@@ -178,7 +174,7 @@ private slots:
                 QCOMPARE(Text(window.GetEngine()->GetModuleType().mCNCApp.mVersion), QString("1.1"));
             window.close();
         }
-        StopProcess(sim);
+        sim.Stop();
     }
 };
 

@@ -81,7 +81,7 @@ struct EngineRig
 class RecordingBlock : public CConfigBlockIF
 {
 public:
-    RecordingBlock(CCmdEngine& engine, unsigned char fpga, unsigned char block, unsigned short count)
+    RecordingBlock(CCmdEngine& engine, FpgaId fpga, BlockId block, unsigned short count)
         : CConfigBlockIF(engine, fpga, block),
           mBytes(count, '\0')
     {}

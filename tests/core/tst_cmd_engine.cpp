@@ -270,7 +270,7 @@ void TestCmdEngine::wholeBlockWrites()
 {
     EngineRig rig;
     rig.engine.ChangeModuleType(kModuleTypeKov3G, CVersion(1, 0));
-    RecordingBlock block(rig.engine, 0, 0, 4);
+    RecordingBlock block(rig.engine, FpgaId{0}, BlockId{0}, 4);
     block.mBytes = H("01 02 03 04");
     rig.engine.AddConfigBlock(block);
     rig.line.Expect("8B 00 07 00 00 00 04", "CB 00 06 00 00 40");
@@ -278,11 +278,11 @@ void TestCmdEngine::wholeBlockWrites()
     rig.line.Expect("8A 00 03", "CA 00 04 00");
     rig.line.Expect("8B 00 07 00 00 00 04");  // the module does not answer the flush
 
-    QVERIFY(rig.engine.Set(7, 0, 0) != 0);
-    QVERIFY(rig.engine.Flush(0, 0) != 0);  // a failed write is not reported
-    QCOMPARE(rig.engine.Set(7, 9, 0), 0);
-    QCOMPARE(rig.engine.Set(7, 0, 9), 0);
-    QCOMPARE(rig.engine.Flush(1, 0), 0);
+    QVERIFY(rig.engine.Set(7, FpgaId{0}, BlockId{0}) != 0);
+    QVERIFY(rig.engine.Flush(FpgaId{0}, BlockId{0}) != 0);  // a failed write is not reported
+    QCOMPARE(rig.engine.Set(7, FpgaId{9}, BlockId{0}), 0);
+    QCOMPARE(rig.engine.Set(7, FpgaId{0}, BlockId{9}), 0);
+    QCOMPARE(rig.engine.Flush(FpgaId{1}, BlockId{0}), 0);
     SCRIPT_VERIFY(rig.line);
     QCOMPARE(block.mWrites, 2);
 }
@@ -299,7 +299,7 @@ void TestCmdEngine::getConfigData()
     QVERIFY(LoadDefinitionText(rig.engine.GetModuleType(),
                                OneFpgaDefinition("<ParamBlock id=\"0\" start=\"0\" length=\"2\"/>"
                                                  "<ParamBlock id=\"1\" start=\"2\" length=\"2\"/>")));
-    RecordingBlock first(rig.engine, 0, 0, 2), second(rig.engine, 0, 1, 2);
+    RecordingBlock first(rig.engine, FpgaId{0}, BlockId{0}, 2), second(rig.engine, FpgaId{0}, BlockId{1}, 2);
     rig.engine.AddConfigBlock(first);
     rig.engine.AddConfigBlock(second);
     auto expectRead = [&](const char* setUp, const char* data) {
@@ -337,28 +337,28 @@ void TestCmdEngine::typedParameters()
     rig.line.Expect("8D 00 0D 00 00 00 08 00 04 DE AD BE EF", "CD 00 04 00");
     rig.line.Expect("8E 00 09 00 00 00 03 00 01", "CE 00 07 00 00 01 7F");
     rig.line.Expect("8E 00 09 00 00 00 03 00 01");
-    QCOMPARE(rig.engine.Set(1, 0, 0, static_cast<unsigned char>(0xAB)), int(kCommOk));
+    QCOMPARE(rig.engine.Set(1, FpgaId{0}, BlockId{0}, static_cast<unsigned char>(0xAB)), int(kCommOk));
     // The typed writes hand back the protocol's code, not a result code.
-    QCOMPARE(rig.engine.Set(2, 0, 0, static_cast<unsigned short>(0x1234)), int(kCommModuleError));
-    QCOMPARE(rig.engine.Set(4, 0, 0, 0xDEADBEEFu), int(kCommOk));
-    QCOMPARE(int(rig.engine.Get(1, 0, 0, static_cast<unsigned char>(0))), 0x7F);
-    QCOMPARE(int(rig.engine.Get(1, 0, 0, static_cast<unsigned char>(0))), 0);
+    QCOMPARE(rig.engine.Set(2, FpgaId{0}, BlockId{0}, static_cast<unsigned short>(0x1234)), int(kCommModuleError));
+    QCOMPARE(rig.engine.Set(4, FpgaId{0}, BlockId{0}, 0xDEADBEEFu), int(kCommOk));
+    QCOMPARE(int(rig.engine.Get(1, FpgaId{0}, BlockId{0}, static_cast<unsigned char>(0))), 0x7F);
+    QCOMPARE(int(rig.engine.Get(1, FpgaId{0}, BlockId{0}, static_cast<unsigned char>(0))), 0);
     SCRIPT_VERIFY(rig.line);
 
     const QByteArray before = rig.line.Sent();
 #ifdef QT_NO_DEBUG
     // A width that does not match the parameter's length is refused without a write (a debug
     // build stops at the assertion instead).
-    QCOMPARE(rig.engine.Set(1, 0, 0, static_cast<unsigned short>(1)), int(kCommCountMismatch));
-    QCOMPARE(rig.engine.Set(2, 0, 0, 1u), int(kCommCountMismatch));
+    QCOMPARE(rig.engine.Set(1, FpgaId{0}, BlockId{0}, static_cast<unsigned short>(1)), int(kCommCountMismatch));
+    QCOMPARE(rig.engine.Set(2, FpgaId{0}, BlockId{0}, 1u), int(kCommCountMismatch));
 #endif
     // Undefined FPGA, block or parameter: 0 and nothing sent; the wide reads never read.
-    QCOMPARE(rig.engine.Set(9, 0, 0, static_cast<unsigned char>(1)), 0);
-    QCOMPARE(rig.engine.Set(1, 3, 0, static_cast<unsigned char>(1)), 0);
-    QCOMPARE(rig.engine.Set(1, 0, 3, static_cast<unsigned char>(1)), 0);
-    QCOMPARE(int(rig.engine.Get(9, 0, 0, static_cast<unsigned char>(0))), 0);
-    QCOMPARE(int(rig.engine.Get(2, 0, 0, static_cast<unsigned short>(0))), 0);
-    QCOMPARE(rig.engine.Get(4, 0, 0, 0u), 0u);
+    QCOMPARE(rig.engine.Set(9, FpgaId{0}, BlockId{0}, static_cast<unsigned char>(1)), 0);
+    QCOMPARE(rig.engine.Set(1, FpgaId{3}, BlockId{0}, static_cast<unsigned char>(1)), 0);
+    QCOMPARE(rig.engine.Set(1, FpgaId{0}, BlockId{3}, static_cast<unsigned char>(1)), 0);
+    QCOMPARE(int(rig.engine.Get(9, FpgaId{0}, BlockId{0}, static_cast<unsigned char>(0))), 0);
+    QCOMPARE(int(rig.engine.Get(2, FpgaId{0}, BlockId{0}, static_cast<unsigned short>(0))), 0);
+    QCOMPARE(rig.engine.Get(4, FpgaId{0}, BlockId{0}, 0u), 0u);
     QCOMPARE(rig.line.Sent(), before);
 }
 
@@ -514,20 +514,20 @@ void TestCmdEngine::removedBlockIsNotReached()
 {
     EngineRig rig;
     rig.engine.ChangeModuleType(kModuleTypeKov3G, CVersion(1, 0));
-    auto* block = new RecordingBlock(rig.engine, 0, 0, 4);
+    auto* block = new RecordingBlock(rig.engine, FpgaId{0}, BlockId{0}, 4);
     rig.engine.AddConfigBlock(*block);
     rig.engine.RemoveConfigBlock(*block);
     delete block;
-    QVERIFY(rig.engine.Flush(0, 0) != 0);
+    QVERIFY(rig.engine.Flush(FpgaId{0}, BlockId{0}) != 0);
     QVERIFY(rig.line.Sent().isEmpty());
 
     // A type change whose release has no assembly keeps the definition, but not the block the
     // application is about to delete.
-    RecordingBlock kept(rig.engine, 0, 0, 4);
+    RecordingBlock kept(rig.engine, FpgaId{0}, BlockId{0}, 4);
     rig.engine.AddConfigBlock(kept);
     rig.engine.ChangeModuleType(kModuleTypeKov3G, CVersion(7, 7));
     QVERIFY(rig.engine.GetModuleType().GetFPGAInfo(0));
-    QVERIFY(rig.engine.Flush(0, 0) != 0);
+    QVERIFY(rig.engine.Flush(FpgaId{0}, BlockId{0}) != 0);
     QCOMPARE(kept.mWrites, 0);
 }
 

@@ -27,9 +27,9 @@ Command BulkCommand(const QString& name)
     static unsigned char buffer[3];
     static const unsigned char data[3] = {1, 2, 3};
     if (name == "ReadConfigData")
-        return [](CCommProtocol& p) { return p.ReadConfigData(0, 0, buffer, 3); };
+        return [](CCommProtocol& p) { return p.ReadConfigData(FpgaId{0}, BlockId{0}, buffer, 3); };
     if (name == "WriteConfigData")
-        return [](CCommProtocol& p) { return p.WriteConfigData(0, 0, data, 3); };
+        return [](CCommProtocol& p) { return p.WriteConfigData(FpgaId{0}, BlockId{0}, data, 3); };
     if (name == "ReadDeviceData")
         return [](CCommProtocol& p) { return p.ReadDeviceData(1, 0, 0, buffer, 3); };
     if (name == "WriteDeviceData")
@@ -80,7 +80,7 @@ void TestCommConfig::writeConfigBlockTransfer()
     rig.line.Expect(H("88 00 11 00 0C") + block, H("C8 00 04 00"));
     rig.line.Expect(H("8A 00 03"), H("CA 00 04 00"));
 
-    QCOMPARE(rig.protocol.WriteConfigData(2, 1, U(block), 12), int(kCommOk));
+    QCOMPARE(rig.protocol.WriteConfigData(FpgaId{2}, BlockId{1}, U(block), 12), int(kCommOk));
     SCRIPT_VERIFY(rig.line);
 }
 
@@ -94,7 +94,7 @@ void TestCommConfig::readConfigBlockTransfer()
     rig.line.Expect(H("8A 00 03"), H("CA 00 04 00"));
 
     unsigned char buffer[6] = {};
-    QCOMPARE(rig.protocol.ReadConfigData(0, 0, buffer, 6), int(kCommOk));
+    QCOMPARE(rig.protocol.ReadConfigData(FpgaId{0}, BlockId{0}, buffer, 6), int(kCommOk));
     SCRIPT_VERIFY(rig.line);
     QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer), 6), H("0A 0B 0C 0D 0E 0F"));
 }
@@ -174,7 +174,7 @@ void TestCommConfig::readConfigParameter()
     rig.line.Expect(H("8E 00 09 01 02 01 03 00 02"), reply);
 
     unsigned char bytes[2] = {0x55, 0x55};
-    QCOMPARE(rig.protocol.ReadConfigParameter(1, 2, 0x0103, bytes, 2), result);
+    QCOMPARE(rig.protocol.ReadConfigParameter(FpgaId{1}, BlockId{2}, 0x0103, bytes, 2), result);
     SCRIPT_VERIFY(rig.line);
     QCOMPARE(QByteArray(reinterpret_cast<char*>(bytes), 2), buffer);
     QCOMPARE(rig.line.PendingInput(), 0);
@@ -185,7 +185,7 @@ void TestCommConfig::writeConfigParameter()
     ProtocolRig rig;
     rig.line.Expect(H("8D 00 0C 01 02 00 03 00 03 AA BB CC"), H("CD 00 04 00"));
     const unsigned char data[] = {0xAA, 0xBB, 0xCC};
-    QCOMPARE(rig.protocol.WriteConfigParameter(1, 2, 3, data, 3), int(kCommOk));
+    QCOMPARE(rig.protocol.WriteConfigParameter(FpgaId{1}, BlockId{2}, 3, data, 3), int(kCommOk));
     SCRIPT_VERIFY(rig.line);
     QCOMPARE(rig.line.StreamOutCalls(), 1);
 }
@@ -270,8 +270,8 @@ void TestCommConfig::subblocksSendNothing()
 {
     ProtocolRig rig;
     unsigned char buffer[2] = {};
-    QCOMPARE(rig.protocol.ReadConfigSubblock(0, 0, 0, buffer, 2), int(kCommNotImplemented));
-    QCOMPARE(rig.protocol.WriteConfigSubblock(0, 0, 0, buffer, 2), int(kCommNotImplemented));
+    QCOMPARE(rig.protocol.ReadConfigSubblock(FpgaId{0}, BlockId{0}, 0, buffer, 2), int(kCommNotImplemented));
+    QCOMPARE(rig.protocol.WriteConfigSubblock(FpgaId{0}, BlockId{0}, 0, buffer, 2), int(kCommNotImplemented));
     QVERIFY(rig.line.Sent().isEmpty());
 }
 

@@ -49,7 +49,7 @@ Command CommandNamed(const QString& name)
     if (name == "ResetModule")
         return [](CCommProtocol& p) { return p.ResetModule(); };
     if (name == "RefreshFPGA")
-        return [](CCommProtocol& p) { return p.RefreshFPGA(1, 2); };
+        return [](CCommProtocol& p) { return p.RefreshFPGA(FpgaId{1}, BlockId{2}); };
     return nullptr;
 }
 

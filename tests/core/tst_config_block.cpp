@@ -17,7 +17,7 @@
 namespace {
 typedef std::function<void(CConfigBlockIF&)> Change;
 
-std::unique_ptr<CConfigBlockIF> MakeBlock(int model, CCmdEngine& engine, unsigned char fpgaId, unsigned char blockId)
+std::unique_ptr<CConfigBlockIF> MakeBlock(int model, CCmdEngine& engine, FpgaId fpgaId, BlockId blockId)
 {
     switch (model) {
     case kModuleTypeKov3G:
@@ -109,7 +109,7 @@ void TestConfigBlock::streamOutWritesWholeBlock()
     QFETCH(int, count);
 
     BlockFixture f;
-    auto block = MakeBlock(model, f.engine, 1, 2);
+    auto block = MakeBlock(model, f.engine, FpgaId{1}, BlockId{2});
     ExpectBlockRead(f.line, ScriptedSerialIF::Hex(kPattern).left(count), 1, 2);
     QCOMPARE(block->StreamIn(f.protocol), count);
     const QByteArray packed = Packed(*block);
@@ -134,7 +134,7 @@ void TestConfigBlock::streamOutReturnsProtocolError()
     QFETCH(int, count);
 
     BlockFixture f;
-    auto block = MakeBlock(model, f.engine, 0, 0);
+    auto block = MakeBlock(model, f.engine, FpgaId{0}, BlockId{0});
     f.line.Expect(ScriptedSerialIF::Hex("8B 00 07 00 00") + U16(count), ScriptedSerialIF::Hex("CB 00 04 FE"));
     QCOMPARE(block->StreamOut(f.protocol), int(kCommTimeout));
     SCRIPT_VERIFY(f.line);
@@ -165,7 +165,7 @@ void TestConfigBlock::failedReadChangesNothing()
     QFETCH(bool, cutShort);
 
     BlockFixture f;
-    auto block = MakeBlock(model, f.engine, 0, 0);
+    auto block = MakeBlock(model, f.engine, FpgaId{0}, BlockId{0});
     ExpectBlockRead(f.line, ScriptedSerialIF::Hex(kPattern).left(count));
     QCOMPARE(block->StreamIn(f.protocol), count);
     const QByteArray before = Packed(*block);
@@ -197,7 +197,7 @@ void TestConfigBlock::clearToFactoryDefaults()
     QFETCH(int, count);
 
     BlockFixture f;
-    auto block = MakeBlock(model, f.engine, 0, 0);
+    auto block = MakeBlock(model, f.engine, FpgaId{0}, BlockId{0});
     ExpectBlockRead(f.line, QByteArray(count, char(0xFF)));
     QCOMPARE(block->StreamIn(f.protocol), count);
 
@@ -235,7 +235,7 @@ void TestConfigBlock::setterWritesThroughEngine()
     BlockFixture f;
     const QByteArray expected = ScriptedSerialIF::Hex(qPrintable(bytes));
     QVERIFY(LoadDefinition(f.engine, 0, expected.size()));
-    auto block = MakeBlock(model, f.engine, 0, 0);
+    auto block = MakeBlock(model, f.engine, FpgaId{0}, BlockId{0});
     f.engine.AddConfigBlock(*block);
 
     ExpectBlockWrite(f.line, expected);
@@ -247,7 +247,7 @@ void TestConfigBlock::unattachedBlockIsNeverWritten()
 {
     BlockFixture f;
     QVERIFY(LoadDefinition(f.engine, 1, 4));
-    CKov kov(f.engine, 0, 0);
+    CKov kov(f.engine, FpgaId{0}, BlockId{0});
     f.engine.AddConfigBlock(kov);
 
     kov.SetOutputBitDepth(CKov::kKovOutputBitDepth36);

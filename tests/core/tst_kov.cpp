@@ -72,7 +72,7 @@ void TestKov::pack()
     QFETCH(QString, bytes);
 
     BlockFixture f;
-    CKov kov(f.engine, 0, 0);
+    CKov kov(f.engine, FpgaId{0}, BlockId{0});
     QCOMPARE(Read(kov), kDefaults);
 
     Apply(kov, settings);
@@ -100,7 +100,7 @@ void TestKov::unpack()
     QFETCH(Settings, settings);
 
     BlockFixture f;
-    CKov kov(f.engine, 0, 0);
+    CKov kov(f.engine, FpgaId{0}, BlockId{0});
     Apply(kov, {2, 2, 2, 0, 1, 2, 2, 1, 1, 0, 0, 1, 1});
     ExpectBlockRead(f.line, ScriptedSerialIF::Hex(qPrintable(bytes)));
 
@@ -131,7 +131,7 @@ void TestKov::load()
     QFETCH(QString, bytes);
 
     BlockFixture f;
-    CKov kov(f.engine, 0, 0);
+    CKov kov(f.engine, FpgaId{0}, BlockId{0});
     Apply(kov, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1});
     SettingsFile file("KOV-3G");
     file.Write(lines);
@@ -144,7 +144,7 @@ void TestKov::load()
 void TestKov::saveLoadRoundTrip()
 {
     BlockFixture f;
-    CKov saved(f.engine, 0, 0);
+    CKov saved(f.engine, FpgaId{0}, BlockId{0});
     const Settings settings{1, 2, 3, 1, 2, 3, 1, 2, 1, 1, 0, 2, 3};
     Apply(saved, settings);
     SettingsFile file("KOV-3G");
@@ -162,7 +162,7 @@ void TestKov::saveLoadRoundTrip()
     QVERIFY2(file.Text().contains("_output2KCenterCutIsOn=0\n"), qPrintable(file.Text()));
     QVERIFY(file.Text().contains("_inputVideoColor=3\n"));
 
-    CKov loaded(f.engine, 0, 0);
+    CKov loaded(f.engine, FpgaId{0}, BlockId{0});
     file.Load(loaded);
     QCOMPARE(Read(loaded), settings);
     QCOMPARE(PackedHex(loaded), PackedHex(saved));

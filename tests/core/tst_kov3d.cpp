@@ -62,7 +62,7 @@ void TestKov3d::pack()
     QFETCH(QString, bytes);
 
     BlockFixture f;
-    CKov3d kov(f.engine, 0, 0);
+    CKov3d kov(f.engine, FpgaId{0}, BlockId{0});
     QCOMPARE(Read(kov), kDefaults);
 
     Apply(kov, settings);
@@ -89,7 +89,7 @@ void TestKov3d::unpack()
     QFETCH(Settings, settings);
 
     BlockFixture f;
-    CKov3d kov(f.engine, 0, 0);
+    CKov3d kov(f.engine, FpgaId{0}, BlockId{0});
     Apply(kov, {1, 2, 1, 2, 1, 2, 1, 2, 1});
     ExpectBlockRead(f.line, ScriptedSerialIF::Hex(qPrintable(bytes)));
 
@@ -118,7 +118,7 @@ void TestKov3d::load()
     QFETCH(QString, bytes);
 
     BlockFixture f;
-    CKov3d kov(f.engine, 0, 0);
+    CKov3d kov(f.engine, FpgaId{0}, BlockId{0});
     Apply(kov, {1, 1, 1, 1, 1, 1, 1, 1, 1});
     SettingsFile file("KOV-3D");
     file.Write(lines);
@@ -131,7 +131,7 @@ void TestKov3d::load()
 void TestKov3d::saveLoadRoundTrip()
 {
     BlockFixture f;
-    CKov3d saved(f.engine, 0, 0);
+    CKov3d saved(f.engine, FpgaId{0}, BlockId{0});
     const Settings settings{3, 1, 2, 2, 1, 2, 3, 1, 1};
     Apply(saved, settings);
     SettingsFile file("KOV-3D");
@@ -144,7 +144,7 @@ void TestKov3d::saveLoadRoundTrip()
     QCOMPARE(file.SortedKeys(), expected);
     QVERIFY2(file.Text().contains("_hdmi3dMode=3\n"), qPrintable(file.Text()));
 
-    CKov3d loaded(f.engine, 0, 0);
+    CKov3d loaded(f.engine, FpgaId{0}, BlockId{0});
     file.Load(loaded);
     QCOMPARE(Read(loaded), settings);
 }

@@ -37,7 +37,7 @@ QByteArray Header(const CModuleType& module)
 class RecordingBlock : public CConfigBlockIF
 {
 public:
-    RecordingBlock(CCmdEngine& engine, unsigned char fpga, unsigned char block, QStringList& log, int readResult = 4)
+    RecordingBlock(CCmdEngine& engine, FpgaId fpga, BlockId block, QStringList& log, int readResult = 4)
         : CConfigBlockIF(engine, fpga, block),
           mLog{log},
           mReadResult{readResult}
@@ -47,12 +47,12 @@ public:
     bool Load(QSettings&) override { return true; }
     int StreamIn(CCommProtocol&) override
     {
-        mLog << QStringLiteral("in %1.%2").arg(GetFPGAID()).arg(GetBlockID());
+        mLog << QStringLiteral("in %1.%2").arg(Byte(GetFPGAID())).arg(Byte(GetBlockID()));
         return mReadResult;
     }
     int StreamOut(CCommProtocol&) const override
     {
-        mLog << QStringLiteral("out %1.%2").arg(GetFPGAID()).arg(GetBlockID());
+        mLog << QStringLiteral("out %1.%2").arg(Byte(GetFPGAID())).arg(Byte(GetBlockID()));
         return kCommTimeout;
     }
 
@@ -363,11 +363,11 @@ void TestModuleType::configBlocksReadAndWritten()
     Load(module, QStringLiteral("module_type_duplicates.xml"));
 
     QStringList log;
-    RecordingBlock late(rig.engine, 0, 3, log);
-    RecordingBlock first(rig.engine, 0, 1, log);
-    RecordingBlock other(rig.engine, 1, 7, log);
-    RecordingBlock noSuchBlock(rig.engine, 0, 9, log);
-    RecordingBlock noSuchFpga(rig.engine, 4, 0, log);
+    RecordingBlock late(rig.engine, FpgaId{0}, BlockId{3}, log);
+    RecordingBlock first(rig.engine, FpgaId{0}, BlockId{1}, log);
+    RecordingBlock other(rig.engine, FpgaId{1}, BlockId{7}, log);
+    RecordingBlock noSuchBlock(rig.engine, FpgaId{0}, BlockId{9}, log);
+    RecordingBlock noSuchFpga(rig.engine, FpgaId{4}, BlockId{0}, log);
     for (RecordingBlock* block : {&late, &first, &other, &noSuchBlock, &noSuchFpga})
         module.AddConfigBlock(*block);
 
@@ -379,9 +379,9 @@ void TestModuleType::configBlocksReadAndWritten()
     QCOMPARE(log, (QStringList{"out 0.1", "out 0.3", "out 1.7"}));
 
     log.clear();
-    QVERIFY(module.PutConfigDataToModule(rig.protocol, 1, 7));
-    QVERIFY(!module.PutConfigDataToModule(rig.protocol, 0, 9));
-    QVERIFY(!module.PutConfigDataToModule(rig.protocol, 4, 0));
+    QVERIFY(module.PutConfigDataToModule(rig.protocol, FpgaId{1}, BlockId{7}));
+    QVERIFY(!module.PutConfigDataToModule(rig.protocol, FpgaId{0}, BlockId{9}));
+    QVERIFY(!module.PutConfigDataToModule(rig.protocol, FpgaId{4}, BlockId{0}));
     QCOMPARE(log, (QStringList{"out 1.7"}));
     QCOMPARE(rig.line.Sent(), QByteArray());
 }
@@ -392,9 +392,9 @@ void TestModuleType::configReadStopsAtFirstFailure()
     CModuleType module;
     Load(module, QStringLiteral("module_type_duplicates.xml"));
     QStringList log;
-    RecordingBlock first(rig.engine, 0, 1, log, 0);
-    RecordingBlock later(rig.engine, 0, 3, log);
-    RecordingBlock other(rig.engine, 1, 7, log);
+    RecordingBlock first(rig.engine, FpgaId{0}, BlockId{1}, log, 0);
+    RecordingBlock later(rig.engine, FpgaId{0}, BlockId{3}, log);
+    RecordingBlock other(rig.engine, FpgaId{1}, BlockId{7}, log);
     module.AddConfigBlock(later);
     module.AddConfigBlock(first);
     module.AddConfigBlock(other);
@@ -408,12 +408,12 @@ void TestModuleType::configReadWithoutFPGAsFails()
     CModuleType empty;
     QVERIFY(!empty.GetConfigDataFromModule(rig.protocol));
     QVERIFY(empty.PutConfigDataToModule(rig.protocol));
-    QVERIFY(!empty.PutConfigDataToModule(rig.protocol, 0, 0));
+    QVERIFY(!empty.PutConfigDataToModule(rig.protocol, FpgaId{0}, BlockId{0}));
 
     CModuleType unattached;
     Load(unattached, QStringLiteral("module_type_example.xml"));
     QVERIFY(unattached.GetConfigDataFromModule(rig.protocol));
-    QVERIFY(unattached.PutConfigDataToModule(rig.protocol, 0, 0));
+    QVERIFY(unattached.PutConfigDataToModule(rig.protocol, FpgaId{0}, BlockId{0}));
     QCOMPARE(rig.line.Sent(), QByteArray());
 }
 
@@ -423,7 +423,7 @@ void TestModuleType::reloadDropsAttachments()
     CModuleType module;
     Load(module, QStringLiteral("module_type_example.xml"));
     QStringList log;
-    RecordingBlock block(rig.engine, 0, 0, log);
+    RecordingBlock block(rig.engine, FpgaId{0}, BlockId{0}, log);
     module.AddConfigBlock(block);
     QVERIFY(module.GetFPGAInfo(0)->GetConfigBlock(0)->mConfigBlock == &block);
 
@@ -445,8 +445,8 @@ void TestModuleType::detachedBlockIsNeverReached()
     CModuleType module;
     Load(module, QStringLiteral("module_type_duplicates.xml"));
     QStringList log;
-    RecordingBlock kept(rig.engine, 1, 7, log);
-    auto doomed = std::make_unique<RecordingBlock>(rig.engine, 0, 1, log);
+    RecordingBlock kept(rig.engine, FpgaId{1}, BlockId{7}, log);
+    auto doomed = std::make_unique<RecordingBlock>(rig.engine, FpgaId{0}, BlockId{1}, log);
     module.AddConfigBlock(*doomed);
     module.AddConfigBlock(kept);
 
@@ -454,7 +454,7 @@ void TestModuleType::detachedBlockIsNeverReached()
     doomed.reset();
     QVERIFY(module.GetConfigDataFromModule(rig.protocol));
     QVERIFY(module.PutConfigDataToModule(rig.protocol));
-    QVERIFY(module.PutConfigDataToModule(rig.protocol, 0, 1));
+    QVERIFY(module.PutConfigDataToModule(rig.protocol, FpgaId{0}, BlockId{1}));
     QCOMPARE(log, (QStringList{"in 1.7", "out 1.7"}));
 
     module.RemoveConfigBlock(nullptr);  // harmless

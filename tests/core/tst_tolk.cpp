@@ -65,7 +65,7 @@ void TestTolk::pack()
     QFETCH(QString, bytes);
 
     BlockFixture f;
-    CTolk tolk(f.engine, 0, 0);
+    CTolk tolk(f.engine, FpgaId{0}, BlockId{0});
     QCOMPARE(Read(tolk), kDefaults);
 
     Apply(tolk, settings);
@@ -92,7 +92,7 @@ void TestTolk::unpack()
     QFETCH(Settings, settings);
 
     BlockFixture f;
-    CTolk tolk(f.engine, 0, 0);
+    CTolk tolk(f.engine, FpgaId{0}, BlockId{0});
     Apply(tolk, {2, 1, 2, 4, 1, 5, 2, 1, 1, 2});
     ExpectBlockRead(f.line, ScriptedSerialIF::Hex(qPrintable(bytes)));
 
@@ -124,7 +124,7 @@ void TestTolk::load()
     QFETCH(QString, bytes);
 
     BlockFixture f;
-    CTolk tolk(f.engine, 0, 0);
+    CTolk tolk(f.engine, FpgaId{0}, BlockId{0});
     Apply(tolk, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     SettingsFile file("TOLK");
     file.Write(lines);
@@ -137,7 +137,7 @@ void TestTolk::load()
 void TestTolk::saveLoadRoundTrip()
 {
     BlockFixture f;
-    CTolk saved(f.engine, 0, 0);
+    CTolk saved(f.engine, FpgaId{0}, BlockId{0});
     const Settings settings{1, 2, 1, 3, 2, 6, 1, 1, 2, 3};
     Apply(saved, settings);
     SettingsFile file("TOLK");
@@ -152,7 +152,7 @@ void TestTolk::saveLoadRoundTrip()
     QCOMPARE(file.SortedKeys(), expected);
     QVERIFY2(file.Text().contains("_outputFrameRate=6\n"), qPrintable(file.Text()));
 
-    CTolk loaded(f.engine, 0, 0);
+    CTolk loaded(f.engine, FpgaId{0}, BlockId{0});
     file.Load(loaded);
     QCOMPARE(Read(loaded), settings);
 }

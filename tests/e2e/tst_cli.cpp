@@ -31,17 +31,25 @@ private slots:
         mPorts = mDir.filePath("ports");
         QVERIFY(StartSimulator(mSim, mPorts,
                                {"kov3g,serial=CLI00001,name=Alpha", "tolk,serial=CLI00002", "blank",
-                                "kov3d,serial=CLI00003,block=100"}));
+                                "kov3d,serial=CLI00003,block=100",
+                                // A name that would set the terminal's title and ring its bell.
+                                "tolk,link=rogue,serial=CLI00004,name=\x1b]0;X\x07\\"}));
     }
-    void cleanupTestCase() { StopProcess(mSim); }
+    void cleanupTestCase()
+    {
+        StopProcess(mSim);
+        const QString invalid = ValidateCliDocuments();
+        QVERIFY2(invalid.isEmpty(), qPrintable(invalid));
+    }
 
     void listsEveryConverter()
     {
         const CliRun run = RunCli(mPorts, {"list", "--json"});
         QCOMPARE(run.status, 0);
         const QJsonObject doc = run.Json();
+        QCOMPARE(doc.value("schemaVersion").toInt(), 1);
         QCOMPARE(doc.value("command").toString(), QString("list"));
-        QCOMPARE(doc.value("converters").toArray().size(), 4);
+        QCOMPARE(doc.value("converters").toArray().size(), 5);
         const QJsonObject kov = Converter(run, "kov3g");
         QCOMPARE(kov.value("name").toString(), QString("Alpha"));
         QCOMPARE(kov.value("serial").toString(), QString("CLI00001"));
@@ -49,8 +57,77 @@ private slots:
         QCOMPARE(kov.value("release").toString(), QString("1.0"));
         QCOMPARE(kov.value("releaseCheck").toString(), QString("1.0"));
         QCOMPARE(kov.value("newest").toString(), QString("1.1"));
-        // A blank module is a converter too, with nothing to check.
-        QCOMPARE(Converter(run, "blank").value("releaseCheck").toString(), QString("Unknown"));
+        // A blank module is a converter too, with nothing to check: unknown is null, always.
+        QVERIFY(Converter(run, "blank").value("releaseCheck").isNull());
+        QVERIFY(Converter(run, "blank").value("release").isNull());
+        QCOMPARE(Converter(run, "rogue").value("name").toString(), QString("\x1b]0;X\x07\\"));
+    }
+
+    // What a converter reports is shown, never obeyed, by the terminal.
+    void textEscapesControlCharacters()
+    {
+        const CliRun run = RunCli(mPorts, {"info", "rogue"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(!run.out.contains('\x1b') && !run.out.contains('\x07'), run.out.constData());
+        QVERIFY2(run.out.contains("name: \\x1b]0;X\\x07\\\\\n"), run.out.constData());
+    }
+
+    void selectsByModel()
+    {
+        const CliRun run = RunCli(mPorts, {"info", "--model", "tolk", "--json"});
+        QCOMPARE(run.status, 0);
+        QStringList ports;
+        for (const QJsonValue& value : run.Json().value("converters").toArray())
+            ports << value.toObject().value("port").toString().section('/', -1);
+        QCOMPARE(ports, (QStringList{"rogue", "tolk"}));
+        QCOMPARE(RunCli(mPorts, {"info", "--model", "Kov-3D"}).status, 0);
+    }
+
+    void versionIsTheProjects()
+    {
+        const CliRun run = RunCli(mPorts, {"--version"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out.trimmed(), "calvane-cli " + qgetenv("CALVANE_VERSION"));
+    }
+
+    // Every failure class: its exit status, and with --json one document with its error.
+    void failureDocuments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "no-such-command";
+        QTest::newRow("unknown option") << QStringList{"list", "--frobnicate"} << 2 << "usage";
+        QTest::newRow("bad run mode") << QStringList{"list", "--mode", "root"} << 2 << "usage";
+        QTest::newRow("no converter named") << QStringList{"info"} << 2 << "usage";
+        QTest::newRow("settings without file") << QStringList{"settings", "load", "tolk"} << 2 << "usage";
+        QTest::newRow("save of two") << QStringList{"settings", "save", "tolk", "kov3g", "x.ini"} << 2 << "usage";
+        QTest::newRow("bad register") << QStringList{"registers", "kov3g", "40=1", "--mode", "developer"} << 2
+                                      << "usage";
+        QTest::newRow("bad events descriptor") << QStringList{"list", "--events-fd", "x"} << 2 << "events-error";
+        QTest::newRow("no such port") << QStringList{"info", "ttyNothing"} << 3 << "no-such-port";
+        QTest::newRow("no such serial") << QStringList{"info", "--serial", "NOSUCH"} << 3 << "no-such-serial";
+        QTest::newRow("no such model") << QStringList{"info", "--model", "kov9"} << 3 << "no-such-model";
+        QTest::newRow("identity in user mode") << QStringList{"identity", "kov3g", "--name", "X"} << 4 << "refused";
+        QTest::newRow("registers outside developer mode")
+                << QStringList{"registers", "kov3g", "--mode", "manufacturing"} << 4 << "run-mode";
+        QTest::newRow("settings of a blank module") << QStringList{"settings", "revert", "blank"} << 4 << "no-settings";
+        QTest::newRow("settings file missing")
+                << QStringList{"settings", "load", "kov3g", "/nonexistent/none.ini"} << 1 << "file-error";
+        QTest::newRow("unwritable trace") << QStringList{"list", "--trace", "/nonexistent/t"} << 1 << "trace-error";
+    }
+    void failureDocuments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        const CliRun run = RunCli(mPorts, arguments + QStringList{"--json"});
+        QVERIFY2(run.status == status, run.err.constData());
+        const QJsonObject error = run.Json().value("error").toObject();
+        QCOMPARE(error.value("code").toString(), code);
+        QCOMPARE(error.value("exitStatus").toInt(), status);
+        QVERIFY(!error.value("message").toString().isEmpty());
+        QVERIFY2(run.err.contains(error.value("message").toString().toLocal8Bit()), run.err.constData());
     }
 
     void exitStatus_data()
@@ -91,6 +168,7 @@ private slots:
         QJsonDocument::fromJson(run.out, &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
         QCOMPARE(Converter(run, "blank").value("result").toString(), QString("refused"));
+        QCOMPARE(Converter(run, "blank").value("error").toObject().value("code").toString(), QString("no-settings"));
         QCOMPARE(Converter(run, "tolk").value("result").toString(), QString("ok"));
     }
 
@@ -135,9 +213,11 @@ private slots:
 
         run = RunCli(mPorts, {"registers", "tolk", "3=a5", "3", "--mode", "developer", "--json"});
         QVERIFY2(run.status == 0, run.err.constData());
-        const QJsonObject registers = Converter(run, "tolk").value("registers").toObject();
-        QCOMPARE(registers.keys(), QStringList{"03"});
-        QCOMPARE(registers.value("03").toString(), QString("a5"));
+        // Numbers in the document, hex for people.
+        QCOMPARE(Converter(run, "tolk").value("registers").toArray(),
+                 (QJsonArray{QJsonObject{{"address", 3}, {"value", 0xa5}}}));
+        run = RunCli(mPorts, {"registers", "tolk", "3", "--mode", "developer"});
+        QCOMPARE(run.out.trimmed(), (mPorts + "/tolk 03 = a5").toUtf8());
     }
 
     // identity writes only what it was given in a form it documents: the type as the release
@@ -199,6 +279,7 @@ private slots:
             const QJsonObject part = value.toObject();
             QVERIFY(part.value("exists").toBool() && part.value("readable").toBool() && part.value("fits").toBool());
             QCOMPARE(part.value("installed").toString(), QString("1.0"));
+            QVERIFY(part.value("size").isDouble() && part.value("lineBytes").isDouble());
             QCOMPARE(part.value("new").toString(), QString("1.1"));
             QVERIFY(part.value("write").toBool());
             const qint64 size = part.value("size").toInteger();

@@ -67,7 +67,12 @@ private slots:
                                {"kov3g,serial=UPD00001,reboot=300", "kov3g,serial=UPD00002,link=kov3g-2,reboot=300",
                                 "tolk,serial=UPD00003,reboot=300", "kov3d,serial=UPD00004,reboot=300"}));
     }
-    void cleanupTestCase() { StopProcess(mSim); }
+    void cleanupTestCase()
+    {
+        StopProcess(mSim);
+        const QString invalid = ValidateCliDocuments();
+        QVERIFY2(invalid.isEmpty(), qPrintable(invalid));
+    }
 
     void everyConverterUpdatesAndKeepsItsSettings()
     {
@@ -111,7 +116,8 @@ private slots:
         QCOMPARE(run.status, 1);
         const QJsonObject failed = Entry(run, mPorts + "/kov3g-2");
         QCOMPARE(failed.value("result").toString(), QString("failed"));
-        QCOMPARE(failed.value("error").toString(), QString("Update Failed: Error=-19"));
+        QCOMPARE(failed.value("error").toObject().value("message").toString(), QString("Update Failed: Error=-19"));
+        QCOMPARE(failed.value("error").toObject().value("code").toString(), QString("update-failed"));
         QVERIFY(run.err.contains("kov3g-2: Update Failed: Error=-19"));
         // The cause and the next step in words, on stderr and in the report.
         QVERIFY2(run.err.contains("kov3g-2: The converter reported a failure (status 0xFA) while an FPGA image was "

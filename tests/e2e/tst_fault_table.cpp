@@ -170,7 +170,7 @@ private slots:
         const CliRun update = RunCli(ports, {"update", "kov3g", "--json"}, 60000, env);
         QCOMPARE(update.status, 4);
         QVERIFY2(update.err.contains(told.toUtf8()), update.err.constData());
-        QCOMPARE(First(update).value("error").toString(), told);
+        QCOMPARE(First(update).value("error").toObject().value("message").toString(), told);
         const QJsonObject info = First(RunCli(ports, {"info", "kov3g", "--json"}, 20000, env));
         QCOMPARE(info.value("application").toString(), QString("1.0"));
         QCOMPARE(info.value("release").toString(), QString("1.0"));

@@ -1,5 +1,7 @@
 // A session recorded with --trace or CALVANE_TRACE is played back by calvane-sim --replay: the
 // second run sends and receives exactly what the first did.
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -20,6 +22,15 @@ QStringList Frames(const QString& path)
     for (const QString& line : QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts))
         lines << line.section(' ', 2);
     return lines;
+}
+
+// The same frames port by port: the converters of one command are reached at the same time, so
+// only the order on each port is the program's to keep.
+QStringList ByPort(QStringList frames)
+{
+    std::stable_sort(frames.begin(), frames.end(),
+                     [](const QString& a, const QString& b) { return a.section(' ', 0, 0) < b.section(' ', 0, 0); });
+    return frames;
 }
 
 bool StartReplay(QProcess& sim, const QString& ports, const QString& trace, const QStringList& links)
@@ -89,7 +100,7 @@ private slots:
         QVERIFY2(run.status == 0, run.err.constData());
         QVERIFY2(replay.exitCode() == 0, qPrintable(summary));
         QVERIFY2(summary.contains(QRegularExpression("kov3g: (\\d+) of \\1 exchanges played")), qPrintable(summary));
-        QCOMPARE(Frames(second), recorded);
+        QCOMPARE(ByPort(Frames(second)), ByPort(recorded));
     }
 
     void replayTellsWhatDiffered()

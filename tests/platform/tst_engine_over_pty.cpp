@@ -92,7 +92,7 @@ void TestEngineOverPty::connectReadChangeReadBack()
             engine->RemoveConfigBlock(*block);
         block.reset();
         if (engine->GetModuleType().mModuleTypeID == kModuleTypeKov3G) {
-            block.reset(new CKov(*engine, 0, 0));
+            block.reset(new CKov(*engine, FpgaId{0}, BlockId{0}));
             engine->AddConfigBlock(*block);
         }
     };

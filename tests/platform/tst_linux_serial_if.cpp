@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -72,6 +73,26 @@ public:
     int master = -1;
     QString slave;
 };
+
+// This process's open descriptor of the device at path (the port's own, which holds it for
+// exclusive use), or -1.
+int OpenDescriptorOf(const QString& path)
+{
+    const QString device = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& entry : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files)) {
+        if (QFileInfo(fds.filePath(entry)).symLinkTarget() == device)
+            return entry.toInt();
+    }
+    return -1;
+}
+
+// Bytes waiting to be read on a terminal descriptor.
+int QueuedInput(int fd)
+{
+    int queued = -1;
+    return ::ioctl(fd, FIONREAD, &queued) == 0 ? queued : -1;
+}
 
 // A cooked line with hardware flow control, as a terminal program might leave a device.
 void MakeCooked(const PtyPeer& peer)
@@ -245,9 +266,15 @@ void TestLinuxSerialIF::readOnSilenceAfterFlush()
 {
     mPort->QuerySerialPorts();
     QVERIFY(mPort->OpenSerialPort(0));
-    mPeer->Write(QByteArray::fromHex("c8000400"));  // late bytes of an earlier exchange
-    QThread::msleep(50);
+    const QByteArray late = QByteArray::fromHex("c8000400");  // late bytes of an earlier exchange
+    mPeer->Write(late);
+    // The flush must find them in the port's input queue: the kernel moves them there from
+    // the far end on its own time.
+    const int port = OpenDescriptorOf(mPeer->slave);
+    QVERIFY(port >= 0);
+    QTRY_COMPARE(QueuedInput(port), late.size());
     QCOMPARE(mPort->FlushInput(), 0);
+    QCOMPARE(QueuedInput(port), 0);
 
     unsigned char buffer[4];
     QElapsedTimer timer;

@@ -1,13 +1,18 @@
 #ifndef CLI_TEST_SUPPORT_H
 #define CLI_TEST_SUPPORT_H
 
-// Runs calvane-cli to its end on the converters of one port directory.
+// Runs calvane-cli to its end on the converters of one port directory, and keeps every JSON
+// document it printed so that the test can check them all against the committed schemas.
 
+#include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include "private_state.h"
 #include "program_test_support.h"
@@ -19,6 +24,27 @@ struct CliRun
     QByteArray err;
     QJsonObject Json() const { return QJsonDocument::fromJson(out).object(); }
 };
+
+// Every document the runs of this test printed, each with the schema it must meet.
+inline QList<QJsonObject>& CliDocuments()
+{
+    static QList<QJsonObject> documents;
+    return documents;
+}
+
+inline void RecordCliDocument(const QString& schema, const QJsonValue& document)
+{
+    CliDocuments().append(QJsonObject{{"schema", schema}, {"document", document}});
+}
+
+// The schema a run's output must meet: its command's, or the error document's when no command ran.
+inline QString CliSchemaOf(const QStringList& arguments, const QJsonObject& document)
+{
+    const QString command = document.value("command").toString(arguments.value(0));
+    static const QStringList kCommands{"list",      "info",   "plan",  "settings", "identity",
+                                       "registers", "update", "watch", "history"};
+    return kCommands.contains(command) ? command : QStringLiteral("error");
+}
 
 inline CliRun RunCli(const QString& ports, const QStringList& arguments, int timeoutMs = 60000,
                      const QStringList& environment = {})
@@ -41,7 +67,35 @@ inline CliRun RunCli(const QString& ports, const QStringList& arguments, int tim
     run.status = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
     run.out = cli.readAllStandardOutput();
     run.err = cli.readAllStandardError();
+    // watch prints a document a line; every other command one document.
+    if (arguments.contains("--json"))
+        for (const QByteArray& line : arguments.value(0) == "watch" ? run.out.split('\n') : QList<QByteArray>{run.out})
+            if (!line.trimmed().isEmpty())
+                RecordCliDocument(CliSchemaOf(arguments, QJsonDocument::fromJson(line).object()),
+                                  QJsonDocument::fromJson(line).object());
     return run;
+}
+
+// Checks every recorded document against docs/schema with Debian's python3-jsonschema; an empty
+// text when all are valid, else what the validator said.
+inline QString ValidateCliDocuments()
+{
+    if (CliDocuments().isEmpty())
+        return QString();
+    QTemporaryFile records;
+    if (!records.open())
+        return QStringLiteral("cannot write the documents");
+    for (const QJsonObject& record : CliDocuments())
+        records.write(QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n');
+    records.flush();
+    const QString source = qEnvironmentVariable("CALVANE_SOURCE_DIR");
+    QProcess validator;
+    validator.start("python3",
+                    {source + "/tests/support/validate_json.py", source + "/docs/schema", records.fileName()});
+    if (!validator.waitForFinished(120000))
+        return QStringLiteral("the validator did not end");
+    const QString said = QString::fromUtf8(validator.readAllStandardOutput() + validator.readAllStandardError());
+    return validator.exitCode() == 0 && validator.exitStatus() == QProcess::NormalExit ? QString() : said;
 }
 
 #endif

@@ -19,10 +19,10 @@ inline void ReplaceModelBlock(CCmdEngine& engine, std::unique_ptr<CConfigBlockIF
     block.reset();
     switch (engine.GetModuleType().mModuleTypeID) {
     case kModuleTypeKov3G:
-        block.reset(new CKov(engine, 0, 0));
+        block.reset(new CKov(engine, FpgaId{0}, BlockId{0}));
         break;
     case kModuleTypeKov3D:
-        block.reset(new CKov3d(engine, 0, 0));
+        block.reset(new CKov3d(engine, FpgaId{0}, BlockId{0}));
         break;
     default:
         break;

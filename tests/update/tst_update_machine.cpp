@@ -252,7 +252,8 @@ private slots:
         QVERIFY2(missed.isEmpty(), qPrintable(missed.join('\n')));
     }
 
-    // A reason says why; a table with an event twice from one stage could not be walked.
+    // A reason says why; a table with an event twice from one stage could not be walked, and
+    // a stage without a failure exit could not end an update that fails in it.
     void tableIsWellFormed()
     {
         const std::vector<CUpdateTransitionRow>& table = UpdateTransitionTable();
@@ -262,6 +263,12 @@ private slots:
             for (size_t j = i + 1; j < table.size(); ++j)
                 QVERIFY(!(table[i].from == table[j].from && table[i].event == table[j].event));
         }
+        using S = UpdateStage;
+        QVERIFY(FindUpdateTransition(S::Checking, UpdateEvent::Refused));
+        for (S stage :
+             {S::Application, S::RebootWait, S::Configuration, S::FpgaImage, S::LookupTable, S::SettingsWriteBack})
+            QVERIFY2(FindUpdateTransition(stage, UpdateEvent::StageFailed), UpdateStageName(stage));
+        QVERIFY(FindUpdateTransition(S::Cleanup, UpdateEvent::EndedFailed));
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "assembly_xml.h"
 #include "module_type_xml.h"
+#include "run_mode.h"
 
 LinuxAppServices::LinuxAppServices()
     : mResourcePath(DefaultResourcePath())
@@ -25,12 +26,12 @@ QString LinuxAppServices::DefaultResourcePath()
 
 bool LinuxAppServices::IsManufacturingMode() const
 {
-    return sUserRunMode > 1;
+    return sUserRunMode >= kRunModeManufacturing;
 }
 
 bool LinuxAppServices::IsDevelopmentMode() const
 {
-    return sUserRunMode > 2;
+    return sUserRunMode >= kRunModeDeveloper;
 }
 
 CModuleTypeXMLIF* LinuxAppServices::GetModuleTypeXMLObject() const

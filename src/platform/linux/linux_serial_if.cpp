@@ -16,11 +16,13 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QThread>
 
 #include "converter_usb_ids.h"
 #include "device_notifier.h"
+#include "rfc2217_serial_if.h"
 
 namespace {
 
@@ -209,6 +211,27 @@ void LinuxSerialIF::QuerySerialPorts()
     if (qgetenv("CALVANE_SYSTEM_PORTS") != "0")
         mPorts = SystemPorts(!ProbeAll());
     mPorts += PortDirEntries();
+    mPorts += RemotePorts();
+}
+
+QStringList LinuxSerialIF::RemotePorts()
+{
+    QStringList ports = qEnvironmentVariable("CALVANE_REMOTE_PORTS")
+                                .split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    ports += QSettings().value(QStringLiteral("RemotePorts")).toStringList();
+    QStringList remote;
+    for (const QString& port : ports) {
+        if (!Rfc2217SerialIF::IsRemoteUrl(port))
+            qWarning("%s: not a remote port (rfc2217://HOST:PORT), left out", qPrintable(port));
+        else if (!remote.contains(port))
+            remote << port;
+    }
+    return remote;
+}
+
+bool LinuxSerialIF::IsOpen() const
+{
+    return mFd >= 0 || mRemote != nullptr;
 }
 
 CSerialIF* LinuxSerialIF::NewLink() const
@@ -232,6 +255,14 @@ bool LinuxSerialIF::OpenSerialPort(int index)
     }
     if (IsOpen())
         CloseSerialPort();
+    if (Rfc2217SerialIF::IsRemoteUrl(mPorts.at(index))) {
+        mRemote = std::make_unique<Rfc2217SerialIF>(mPorts.at(index));
+        if (mRemote->OpenSerialPort(0))
+            return true;
+        mLastOpenError = mRemote->LastOpenError();
+        mRemote.reset();
+        return false;
+    }
 
     const QByteArray path = QFile::encodeName(mPorts.at(index));
     mHaveSavedAttributes = false;
@@ -307,6 +338,10 @@ bool LinuxSerialIF::OpenSerialPort(int index)
 
 int LinuxSerialIF::CloseSerialPort()
 {
+    if (mRemote) {
+        mRemote.reset();
+        return 0;
+    }
     if (mFd < 0)
         return mFd;
 
@@ -347,6 +382,8 @@ int LinuxSerialIF::CloseSerialPort()
 
 int LinuxSerialIF::StreamIn(unsigned char* buffer, unsigned int count)
 {
+    if (mRemote)
+        return mRemote->StreamIn(buffer, count);
     if (mFd < 0)
         return 0;
     // One read returns only what the driver already holds; a reply split across USB packets
@@ -354,6 +391,15 @@ int LinuxSerialIF::StreamIn(unsigned char* buffer, unsigned int count)
     // one read time-out (VTIME).
     unsigned int got = 0;
     while (got < count) {
+        // The time-out is not left to VTIME alone: the terminal's settings are the device's, and
+        // another user of it that restores its own on close would leave this read waiting for
+        // a byte that a silent module never sends.
+        struct pollfd ready = {mFd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, kReadTimeoutMs);
+        if (polled == 0)
+            break;
+        if (polled < 0 && errno == EINTR)
+            continue;
         const ssize_t n = ::read(mFd, buffer + got, count - got);
         if (n > 0) {
             got += static_cast<unsigned int>(n);
@@ -372,6 +418,8 @@ int LinuxSerialIF::StreamIn(unsigned char* buffer, unsigned int count)
 
 int LinuxSerialIF::StreamOut(const unsigned char* buffer, unsigned int count)
 {
+    if (mRemote)
+        return mRemote->StreamOut(buffer, count);
     if (mFd < 0)
         return 0;
     // A module whose firmware hangs while it stays plugged in stops reading; once the driver's
@@ -427,6 +475,8 @@ int LinuxSerialIF::WriteStalled(unsigned int written, unsigned int count) const
 
 int LinuxSerialIF::FlushInput()
 {
+    if (mRemote)
+        return mRemote->FlushInput();
     if (mFd < 0)
         return -1;
     return ::tcflush(mFd, TCIFLUSH);

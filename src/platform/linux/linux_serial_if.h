@@ -3,10 +3,14 @@
 
 #include <termios.h>
 
+#include <memory>
+
 #include <QString>
 #include <QStringList>
 
 #include "serial_if.h"
+
+class Rfc2217SerialIF;
 
 // The byte pipe to a converter over a Linux terminal device: 38400 baud, 8 data bits, odd
 // parity, raw, with a 0.5 s read time-out.
@@ -22,6 +26,9 @@
 // many boards, and probe bytes would reach modems and GPS receivers. CALVANE_PROBE_ALL=1, or
 // the preference ProbeAllSerialDevices, lists every serial device again, for converters
 // behind an adapter with other ids.
+//
+// After them come the ports served over the network (RemotePorts below), reached through an
+// RFC 2217 link of their own.
 class LinuxSerialIF : public CSerialIF
 {
 public:
@@ -31,7 +38,7 @@ public:
     void QuerySerialPorts() override;
     bool OpenSerialPort(int index) override;
     int CloseSerialPort() override;
-    bool IsOpen() const override { return mFd >= 0; }
+    bool IsOpen() const override;
     int GetSerialPortCount() const override { return mPorts.size(); }
     int StreamIn(unsigned char* buffer, unsigned int count) override;
     int StreamOut(const unsigned char* buffer, unsigned int count) override;
@@ -56,6 +63,9 @@ private:
     static QStringList SystemPorts(bool familyOnly);
     static bool ProbeAll();
     static QStringList PortDirEntries();
+    // rfc2217://HOST:PORT ports served over the network: $CALVANE_REMOTE_PORTS (separated by
+    // commas or spaces) and the preference RemotePorts, in that order.
+    static QStringList RemotePorts();
     bool FailOpen();
     bool WaitForRoom(int limitMs) const;
     int WriteStalled(unsigned int written, unsigned int count) const;
@@ -67,6 +77,7 @@ private:
     bool mHaveSavedAttributes;
     int mLastOpenError = 0;
     QStringList mPorts;
+    std::unique_ptr<Rfc2217SerialIF> mRemote;  // the open port, when it is a remote one
 };
 
 #endif

@@ -1,0 +1,112 @@
+// calvane-cli watch: a station that handles each converter plugged in, one after another.
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "child_process.h"
+#include "cli_test_support.h"
+
+namespace {
+
+bool Control(const QString& ports, const QString& line)
+{
+    QFile fifo(ports + "/.control");
+    if (!fifo.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = (line + "\n").toUtf8();
+    return fifo.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class TestCliWatch : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+    QList<QJsonObject> mDocuments;
+    QByteArray mPending;
+
+    // The documents the watch has printed so far, one a line.
+    int Read(QProcess& watch)
+    {
+        mPending += watch.readAllStandardOutput();
+        while (mPending.contains('\n')) {
+            const int end = int(mPending.indexOf('\n'));
+            const QJsonObject document = QJsonDocument::fromJson(mPending.left(end)).object();
+            mPending.remove(0, end + 1);
+            mDocuments << document;
+            RecordCliDocument("watch", document);
+        }
+        return int(mDocuments.size());
+    }
+    QString Unit(int index) const
+    {
+        const QJsonObject entry = mDocuments.value(index).value("converters").toArray().at(0).toObject();
+        return entry.value("port").toString().section('/', -1) + " " + entry.value("result").toString();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(mDir.isValid()); }
+    void cleanupTestCase()
+    {
+        const QString invalid = ValidateCliDocuments();
+        QVERIFY2(invalid.isEmpty(), qPrintable(invalid));
+    }
+
+    // Units plugged in one after another are each updated and reported; one plugged in again
+    // is a unit again; the unit's own reset is not.
+    void updatesEachUnitPluggedIn()
+    {
+        const QString ports = mDir.filePath("ports");
+        QProcess sim;
+        QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=WAT00001,reboot=300", "tolk,serial=WAT00002,reboot=300"}));
+        QVERIFY(Control(ports, "tolk unplug"));
+        QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(ports + "/tolk"); }, 10000));
+        QProcess watch;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CALVANE_PORT_DIR", ports);
+        watch.setProcessEnvironment(env);
+        EndWithTest(watch);
+        watch.start(BinDir() + "/calvane-cli", {"watch", "update", "--json", "--no-keep-settings", "--quiet"});
+        QVERIFY(QTest::qWaitFor([&] { return Read(watch) == 1; }, 60000));
+        QVERIFY(Control(ports, "tolk plug"));
+        QVERIFY(QTest::qWaitFor([&] { return Read(watch) == 2; }, 60000));
+        QVERIFY(Control(ports, "kov3g unplug"));
+        QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(ports + "/kov3g"); }, 10000));
+        // Longer than a look at the port list: the watch sees it gone.
+        QTest::qWait(1000);
+        QVERIFY(Control(ports, "kov3g plug"));
+        QVERIFY(QTest::qWaitFor([&] { return Read(watch) == 3; }, 60000));
+        watch.terminate();
+        QVERIFY(watch.waitForFinished(30000));
+        Read(watch);
+        StopProcess(sim);
+        QStringList shown;
+        for (const QJsonObject& document : mDocuments)
+            shown << QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact)).left(400);
+        QVERIFY2(watch.exitCode() == 0, qPrintable(shown.join('\n')));
+        QCOMPARE(mDocuments.size(), 4);
+        QCOMPARE((QStringList{Unit(0), Unit(1), Unit(2)}), (QStringList{"kov3g ok", "tolk ok", "kov3g ok"}));
+        QCOMPARE(mDocuments.last().value("summary").toObject(), (QJsonObject{{"units", 3}, {"failed", 0}}));
+    }
+
+    // After as many failures as allowed no unit is started, and the watch ends by itself.
+    void stopsAfterItsFailures()
+    {
+        const QString ports = mDir.filePath("failing");
+        QProcess sim;
+        QVERIFY(StartSimulator(sim, ports, {"kov3g,fault=silent"}));
+        const CliRun run = RunCli(ports, {"watch", "plan", "--json", "--max-failures", "1"}, 60000);
+        StopProcess(sim);
+        QCOMPARE(run.status, 1);
+        const QList<QByteArray> lines = run.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(QJsonDocument::fromJson(lines.last()).object().value("summary").toObject(),
+                 (QJsonObject{{"units", 1}, {"failed", 1}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliWatch)
+#include "tst_cli_watch.moc"
