@@ -17,6 +17,8 @@ else
     # The udev path's test bed: umockdev's preload library, its C library and its Python bindings.
     PKGS="$PKGS umockdev libumockdev-dev gir1.2-umockdev-1.0 python3-gi"
 fi
+# The update's sleep inhibitor is tested against a mock login manager on a private bus.
+[ "$1" = "fuzz" ] || PKGS="$PKGS python3-dbusmock dbus-daemon"
 # The command line's JSON documents are checked against their schemas.
 [ "$1" = "fuzz" ] || PKGS="$PKGS python3-jsonschema"
 missing=""

@@ -130,6 +130,41 @@
     </message>
 </context>
 <context>
+    <name>CReleaseManifestCheck</name>
+    <message>
+        <source>Release file %1: %2</source>
+        <translation>Release-Datei %1: %2</translation>
+    </message>
+    <message>
+        <source>it lies outside the release data</source>
+        <translation>sie liegt außerhalb der Release-Daten</translation>
+    </message>
+    <message>
+        <source>it is missing</source>
+        <translation>sie fehlt</translation>
+    </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>sie kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>its size cannot be sent</source>
+        <translation>ihre Größe kann nicht übertragen werden</translation>
+    </message>
+    <message>
+        <source>the release data has no manifest; allow unverified release data to use it</source>
+        <translation>die Release-Daten haben kein Manifest; erlauben Sie ungeprüfte Release-Daten, um sie zu verwenden</translation>
+    </message>
+    <message>
+        <source>it is not listed in the release manifest</source>
+        <translation>sie ist im Release-Manifest nicht aufgeführt</translation>
+    </message>
+    <message>
+        <source>it differs from the file the release shipped</source>
+        <translation>sie weicht von der mit dem Release gelieferten Datei ab</translation>
+    </message>
+</context>
+<context>
     <name>CUpdateFailureText</name>
     <message>
         <source>Leave the converter plugged in, press File &gt; Refresh, and run the update again.</source>
@@ -254,6 +289,57 @@
     <message>
         <source>Leave the converter plugged in, press File &gt; Refresh, and run the update again; if it fails again, send the code and the program&apos;s standard error output to the manufacturer.</source>
         <translation>Den Konverter eingesteckt lassen, Datei &gt; Aktualisieren wählen und das Update noch einmal starten; scheitert es wieder, den Code und die Standardfehlerausgabe des Programms an den Hersteller schicken.</translation>
+    </message>
+    <message>
+        <source>A file of the release is not as the release shipped it; nothing was written.</source>
+        <translation>Eine Datei des Releases ist nicht so, wie das Release sie geliefert hat; nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>Install the program&apos;s release data again (the message names the file), then run the update again.</source>
+        <translation>Die Release-Daten des Programms neu installieren (die Meldung nennt die Datei) und das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>The converter&apos;s settings could not be kept before the update; nothing was written.</source>
+        <translation>Die Einstellungen des Konverters konnten vor dem Update nicht aufbewahrt werden; nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>Make room in the state folder or name a writable one (--keep-dir), or update without keeping the settings.</source>
+        <translation>Im Zustandsordner Platz schaffen oder einen beschreibbaren angeben (--keep-dir), oder ohne Aufbewahren der Einstellungen aktualisieren.</translation>
+    </message>
+    <message>
+        <source>The update was stopped before it had written everything.</source>
+        <translation>Das Update wurde angehalten, bevor es alles geschrieben hatte.</translation>
+    </message>
+    <message>
+        <source>Run the update again; it repairs the converter.</source>
+        <translation>Das Update noch einmal starten; es repariert den Konverter.</translation>
+    </message>
+    <message>
+        <source>The firmware was written, but the converter did not give the kept settings back.</source>
+        <translation>Die Firmware wurde geschrieben, aber der Konverter hat die aufbewahrten Einstellungen nicht zurückgegeben.</translation>
+    </message>
+    <message>
+        <source>Load the kept settings file into the converter (File &gt; Open), or run the update again.</source>
+        <translation>Die aufbewahrte Einstellungsdatei in den Konverter laden (Datei &gt; Öffnen) oder das Update noch einmal starten.</translation>
+    </message>
+</context>
+<context>
+    <name>CUpdateSettingsKeeper</name>
+    <message>
+        <source>The settings cannot be kept: the folder %1 cannot be made</source>
+        <translation>Die Einstellungen können nicht aufbewahrt werden: der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>The settings cannot be kept: %1</source>
+        <translation>Die Einstellungen können nicht aufbewahrt werden: %1</translation>
+    </message>
+    <message>
+        <source>the configuration block changed: %1 before, %2 now; the kept settings are in %3</source>
+        <translation>der Konfigurationsblock hat sich geändert: vorher %1, jetzt %2; die aufbewahrten Einstellungen liegen in %3</translation>
+    </message>
+    <message>
+        <source>the module did not give the kept settings back; they are in %1</source>
+        <translation>das Modul hat die aufbewahrten Einstellungen nicht zurückgegeben; sie liegen in %1</translation>
     </message>
 </context>
 <context>
@@ -1261,10 +1347,6 @@
 %2.</translation>
     </message>
     <message>
-        <source>The settings could not be written</source>
-        <translation>Die Einstellungen konnten nicht geschrieben werden</translation>
-    </message>
-    <message>
         <source>The settings could not be formatted</source>
         <translation>Die Einstellungen konnten nicht aufbereitet werden</translation>
     </message>
@@ -1735,6 +1817,18 @@
     <message>
         <source>The file holds no settings of a %1 module</source>
         <translation>Die Datei enthält keine Einstellungen eines %1-Moduls</translation>
+    </message>
+    <message>
+        <source>The file is not a regular file</source>
+        <translation>Die Datei ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>The file is too large for a device settings file</source>
+        <translation>Die Datei ist für eine Geräteeinstellungsdatei zu groß</translation>
+    </message>
+    <message>
+        <source>The settings could not be written: %1</source>
+        <translation>Die Einstellungen konnten nicht geschrieben werden: %1</translation>
     </message>
     <message>
         <source>Revert to &amp;Factory Settings</source>
@@ -2511,6 +2605,25 @@
     <message>
         <source>Update of Lookup Table %1 succeeded!</source>
         <translation>Update von Lookup-Tabelle %1 erfolgreich!</translation>
+    </message>
+</context>
+<context>
+    <name>WindowUpdateGuard</name>
+    <message>
+        <source>Updating the firmware of converter %1</source>
+        <translation>Firmware des Konverters %1 wird aktualisiert</translation>
+    </message>
+    <message>
+        <source>Settings not written back: %1</source>
+        <translation>Einstellungen nicht zurückgeschrieben: %1</translation>
+    </message>
+    <message>
+        <source>The last update of this converter failed on %1 at step %2. Update repairs it.</source>
+        <translation>Die letzte Aktualisierung dieses Konverters ist am %1 im Schritt %2 fehlgeschlagen. Aktualisieren repariert ihn.</translation>
+    </message>
+    <message>
+        <source>The last update of this converter, begun on %1, did not finish: it stopped at step %2. Update repairs it.</source>
+        <translation>Die letzte Aktualisierung dieses Konverters, begonnen am %1, wurde nicht beendet: sie hielt im Schritt %2 an. Aktualisieren repariert ihn.</translation>
     </message>
 </context>
 </TS>

@@ -25,6 +25,7 @@
 #include "ui_tolk.h"
 #include "ui_unknown.h"
 #include "update_threads.h"
+#include "window_update_guard.h"
 
 class QAction;
 class QCloseEvent;
@@ -486,6 +487,12 @@ private:
     WindowUpdateHost mUpdateHost{*this};
     CUpdateSequence* mUpdateSequence = nullptr;
     UpdateWorker mUpdateWorker;
+    // Release check, kept settings, journal and sleep inhibitor of the window's update.
+    WindowUpdateGuard mUpdateGuard;
+    void BeginUpdateGuard();
+    // The refusal when the update was refused before any write (nothing was sent), else empty.
+    QString EndUpdateGuard();
+    QString UnfinishedUpdateNote(const QString& serial) const;
 
     Ui_MainWindowUi mUi;
     Ui_Kov3dUi mKov3dUi;

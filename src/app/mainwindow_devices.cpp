@@ -122,8 +122,9 @@ void MainWindow::NewConnection()
         for (QLineEdit* edit : {t.name, t.type, t.assembly, t.serialNumber})
             edit->setModified(false);
     SelectDeviceUi(mEngine->GetModuleType().mModuleTypeID);
+    // A converter whose last update broke off is told of, with the remedy.
     if (serial != UpdateSerialNumber())
-        PostUpdateProgressMessage(QString(), 0);
+        PostUpdateProgressMessage(UnfinishedUpdateNote(serial), 0);
     UpdateUi();
 }
 

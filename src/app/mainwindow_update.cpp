@@ -18,6 +18,7 @@ const int kUpdateTimerPeriodMs = 500;
 void MainWindow::InitUpdateChain()
 {
     mUpdateWorker.SetSequence(mUpdateSequence);
+    mUpdateGuard.Attach(*mUpdateSequence);
     connect(&mUpdateWorker, &QThread::finished, this, &MainWindow::PostThreadDone);
     connect(&mUpdateSignals, &UpdateSignals::PostAppStatusMessage, this, &MainWindow::PostAppStatusMessage);
     connect(&mUpdateSignals, &UpdateSignals::PostUpdateProgressMessage, this, &MainWindow::PostUpdateProgressMessage);
@@ -77,6 +78,7 @@ void MainWindow::UpdatePushButtonChanged(QLineEdit* currentVersion, QLineEdit* n
         return;
 
     mUi.mGlobalDeviceComboBox->setEnabled(false);
+    BeginUpdateGuard();
     mUpdateSequence->Start();
     SetUpdateControlsEnabled(false);
     mUpdateTimer->start(kUpdateTimerPeriodMs);
@@ -109,13 +111,14 @@ void MainWindow::PostThreadDone()
         return;
     mUi.mGlobalDeviceComboBox->setEnabled(true);
     SetUpdateControlsEnabled(true);
+    const QString refusal = EndUpdateGuard();
     UpdateUi();
     // The bar ends full beside a success and empty beside a failure.
     PostProgressValue(mUpdateSequence->LastResult() == kUpdateOk ? GetProgressMaxValue() : 0);
     // The pane that showed the failure may be gone with its converter; the status line keeps it
-    // until the user acts.
+    // until the user acts. A refusal before any write names its file and reason there.
     if (mUpdateSequence->LastResult() != kUpdateOk) {
-        PostAppStatusMessage(mUpdateSequence->LastMessage());
+        PostAppStatusMessage(refusal.isEmpty() ? mUpdateSequence->LastMessage() : refusal);
         mHoldUpdateFailure = true;
     }
     // Notices that came while the link was in use were held back; one pass answers them all.

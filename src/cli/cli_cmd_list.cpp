@@ -5,6 +5,9 @@
 
 #include <QJsonArray>
 
+#include "cli_repair.h"
+#include "update_state_dir.h"
+
 namespace {
 
 // What a person reads: a value the module does not report is "unknown", one it reports empty
@@ -49,11 +52,18 @@ int RunList(CliContext& context)
     const QList<CliTarget> targets = context.Targets(QStringList(), &status, true, true);
     if (targets.isEmpty())
         return context.Fail(QStringLiteral("list"), CliExit(status), QString(), QString());
-    return context.ForEach(targets, QStringLiteral("list"), [&](CliConverter&, QJsonObject& entry) {
-        context.out.Line(QStringLiteral("%1  %2  %3  %4  release %5 (check: %6), newest %7")
+    const QString journal = UpdateJournalPath();
+    return context.ForEach(targets, QStringLiteral("list"), [&](CliConverter& converter, QJsonObject& entry) {
+        // A converter an interrupted update left broken is marked; one update repairs it.
+        const QString repair = CliRepairReason(converter, journal);
+        if (!repair.isEmpty())
+            entry["repair"] = repair;
+        context.out.Line(QStringLiteral("%1  %2  %3  %4  release %5 (check: %6), newest %7%8")
                                  .arg(Text(entry, "port"), Text(entry, "name"), Text(entry, "serial"),
                                       Text(entry, "type"), Text(entry, "release"), Text(entry, "releaseCheck"),
-                                      Text(entry, "newest")));
+                                      Text(entry, "newest"),
+                                      repair.isEmpty() ? QString()
+                                                       : QStringLiteral("  NEEDS REPAIR (%1): update it").arg(repair)));
         return kExitOk;
     });
 }

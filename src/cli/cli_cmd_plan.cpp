@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 
+#include "release_manifest_check.h"
 #include "update_plan.h"
 
 namespace {
@@ -113,7 +114,15 @@ CliExit PlanConverter(CliContext& context, CliConverter& converter, QJsonObject&
     } else if (result == CUpdatePlan::kUpdateNoFPGADefinition) {
         refusal = QStringLiteral("Update Failed: Error=%1").arg(result);
         code = QStringLiteral("no-fpga-definition");
-    } else if (!plan.FilesOk()) {
+    }
+    // The update's own check, so that the plan never promises what the update refuses.
+    if (refusal.isEmpty() && converter.SelectedAssembly()) {
+        CReleaseManifestCheck check;
+        check.SetAllowUnverified(context.Has("allow-unverified-release"));
+        if (check.CheckRelease(*converter.SelectedAssembly(), converter.ResourcePath(), &refusal) != 0)
+            code = QStringLiteral("release-refused");
+    }
+    if (refusal.isEmpty() && !plan.FilesOk()) {
         refusal = QStringLiteral("a release file is missing, unreadable or cannot be sent");
         code = QStringLiteral("release-files");
     }

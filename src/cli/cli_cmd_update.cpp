@@ -3,7 +3,9 @@
 #include "cli_commands.h"
 #include "cli_context.h"
 #include "cli_converter.h"
+#include "cli_interrupt.h"
 #include "cli_update_run.h"
+#include "update_state_dir.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,13 +89,14 @@ void RunUpdates(CliContext& context, const QList<CliTarget>& targets, const CliU
 bool UpdateOptions(const CliContext& context, CliUpdateRun::Options* options)
 {
     options->keepSettings = !context.Has("no-keep-settings");
-    // The kept settings go beside the report, unless told otherwise.
-    const QString reportPath = context.Value("report");
-    options->keepDir = context.Has("keep-dir") ? context.Value("keep-dir")
-                       : reportPath.isEmpty()  ? QDir::currentPath()
-                                               : QFileInfo(reportPath).absolutePath();
+    // The kept settings go to the state folder, unless told otherwise.
+    options->keepDir = context.Has("keep-dir") ? context.Value("keep-dir") : UpdateStateDir();
+    options->allowUnverified = context.Has("allow-unverified-release");
+    options->journalPath = UpdateJournalPath();
     options->trace = context.trace;
-    return !options->keepSettings || QDir().mkpath(options->keepDir);
+    // A folder that cannot be made refuses each converter's update before its first write
+    // (the keeper's refusal), rather than the whole command.
+    return true;
 }
 
 int RunUpdate(CliContext& context)
@@ -114,7 +117,9 @@ int RunUpdate(CliContext& context)
                             QStringLiteral("cannot make %1").arg(options.keepDir));
     const QString reportPath = context.Value("report");
 
+    cli_interrupt::Install();
     RunUpdates(context, targets, options);
+    // The report is written whatever comes now; a further signal ends the program at once.
     if (!reportPath.isEmpty()) {
         QFile report(reportPath);
         const QByteArray text = QJsonDocument(context.out.Document(command)).toJson();
@@ -124,5 +129,6 @@ int RunUpdate(CliContext& context)
             context.out.Raise(kExitFailed);
         }
     }
-    return context.out.Finish(command);
+    const int finished = context.out.Finish(command);
+    return cli_interrupt::Signal() != 0 ? cli_interrupt::ExitStatus() : finished;
 }

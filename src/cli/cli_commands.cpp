@@ -43,7 +43,8 @@ QList<CliCommand> CliCommands()
              QStringLiteral("PORT..."),
              QStringLiteral("What an update would write, the files it reads and its time on the line; writes "
                             "nothing."),
-             {},
+             {{QStringLiteral("allow-unverified-release"),
+               QStringLiteral("Accept release data that has no manifest, as update does with this option.")}},
              RunPlan},
             {QStringLiteral("update"),
              QStringLiteral("PORT..."),
@@ -56,10 +57,20 @@ QList<CliCommand> CliCommands()
               {QStringLiteral("report"), QStringLiteral("Write the report (the --json document) to FILE as well."),
                QStringLiteral("FILE")},
               {QStringLiteral("keep-dir"),
-               QStringLiteral("Where the kept settings files go (default: beside the report, else the current "
-                              "directory)."),
-               QStringLiteral("DIR")}},
+               QStringLiteral("Where the kept settings files go (default: $XDG_STATE_HOME/brenlo-calvane, else "
+                              "~/.local/state/brenlo-calvane)."),
+               QStringLiteral("DIR")},
+              {QStringLiteral("allow-unverified-release"),
+               QStringLiteral("Send release data that has no manifest (a folder made by hand); its files are "
+                              "still checked for presence and size.")}},
              RunUpdate},
+            {QStringLiteral("history"),
+             QString(),
+             QStringLiteral("The updates recorded in $XDG_STATE_HOME/brenlo-calvane/history.jsonl, oldest first "
+                            "(--serial SN: that converter's); an update that did not finish is marked, and the "
+                            "next update of the converter repairs it."),
+             {},
+             RunHistory},
             {QStringLiteral("watch"),
              QStringLiteral("update|plan"),
              QStringLiteral("Wait for converters and update (or plan) each one plugged in, report it and wait for "

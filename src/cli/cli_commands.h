@@ -32,6 +32,7 @@ int RunPlan(CliContext& context);
 int RunUpdate(CliContext& context);
 int RunDoctor(CliContext& context);
 CliCommand DoctorCommand();
+int RunHistory(CliContext& context);
 int RunWatch(CliContext& context);
 
 // A value of an entry as a person reads it: "unknown", "-" for empty, control characters

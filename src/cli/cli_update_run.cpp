@@ -4,13 +4,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 #include "cli_converter.h"
 #include "cli_events.h"
-#include "cli_kept_settings.h"
+#include "cli_update_safety.h"
+#include "module_type.h"
 #include "serial_lookup_host.h"
 #include "update_codes.h"
 #include "update_failure_text.h"
+#include "update_safety_codes.h"
 #include "update_sequence.h"
 #include "update_state.h"
 
@@ -25,6 +28,10 @@ namespace {
 
 // A download reports every block; an event a percent is plenty for a reader.
 const int kPercent = 100;
+// How long a module given its application is awaited after its reset, and how often its port
+// is looked at.
+const qint64 kRebootWaitMs = 15000;
+const unsigned long kRebootLookMs = 200;
 
 }  // namespace
 
@@ -84,6 +91,9 @@ void CliUpdateRun::PostErrorMessage(const QString& message)
 
 void CliUpdateRun::DownloadProgress(float fraction)
 {
+    // Every block passes here on the run's thread: where a signal can stop the download.
+    if (mSafety && mConverter)
+        mSafety->PollInterrupt(*mConverter);
     const int percent = int(fraction * kPercent);
     if (percent <= mShownPercent || mStep.isEmpty())
         return;
@@ -133,48 +143,20 @@ void CliUpdateRun::Run()
         mReport[QLatin1String(key)] = before.value(QLatin1String(key));
     mReport["releaseBefore"] = before.value("releaseCheck");
 
-    CliKeptSettings kept;
-    if (mOptions.keepSettings) {
-        const QString name = CSerialLookupHost::CannotIdentify(serial) ? QFileInfo(mTarget.path).fileName() : serial;
-        kept.Keep(converter, QDir(mOptions.keepDir).filePath(QStringLiteral("%1 settings.ini").arg(name)));
+    const bool withoutFirmware = converter.Engine().GetModuleType().mModuleState != CModuleType::kModuleStateRunning;
+    int result = UpdateOnce(converter, host, serial);
+    // A module without firmware (an application download cut short) gets an application
+    // first, which runs only after a reset; then it knows its type again, and the same command
+    // brings it the rest of its release.
+    if (result == 0 && withoutFirmware && ReconnectAfterReset(converter) &&
+        converter.Engine().GetModuleType().mModuleTypeID != kModuleTypeUnknown) {
+        const QJsonObject now = converter.Identity();
+        for (const char* key : {"name", "serial", "type", "board"})
+            mReport[QLatin1String(key)] = now.value(QLatin1String(key));
+        mReport["passes"] = 2;
+        result = UpdateOnce(converter, host, now.value("serial").toString());
     }
-
-    CUpdateState state;
-    // By path, not index: a rebooting converter's link is away for a while and the indices of
-    // the ports after it move.
-    const QSet<QString> others = mOptions.otherPorts;
-    host.SetPortFilter([&converter, others](int port) { return !others.contains(converter.ListedPort(port)); });
-    host.SetMatchByPort(mOptions.sharedSerial);
-    const bool byPort = host.MatchesByPort(serial);
-    mReport["foundBy"] = byPort ? QStringLiteral("port") : QStringLiteral("serial");
-    if (byPort) {
-        const QString why = mOptions.sharedSerial ? QStringLiteral("another converter has the same serial number")
-                                                  : QStringLiteral("its serial number is empty or unset");
-        mReport["note"] = QStringLiteral("found again after its reset by its port: %1").arg(why);
-        CliEvents::Emit(mTarget.path, QStringLiteral("check"), QStringLiteral("message"), -1,
-                        mReport["note"].toString());
-    }
-    CUpdateSequence sequence(converter.Engine(), converter.Serial(), state, *this, host);
-    converter.SetTypeChangeHook([&] { sequence.SelectRelease(converter.UpdateAssemblies()); });
-    sequence.SelectRelease(converter.UpdateAssemblies());
-    const int result = sequence.Run();
-    converter.SetTypeChangeHook(nullptr);
-    if (!mStep.isEmpty())
-        CliEvents::Emit(mTarget.path, mStep, QStringLiteral("end"), -1, QString());
-
-    mReport["steps"] = mSteps;
-    mReport["code"] = result;
-    const bool connected = converter.Engine().IsConnected();
-    mReport["releaseAfter"] = connected ? converter.Identity().value("releaseCheck") : QJsonValue();
-    // Settings go back only onto a finished update; after a failure the kept file is there
-    // to load by hand once the converter has been brought up.
-    bool settingsOk = true;
-    if (mOptions.keepSettings && kept.IsKept()) {
-        if (result == 0 && connected)
-            settingsOk = kept.Restore(converter, mReport);
-        else
-            mReport["settings"] = QJsonObject{{"kept", true}, {"file", kept.File()}, {"restored", false}};
-    }
+    const bool settingsOk = result != kUpdateSettingsNotRestored;
     mReport["seconds"] = qRound(clock.elapsed() / 100.0) / 10.0;
     Finish(result, settingsOk);
 }
@@ -186,9 +168,20 @@ void CliUpdateRun::Finish(int result, bool settingsOk)
             !mSteps.isEmpty() && CliEvents::StepOf(mSteps.first().toString()) == QLatin1String("application");
     if (result != 0) {
         const QString message =
-                mSteps.isEmpty() ? QStringLiteral("Update Failed: Error=%1").arg(result) : mSteps.last().toString();
+                !mRefusal.isEmpty() ? mRefusal
+                : mReport.contains("interrupted")
+                        ? QStringLiteral("interrupted by %1").arg(mReport.value("interrupted").toString())
+                : mSteps.isEmpty() ? QStringLiteral("Update Failed: Error=%1").arg(result)
+                                   : mSteps.last().toString();
         QString code = QStringLiteral("update-failed");
-        if (!started) {
+        if (!mRefusal.isEmpty()) {
+            // Nothing was written: the converter is as it was.
+            mOutcome = kExitRefused;
+            code = result == kUpdateReleaseRefused ? QStringLiteral("release-refused")
+                                                   : QStringLiteral("settings-not-kept");
+        } else if (mReport.contains("interrupted")) {
+            code = QStringLiteral("interrupted");
+        } else if (!started) {
             // Refused before anything was written: no release for its board, nothing to write.
             mOutcome = kExitRefused;
             code = result == kUpdateNoRelease ? QStringLiteral("no-release") : QStringLiteral("cannot-start");
@@ -213,4 +206,66 @@ void CliUpdateRun::Finish(int result, bool settingsOk)
     CliEvents::Emit(mTarget.path, QStringLiteral("update"), QStringLiteral("end"), -1,
                     mOutcome == kExitOk ? QStringLiteral("ok")
                                         : mReport.value("error").toObject().value("code").toString());
+}
+
+int CliUpdateRun::UpdateOnce(CliConverter& converter, CSerialLookupHost& host, const QString& serial)
+{
+    CliUpdateSafety::Options guard;
+    guard.keepSettings = mOptions.keepSettings;
+    guard.keepDir = mOptions.keepDir;
+    guard.allowUnverified = mOptions.allowUnverified;
+    guard.journalPath = mOptions.journalPath;
+    CliUpdateSafety safety(guard);
+
+    CUpdateState state;
+    // By path, not index: a rebooting converter's link is away for a while and the indices of
+    // the ports after it move.
+    const QSet<QString> others = mOptions.otherPorts;
+    host.SetPortFilter([&converter, others](int port) { return !others.contains(converter.ListedPort(port)); });
+    host.SetMatchByPort(mOptions.sharedSerial);
+    const bool byPort = host.MatchesByPort(serial);
+    mReport["foundBy"] = byPort ? QStringLiteral("port") : QStringLiteral("serial");
+    if (byPort) {
+        const QString why = mOptions.sharedSerial ? QStringLiteral("another converter has the same serial number")
+                                                  : QStringLiteral("its serial number is empty or unset");
+        mReport["note"] = QStringLiteral("found again after its reset by its port: %1").arg(why);
+        CliEvents::Emit(mTarget.path, QStringLiteral("check"), QStringLiteral("message"), -1,
+                        mReport["note"].toString());
+    }
+    CUpdateSequence sequence(converter.Engine(), converter.Serial(), state, *this, host);
+    converter.SetTypeChangeHook([&] { sequence.SelectRelease(converter.UpdateAssemblies()); });
+    sequence.SelectRelease(converter.UpdateAssemblies());
+    safety.Prepare(converter, sequence);
+    mSafety = &safety;
+    mConverter = &converter;
+    const int result = safety.Run(sequence, state);
+    mSafety = nullptr;
+    mConverter = nullptr;
+    converter.SetTypeChangeHook(nullptr);
+    if (!mStep.isEmpty())
+        CliEvents::Emit(mTarget.path, mStep, QStringLiteral("end"), -1, QString());
+
+    mReport["steps"] = mSteps;
+    mReport["code"] = result;
+    const bool connected = converter.Engine().IsConnected();
+    mReport["releaseAfter"] = connected ? converter.Identity().value("releaseCheck") : QJsonValue();
+    mRefusal = safety.Finish(result, mReport);
+    return result;
+}
+
+bool CliUpdateRun::ReconnectAfterReset(CliConverter& converter)
+{
+    Step(QStringLiteral("Starting the new application..."));
+    converter.Engine().ResetModule();
+    converter.Disconnect();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kRebootWaitMs) {
+        QThread::msleep(kRebootLookMs);
+        const int port = converter.PortPaths().indexOf(mTarget.path);
+        if (port >= 0 && converter.Connect(port) && converter.IsConnected() &&
+            converter.Engine().GetModuleType().mModuleState == CModuleType::kModuleStateRunning)
+            return true;
+    }
+    return false;
 }

@@ -10,6 +10,8 @@
 #include "update_observer_if.h"
 
 class CliConverter;
+class CliUpdateSafety;
+class CSerialLookupHost;
 class CTraceLog;
 
 // A failed update's code with its cause and next step in the window's words, for a report:
@@ -27,6 +29,8 @@ public:
     {
         bool keepSettings = true;
         QString keepDir;  // where the kept settings files go
+        bool allowUnverified = false;  // release data without a manifest may be sent
+        QString journalPath;
         CTraceLog* trace = nullptr;
         QSet<QString> otherPorts;  // device paths the other converters' runs hold: never probed
         // Another converter of the run carries the same serial number: found again by its port.
@@ -51,6 +55,10 @@ public:
 private:
     void Step(const QString& message);
     void NoteFailureCause(const QString& message);
+    // One pass of the update over the connected converter, its report entries filled; the result.
+    int UpdateOnce(CliConverter& converter, CSerialLookupHost& host, const QString& serial);
+    // Resets the converter and connects to it again on its port once it runs its application.
+    bool ReconnectAfterReset(CliConverter& converter);
     void Finish(int result, bool settingsOk);
     // Listed, but not reached: the converter is reported, never left out.
     void NotReached(const CliConverter& converter, qint64 elapsedMs);
@@ -66,6 +74,10 @@ private:
     // Why a step failed, seen when it failed: the port gone (pulled out) or still there.
     QString mFailureCause;
     int mShownPercent = 0;
+    CliUpdateSafety* mSafety = nullptr;
+    CliConverter* mConverter = nullptr;
+    // Why the update was refused before any write (release check, settings not kept).
+    QString mRefusal;
 };
 
 // Runs every target's update at once, each on a thread of its own, and adds each report to

@@ -263,6 +263,15 @@ bool SimModule::Impl::ApplyOption(const QString& key, const QString& value, bool
         if (!atStart)
             return bad(QStringLiteral("only at start"));
         statePath = value;
+    } else if (key == QLatin1String("applayout")) {
+        if (value == QLatin1String("keep"))
+            appLayout = kLayoutKeep;
+        else if (value == QLatin1String("factory"))
+            appLayout = kLayoutFactory;
+        else if (value == QLatin1String("none"))
+            appLayout = kLayoutNone;
+        else
+            return bad(QStringLiteral("keep, factory or none"));
     } else if (key == QLatin1String("fault") || key == QLatin1String("faults")) {
         QString err;
         if (!SetFault(value.split(QLatin1Char(':')), &err))
@@ -364,6 +373,11 @@ QByteArray SimModule::Impl::RegisterImage() const
 
 void SimModule::Impl::Boot()
 {
+    // Power went while a download ran (plug pulled, power cut, reset).
+    if (transfer == kHostSends &&
+        (transferCommand == SimFrame::kCmdLoadApplication || transferCommand == SimFrame::kCmdLoadFpga ||
+         transferCommand == SimFrame::kCmdLoadLookupTable))
+        LosePart();
     if (!pendingApplication.IsNone()) {
         application = pendingApplication;
         pendingApplication = SimVersion();
@@ -371,9 +385,13 @@ void SimModule::Impl::Boot()
             header.clear();
             fpgas.clear();
         }
+        StartNewApplication();
     }
-    // The safe-boot program starts an application whenever there is one.
-    if (!application.IsNone() && modState == 0)
+    // The safe-boot program starts an application whenever there is one; without one it
+    // answers alone, as a module without firmware.
+    if (application.IsNone())
+        modState = 0;
+    else if (modState == 0)
         modState = 1;
     in.clear();
     held.clear();

@@ -39,6 +39,7 @@ class SimRegisters;
 //     reboot=MS        how long a reset keeps the module away (default 1500)
 //     pace=BAUD[/MS]   line pacing of this module (bits per second at 11 bits a byte, turnaround)
 //     state=PATH       keep the storage in this file: what was written survives a restart
+//     applayout=MODE   keep, factory or none: what a new application finds at its first run
 //     fault=WORDS      a fault, words separated by ':' (fault=status:0x87:0xFA); may repeat
 //     scenario words   input=, output=, led=, ... (see Control) set the initial signal scenario
 // Unset identity fields are all 0xFF bytes. A factory module of a converter model starts on

@@ -53,6 +53,13 @@ struct SimModule::Impl
     int rebootMs = 1500;
     int paceBaud = 0;
     int paceTurnaroundMs = 0;
+    // What a newly downloaded application finds when it first runs (applayout=).
+    enum AppLayout
+    {
+        kLayoutKeep,
+        kLayoutFactory,
+        kLayoutNone
+    } appLayout = kLayoutKeep;
 
     // Signal and registers
     std::unique_ptr<SimRegisters> regs;
@@ -122,6 +129,11 @@ struct SimModule::Impl
     QByteArray Complete();
     void FinishImage();
     void LogPartialImage();  // a download ended before its end-of-transfer
+    // A download cut short: the part it was replacing is erased (application none, FPGA or
+    // table revision unset).
+    void LosePart();
+    // A new application's first run, as applayout= says.
+    void StartNewApplication();
     QByteArray ReadDevice(quint8 iface, quint8 dev, quint32 address, quint32 count) const;
     void WriteDevice(quint8 iface, quint8 dev, quint32 address, const QByteArray& bytes);
     quint8 FpgaIdOf(quint8 iface, quint8 dev) const;

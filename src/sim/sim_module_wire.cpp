@@ -385,6 +385,36 @@ void SimModule::Impl::LogPartialImage()
 {
     tImage.bytes = transferData;
     images.append(tImage);
+    LosePart();
+}
+
+void SimModule::Impl::LosePart()
+{
+    if (transferCommand == kCmdLoadApplication) {
+        application = SimVersion();
+        pendingApplication = SimVersion();
+    } else if ((transferCommand == kCmdLoadFpga || transferCommand == kCmdLoadLookupTable) &&
+               transferData.size() >= 8 && transferData.startsWith("BRNL")) {
+        // Which part was being replaced the image's own header says; a transfer cut before its
+        // first block has erased nothing the module could name.
+        const quint8 fpga = quint8(transferData[6]);
+        if (transferCommand == kCmdLoadFpga)
+            fpgaRev[fpga] = SimVersion();
+        else
+            lutRev[quint16((fpga << 8) | quint8(transferData[7]))] = SimVersion();
+    }
+    SaveState();
+}
+
+void SimModule::Impl::StartNewApplication()
+{
+    if (appLayout == kLayoutKeep)
+        return;
+    storage.clear();
+    if (appLayout == kLayoutNone) {
+        header.clear();
+        fpgas.clear();
+    }
 }
 
 QByteArray SimModule::Impl::DataRequest(const QByteArray& f)

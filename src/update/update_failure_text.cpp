@@ -1,5 +1,7 @@
 #include "update_failure_text.h"
 
+#include "update_safety_codes.h"
+
 #include "cmd_engine.h"
 #include "update_codes.h"
 
@@ -106,6 +108,27 @@ const CUpdateFailureText::Entry* CUpdateFailureText::Find(int code)
              QT_TRANSLATE_NOOP("CUpdateFailureText",
                                "The connection was in use by another step when the converter was to restart."),
              kRefreshAndAgain},
+            {kUpdateReleaseRefused,
+             QT_TRANSLATE_NOOP("CUpdateFailureText",
+                               "A file of the release is not as the release shipped it; nothing was written."),
+             QT_TRANSLATE_NOOP("CUpdateFailureText",
+                               "Install the program's release data again (the message names the file), then run "
+                               "the update again.")},
+            {kUpdateSettingsNotKept,
+             QT_TRANSLATE_NOOP("CUpdateFailureText",
+                               "The converter's settings could not be kept before the update; nothing was written."),
+             QT_TRANSLATE_NOOP("CUpdateFailureText",
+                               "Make room in the state folder or name a writable one (--keep-dir), or update "
+                               "without keeping the settings.")},
+            {kUpdateInterrupted,
+             QT_TRANSLATE_NOOP("CUpdateFailureText", "The update was stopped before it had written everything."),
+             QT_TRANSLATE_NOOP("CUpdateFailureText", "Run the update again; it repairs the converter.")},
+            {kUpdateSettingsNotRestored,
+             QT_TRANSLATE_NOOP("CUpdateFailureText",
+                               "The firmware was written, but the converter did not give the kept settings back."),
+             QT_TRANSLATE_NOOP("CUpdateFailureText",
+                               "Load the kept settings file into the converter (File > Open), or run the update "
+                               "again.")},
     };
     for (const Entry& entry : kEntries)
         if (entry.code == code)
@@ -116,7 +139,7 @@ const CUpdateFailureText::Entry* CUpdateFailureText::Find(int code)
 QList<int> CUpdateFailureText::Codes()
 {
     QList<int> codes;
-    for (int code = 0; code >= kUpdateConnectionBusy; --code)
+    for (int code = 0; code >= kUpdateSettingsNotRestored; --code)
         if (Find(code))
             codes << code;
     return codes;

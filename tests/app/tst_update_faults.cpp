@@ -116,49 +116,29 @@ private slots:
     }
 
     // Images that cannot be used are refused before the module hears of them.
+    // A release file that cannot be sent as the release shipped it refuses the update before
+    // anything is written: nothing reaches the module, and the tab and the status line name the
+    // file and the reason.
     void unusableImage_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("how");  // 0 removed, 1 emptied, 2 a link to a copy outside the data
-        QTest::addColumn<QStringList>("messages");
-        QTest::addColumn<QList<int>>("setups");
+        QTest::addColumn<int>("how");  // 0 removed, 1 emptied, 2 a link to a copy outside the data, 3 changed
+        QTest::addColumn<QString>("reason");
 
-        const QStringList throughFpga{"Updating CNC Application...", "Update of CNC Application succeeded!",
-                                      "Reconnecting...", "Connected to the module.", "Updating FPGA 1..."};
-        QTest::newRow("application missing")
-                << "types/kov3g/images/kov3g_app_1_1.bin" << 0
-                << QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!",
-                               "Update Failed: Error=-12"}
-                << QList<int>{};
-        QTest::newRow("application empty")
-                << "types/kov3g/images/kov3g_app_1_1.bin" << 1
-                << QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!",
-                               "Update Failed: Error=-12"}
-                << QList<int>{};
-        // Its table is still written.
-        QTest::newRow("FPGA image empty")
-                << "types/kov3g/images/kov3g_fpga0_1_1.bin" << 1
-                << throughFpga + QStringList{"Update of FPGA 1 FAILED!", "Updating Lookup Table 1...",
-                                             "Update Failed: Error=-12"}
-                << QList<int>{0x86, 0xA1};
-        QTest::newRow("lookup table missing")
-                << "types/kov3g/images/kov3g_fpga0_lut0_1_1.bin" << 0
-                << throughFpga + QStringList{"Updating Lookup Table 1...", "Update of Lookup Table 1 FAILED!",
-                                             "Update Failed: Error=-12"}
-                << QList<int>{0x86, 0x87};
-        // A readable image that is not release data is never streamed to the module.
+        QTest::newRow("application missing") << "types/kov3g/images/kov3g_app_1_1.bin" << 0 << "it is missing";
+        QTest::newRow("application empty") << "types/kov3g/images/kov3g_app_1_1.bin" << 1 << "its size cannot be sent";
+        QTest::newRow("FPGA image empty") << "types/kov3g/images/kov3g_fpga0_1_1.bin" << 1 << "its size cannot be sent";
+        QTest::newRow("lookup table missing") << "types/kov3g/images/kov3g_fpga0_lut0_1_1.bin" << 0 << "it is missing";
         QTest::newRow("FPGA image outside the release data")
-                << "types/kov3g/images/kov3g_fpga0_1_1.bin" << 2
-                << throughFpga + QStringList{"Update of FPGA 1 FAILED!", "Updating Lookup Table 1...",
-                                             "Update Failed: Error=-12"}
-                << QList<int>{0x86, 0xA1};
+                << "types/kov3g/images/kov3g_fpga0_1_1.bin" << 2 << "it lies outside the release data";
+        QTest::newRow("lookup table changed")
+                << "types/kov3g/images/kov3g_fpga0_lut0_1_1.bin" << 3 << "it differs from the file the release shipped";
     }
     void unusableImage()
     {
         QFETCH(QString, file);
         QFETCH(int, how);
-        QFETCH(QStringList, messages);
-        QFETCH(QList<int>, setups);
+        QFETCH(QString, reason);
         RunModeScope mode(2);
 
         QTemporaryDir data;
@@ -171,6 +151,8 @@ private slots:
         else if (how == 2)
             QVERIFY(image.rename(outside.filePath("image.bin")) &&
                     QFile::link(outside.filePath("image.bin"), data.path() + "/" + file));
+        else if (how == 3)
+            QVERIFY(image.open(QIODevice::ReadWrite) && image.seek(100) && image.write("x") == 1 && image.flush());
         else
             QVERIFY(image.remove());
         ResourceDirScope resources(data.path());
@@ -184,9 +166,13 @@ private slots:
         EchoLog::Clear();
 
         QVERIFY(PressUpdate(&window));
+        const QString refusal = QString("Release file %1: %2").arg(file, reason);
         QVERIFY(WaitForUpdate(window));
-        QCOMPARE(EchoLog::Of("update").mid(0, messages.size()), messages);
-        QCOMPARE(SetupCommands(sim.Module(index)), setups);
+        QVERIFY2(EchoLog::Of("update").contains(refusal), qPrintable(EchoLog::Lines().join('\n')));
+        QCOMPARE(EchoLog::Of("status").last(), refusal);
+        QVERIFY(SetupCommands(sim.Module(index)).isEmpty());
+        QVERIFY(sim.Module(index).ReceivedImages().isEmpty());
+        QVERIFY(!window.GetUpdateState().inProgress);
     }
 
     // A module that comes back with configuration it cannot give: the configure step writes its
@@ -224,7 +210,12 @@ private slots:
         QCOMPARE(sim.Module(index).ModuleTypeId(), quint8(1));
         QCOMPARE(sim.Module(index).ConfigHeader().toHex(' '), QByteArray("01 00 01 01 00 00 00 00 00 04"));
         QCOMPARE(sim.Module(index).ConfigBlock(0, 0).toHex(), factory.toHex());
-        QCOMPARE(EchoLog::Of("update").last(), QString("Manufacturing - Update Complete"));
+        // The kept settings could not be read back: the update has not brought them through,
+        // and the tab says so and where they are kept.
+        const QStringList update = EchoLog::Of("update");
+        QVERIFY2(!update.filter("the module did not give the kept settings back; they are in ").isEmpty(),
+                 qPrintable(update.join('\n')));
+        QCOMPARE(update.last(), QString("Update Failed: Error=-53"));
     }
 };
 

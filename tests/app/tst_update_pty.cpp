@@ -108,20 +108,28 @@ private slots:
         QTest::addColumn<QByteArray>("fault");
         QTest::addColumn<QByteArray>("recovery");
         QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("repaired");
         const QString application = "Update of CNC Application FAILED!";
-        QTest::newRow("application pulled") << QByteArray("fault unplug-after 1") << QByteArray("plug") << application;
-        QTest::newRow("application silent") << QByteArray("fault silent") << QByteArray("fault none") << application;
+        const QString complete = "Manufacturing - Update Complete";
+        // Pulled during its download, the application is gone: the module comes back without
+        // firmware, is shown as such, and the next update gives it its application, which runs
+        // once the module is powered again.
+        QTest::newRow("application pulled") << QByteArray("fault unplug-after 1") << QByteArray("plug") << application
+                                            << "Manufacturing - Power Cycle";
+        QTest::newRow("application silent")
+                << QByteArray("fault silent") << QByteArray("fault none") << application << complete;
         // The application image is 126 blocks of 256 bytes, the FPGA image 496.
         QTest::newRow("fpga pulled") << QByteArray("fault unplug-after 130") << QByteArray("plug")
-                                     << "Update of FPGA 1 FAILED!";
-        QTest::newRow("lookup table pulled")
-                << QByteArray("fault unplug-after 630") << QByteArray("plug") << "Update of Lookup Table 1 FAILED!";
+                                     << "Update of FPGA 1 FAILED!" << complete;
+        QTest::newRow("lookup table pulled") << QByteArray("fault unplug-after 630") << QByteArray("plug")
+                                             << "Update of Lookup Table 1 FAILED!" << complete;
     }
     void deadPeerDuringDownload()
     {
         QFETCH(QByteArray, fault);
         QFETCH(QByteArray, recovery);
         QFETCH(QString, failure);
+        QFETCH(QString, repaired);
         RunModeScope mode(2);
         QTemporaryDir dir;
         const QString ports = dir.filePath("ports");
@@ -161,9 +169,9 @@ private slots:
             EchoLog::Clear();
             QVERIFY(PressUpdate(&window));
             QVERIFY(WaitForUpdate(window, 90000));
-            QVERIFY2(EchoLog::Of("update").contains("Manufacturing - Update Complete"),
-                     qPrintable(EchoLog::Lines().join('\n')));
-            QCOMPARE(Text(window.GetEngine()->GetModuleType().mCNCApp.mVersion), QString("1.1"));
+            QVERIFY2(EchoLog::Of("update").contains(repaired), qPrintable(EchoLog::Lines().join('\n')));
+            if (repaired.endsWith("Complete"))
+                QCOMPARE(Text(window.GetEngine()->GetModuleType().mCNCApp.mVersion), QString("1.1"));
             window.close();
         }
         sim.Stop();

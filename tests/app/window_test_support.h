@@ -24,6 +24,7 @@
 #include "app_if.h"
 #include "cmd_engine.h"
 #include "mainwindow.h"
+#include "private_state.h"
 #include "sim_serial_if.h"
 
 // Every "status: " and "update: " line the window echoes to the log (its status line and its
@@ -143,7 +144,9 @@ private:
 class TestWindow : public MainWindow
 {
 public:
-    using MainWindow::MainWindow;
+    explicit TestWindow(CSerialIF* serialOverride = nullptr, QWidget* parent = nullptr)
+        : MainWindow((PrivateStateHome(), serialOverride), parent)
+    {}
 
     QString saveAnswer;
     QString openAnswer;

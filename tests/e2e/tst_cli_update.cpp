@@ -78,10 +78,10 @@ private slots:
     {
         QVERIFY(SetBitDepth("kov3g", 2));
         QVERIFY(SetBitDepth("kov3g-2", 1));
-        // The kept settings go beside the report, which is the --json document.
         const QString kept = mDir.filePath("kept");
         QVERIFY(QDir().mkpath(kept));
-        const CliRun run = RunCli(mPorts, {"update", "--all", "--json", "--report", kept + "/report.json"}, 120000);
+        const CliRun run = RunCli(
+                mPorts, {"update", "--all", "--json", "--report", kept + "/report.json", "--keep-dir", kept}, 120000);
         QVERIFY2(run.status == 0, run.err.constData());
         QFile report(kept + "/report.json");
         QVERIFY(report.open(QIODevice::ReadOnly));
@@ -99,7 +99,10 @@ private slots:
             QVERIFY(settings.value("restored").toBool());
             QVERIFY(QFileInfo::exists(settings.value("file").toString()));
         }
-        QCOMPARE(QSettings(kept + "/UPD00001 settings.ini", QSettings::IniFormat).value(kBitDepthKey).toInt(), 2);
+        const QString first = Entry(run, mPorts + "/kov3g").value("settings").toObject().value("file").toString();
+        QVERIFY2(QFileInfo(first).fileName().startsWith("UPD00001_"), qPrintable(first));
+        QCOMPARE(QFileInfo(first).absolutePath(), QFileInfo(kept).absoluteFilePath());
+        QCOMPARE(QSettings(first, QSettings::IniFormat).value(kBitDepthKey).toInt(), 2);
         QCOMPARE(BitDepth("kov3g"), 2);
         QCOMPARE(BitDepth("kov3g-2"), 1);
     }
@@ -158,8 +161,15 @@ private slots:
         const QString ports = mDir.filePath("moved");
         QProcess sim;
         QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=UPD00009,reboot=300"}));
-        const CliRun run = RunCli(ports, {"update", "kov3g", "--json", "--keep-dir", mDir.filePath("kept2")}, 120000,
-                                  {"CALVANE_RESOURCE_DIR=" + resources.path()});
+        // A release changed by hand has no manifest that fits it: it is sent only when asked.
+        const QStringList environment{"CALVANE_RESOURCE_DIR=" + resources.path()};
+        const QStringList update{"update", "kov3g", "--json", "--keep-dir", mDir.filePath("kept2")};
+        const CliRun refused = RunCli(ports, update, 120000, environment);
+        QCOMPARE(refused.status, 4);
+        QVERIFY(refused.err.contains("types/kov3g/kov3g_1_1.xml: it differs from the file the release shipped"));
+        // Without its manifest the folder is one made by hand, which the user may allow.
+        QVERIFY(QFile::remove(resources.filePath("types/kov3g/SHA256SUMS")));
+        const CliRun run = RunCli(ports, update + QStringList{"--allow-unverified-release"}, 120000, environment);
         StopProcess(sim);
         QVERIFY2(run.status == 0, run.err.constData());
         const QJsonObject settings = Entry(run, ports + "/kov3g").value("settings").toObject();

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
+#include "private_state.h"
 #include "program_test_support.h"
 
 struct CliRun
@@ -40,7 +41,8 @@ inline void RecordCliDocument(const QString& schema, const QJsonValue& document)
 inline QString CliSchemaOf(const QStringList& arguments, const QJsonObject& document)
 {
     const QString command = document.value("command").toString(arguments.value(0));
-    static const QStringList kCommands{"list", "info", "plan", "settings", "identity", "registers", "update", "watch"};
+    static const QStringList kCommands{"list",      "info",   "plan",  "settings", "identity",
+                                       "registers", "update", "watch", "history"};
     return kCommands.contains(command) ? command : QStringLiteral("error");
 }
 
@@ -52,6 +54,7 @@ inline CliRun RunCli(const QString& ports, const QStringList& arguments, int tim
     env.insert("CALVANE_SYSTEM_PORTS", "0");
     env.insert("CALVANE_PORT_DIR", ports);
     env.remove("CALVANE_TRACE");
+    env.insert("XDG_STATE_HOME", PrivateStateHome());
     for (const QString& setting : environment)
         env.insert(setting.section('=', 0, 0), setting.section('=', 1));
     cli.setProcessEnvironment(env);

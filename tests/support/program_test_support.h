@@ -62,6 +62,7 @@ inline bool StartProgram(QProcess& program, const QString& ports, const QString&
     env.insert("CALVANE_PORT_DIR", ports);
     env.insert("HOME", home);
     env.insert("XDG_CONFIG_HOME", home + "/.config");
+    env.insert("XDG_STATE_HOME", home + "/.local/state");
     program.setProcessEnvironment(env);
     EndWithTest(program);
     program.start(executable.isEmpty() ? BinDir() + "/calvane" : executable, {"-u"});

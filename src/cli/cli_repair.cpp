@@ -1,0 +1,34 @@
+#include "cli_repair.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+#include "cli_converter.h"
+#include "module_type.h"
+#include "update_journal.h"
+
+QString CliRepairReason(const CliConverter& converter, const QString& journalPath)
+{
+    const CModuleType& module = converter.Engine().GetModuleType();
+    QStringList reasons;
+    if (module.mModuleState != CModuleType::kModuleStateRunning)
+        reasons << QStringLiteral("no firmware");
+    std::vector<unsigned char> fpgaIds;
+    module.GetFPGAIDList(fpgaIds);
+    for (unsigned char fpgaId : fpgaIds) {
+        const CFPGAInfo* fpga = module.GetFPGAInfo(fpgaId);
+        if (fpga->mFirmware.mRevision.IsNone())
+            reasons << QStringLiteral("FPGA %1 image unset").arg(fpgaId);
+        for (const auto& table : fpga->mLUTs)
+            if (table.second.mRevision.IsNone())
+                reasons << QStringLiteral("FPGA %1 lookup table %2 unset").arg(fpgaId).arg(table.first);
+    }
+    if (!module.mSerialNumber.isEmpty()) {
+        const QJsonObject last = CUpdateJournal::LastRecord(journalPath, module.mSerialNumber);
+        if (!last.isEmpty() && !last.value("finished").toBool())
+            reasons << QStringLiteral("last update did not finish");
+        else if (!last.isEmpty() && last.value("result").toString() != QLatin1String("ok"))
+            reasons << QStringLiteral("last update %1").arg(last.value("result").toString());
+    }
+    return reasons.join(QStringLiteral(", "));
+}

@@ -1,0 +1,103 @@
+// The window's update guarded as the command line's: settings kept and given back over a new
+// application that starts on factory settings, an unfinished update told of on the Update tab
+// and repaired by the next Update, and the machine kept awake while it runs.
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "mock_logind.h"
+#include "private_state.h"
+#include "update_journal.h"
+#include "update_test_support.h"
+
+namespace {
+
+const QByteArray kUserBlock = QByteArray::fromHex("01020304");
+
+QString JournalPath()
+{
+    return PrivateStateHome() + "/brenlo-calvane/history.jsonl";
+}
+
+}  // namespace
+
+class TestUpdateWindowSafety : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MockLogind> mLogind;
+
+private slots:
+    void initTestCase()
+    {
+        EchoLog::Install();
+        PrivateStateHome();
+        if (MockLogindAvailable()) {
+            mLogind = std::make_unique<MockLogind>();
+            QString why;
+            QVERIFY2(mLogind->Start(true, &why), qPrintable(why));
+            qputenv("DBUS_SYSTEM_BUS_ADDRESS", mLogind->Address().toLocal8Bit());
+        }
+    }
+    void init() { EchoLog::Clear(); }
+
+    void settingsKeptOverTheUpdate()
+    {
+        SimSerialIF sim;
+        const int index = sim.AddModule("kov3g,serial=WSK00001,reboot=300,applayout=factory");
+        QVERIFY(sim.Module(index).SetConfigBlock(0, 0, kUserBlock));
+        UpdateWindow window(&sim);
+        ForwardNotices(sim, window);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(window.GetEngine()->IsConnected());
+
+        QVERIFY(PressUpdate(&window));
+        QString held;
+        if (mLogind)
+            QVERIFY2(QTest::qWaitFor([&] { return (held = mLogind->ListInhibitors()).contains("Brenlo Calvane"); },
+                                     10000),
+                     qPrintable(held));
+        QVERIFY(WaitForUpdate(window));
+        QVERIFY2(EchoLog::Of("update").contains("Update Succeeded"), qPrintable(EchoLog::Lines().join('\n')));
+        if (mLogind) {
+            QVERIFY(held.contains("Updating the firmware of converter WSK00001"));
+            QVERIFY(QTest::qWaitFor([&] { return !mLogind->ListInhibitors().contains("Brenlo Calvane"); }, 1000));
+        }
+        // The new application came up on factory settings; the kept ones are back.
+        QCOMPARE(sim.Module(index).ConfigBlock(0, 0).toHex(), kUserBlock.toHex());
+        const QJsonObject record = CUpdateJournal::LastRecord(JournalPath(), "WSK00001");
+        QCOMPARE(record.value("result").toString(), QString("ok"));
+        QVERIFY(QFileInfo(record.value("keptSettings").toString()).fileName().startsWith("WSK00001_KOV3G-100_"));
+        QVERIFY(QFileInfo(record.value("keptSettings").toString()).absolutePath() ==
+                QFileInfo(PrivateStateHome() + "/brenlo-calvane").absoluteFilePath());
+    }
+
+    void unfinishedUpdateIsToldAndRepaired()
+    {
+        // What a window killed in the middle of an FPGA image leaves in the journal.
+        {
+            CUpdateJournal killed(JournalPath());
+            QVERIFY(killed.Begin({"WSK00002", "KOV3G-100", "KOV-3G", "", "1.0", "1.1", "", "", "1.0.0"}));
+            CUpdateTransition into;
+            into.from = UpdateStage::Configuration;
+            into.to = UpdateStage::FpgaImage;
+            killed.OnTransition(into);
+        }
+        SimSerialIF sim;
+        const int index = sim.AddModule("kov3g,serial=WSK00002,reboot=300");
+        UpdateWindow window(&sim);
+        ForwardNotices(sim, window);
+        QVERIFY(WaitForDiscovery(window));
+        const QStringList shown = EchoLog::Of("update").filter("did not finish");
+        QVERIFY2(!shown.isEmpty(), qPrintable(EchoLog::Lines().join('\n')));
+        QVERIFY(shown.last().endsWith("it stopped at step FPGA image. Update repairs it."));
+
+        QVERIFY(PressUpdate(&window));
+        QVERIFY(WaitForUpdate(window));
+        QCOMPARE(Version(sim.Module(index).Release()), QString("1.1"));
+        QCOMPARE(CUpdateJournal::LastRecord(JournalPath(), "WSK00002").value("result").toString(), QString("ok"));
+        QVERIFY(WindowUpdateGuard::UnfinishedNote("WSK00002").isEmpty());
+    }
+};
+
+CALVANE_WINDOW_TEST_MAIN(TestUpdateWindowSafety)
+#include "tst_update_window_safety.moc"

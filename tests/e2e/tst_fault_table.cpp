@@ -1,0 +1,212 @@
+// The fault table: for each step of an update, the plug pulled (the simulator's power cut: what
+// the step was writing is lost) or the module gone silent, on calvane-sim with calvane-cli. What
+// the user is told, that list marks the converter, and that one further update brings it to its
+// release with its settings. Release data that is not as shipped refuses before any write.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "cli_test_support.h"
+#include "sim_program.h"
+
+namespace {
+
+const char* const kBitDepthKey = "KOV-3G/_outputVideoBitDepth";
+const char* const kPace = "pace=230400";
+
+QJsonObject First(const CliRun& run)
+{
+    return run.Json().value("converters").toArray().at(0).toObject();
+}
+
+}  // namespace
+
+class TestFaultTable : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+
+    bool SetBitDepth(const QString& ports, const QStringList& env, int value)
+    {
+        const QString file = mDir.filePath(QString("depth%1.ini").arg(value));
+        QSettings(file, QSettings::IniFormat).setValue(kBitDepthKey, value);
+        return RunCli(ports, {"settings", "load", "kov3g", file}, 20000, env).status == 0;
+    }
+    int BitDepth(const QString& ports, const QStringList& env)
+    {
+        QTemporaryDir out;
+        const QString file = out.filePath("saved.ini");
+        if (RunCli(ports, {"settings", "save", "kov3g", file}, 20000, env).status != 0)
+            return -1;
+        return QSettings(file, QSettings::IniFormat).value(kBitDepthKey, -1).toInt();
+    }
+
+private slots:
+    void faultInStep_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<QByteArray>("recovery");
+        QTest::addColumn<QString>("told");  // what the first run's error says
+
+        const QString kov = QString("kov3g,serial=FT000001,reboot=300,%1").arg(kPace);
+        const QString slowReboot = QString("kov3g,serial=FT000001,reboot=2500,%1").arg(kPace);
+        QTest::newRow("application, plug pulled")
+                << kov << "application" << QByteArray("unplug") << QByteArray("plug") << "Update Failed: Error=";
+        QTest::newRow("application, silent") << kov << "application" << QByteArray("fault silent")
+                                             << QByteArray("fault none") << "Update Failed: Error=";
+        QTest::newRow("reboot wait, plug pulled") << slowReboot << "reboot wait" << QByteArray("unplug")
+                                                  << QByteArray("plug") << "Update Failed: Error=-41";
+        QTest::newRow("reboot wait, silent") << slowReboot << "reboot wait" << QByteArray("fault silent")
+                                             << QByteArray("fault none") << "Update Failed: Error=-41";
+        QTest::newRow("FPGA image, plug pulled")
+                << kov << "FPGA image" << QByteArray("unplug") << QByteArray("plug") << "Update Failed: Error=";
+        QTest::newRow("FPGA image, silent") << kov << "FPGA image" << QByteArray("fault silent")
+                                            << QByteArray("fault none") << "Update Failed: Error=";
+        QTest::newRow("lookup table, plug pulled")
+                << kov << "lookup table" << QByteArray("unplug") << QByteArray("plug") << "Update Failed: Error=";
+        QTest::newRow("lookup table, silent") << kov << "lookup table" << QByteArray("fault silent")
+                                              << QByteArray("fault none") << "Update Failed: Error=";
+    }
+    void faultInStep()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, stage);
+        QFETCH(QByteArray, fault);
+        QFETCH(QByteArray, recovery);
+        QFETCH(QString, told);
+
+        QTemporaryDir run;
+        const QString ports = run.filePath("ports");
+        const QString state = run.filePath("state");
+        const QStringList env{"XDG_STATE_HOME=" + state};
+        SimProgram sim;
+        QVERIFY(sim.Start(ports, module, run.filePath("sim.log")));
+        QVERIFY(sim.Control("set pace=0"));
+        QVERIFY(SetBitDepth(ports, env, 2));
+        QVERIFY(sim.Control(QByteArray("set ") + kPace));
+
+        QProcess cli;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("CALVANE_SYSTEM_PORTS", "0");
+        environment.insert("CALVANE_PORT_DIR", ports);
+        environment.insert("XDG_STATE_HOME", state);
+        cli.setProcessEnvironment(environment);
+        EndWithTest(cli);
+        cli.start(BinDir() + "/calvane-cli", {"update", "kov3g", "--json"});
+        QVERIFY(cli.waitForStarted(5000));
+        const QByteArray entered = QString("\"to\":\"%1\"").arg(stage).toUtf8();
+        QFile journal(state + "/brenlo-calvane/history.jsonl");
+        QVERIFY(QTest::qWaitFor(
+                [&] {
+                    QFile file(journal.fileName());
+                    return file.open(QIODevice::ReadOnly) && file.readAll().contains(entered);
+                },
+                60000));
+        QTest::qWait(300);
+        QVERIFY(sim.Control(fault));
+        QVERIFY(cli.waitForFinished(120000));
+        QVERIFY(sim.Control(recovery));
+        QVERIFY(sim.Control("set pace=0"));
+        const QByteArray err = cli.readAllStandardError();
+        QCOMPARE(cli.exitCode(), 1);
+        QVERIFY2(err.contains(told.toUtf8()), err.constData());
+        qInfo().noquote() << "told:" << err.trimmed();
+
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(ports + "/kov3g"); }, 10000));
+        const CliRun list = RunCli(ports, {"list", "--json"}, 20000, env);
+        const QString repair = First(list).value("repair").toString();
+        QVERIFY2(!repair.isEmpty(), list.out.constData());
+        qInfo().noquote() << "list marks it:" << repair;
+
+        const CliRun update = RunCli(ports, {"update", "kov3g", "--json"}, 120000, env);
+        QVERIFY2(update.status == 0, update.err.constData());
+        QCOMPARE(First(update).value("releaseAfter").toString(), QString("1.1"));
+        QCOMPARE(BitDepth(ports, env), 2);
+        QVERIFY(!First(RunCli(ports, {"list", "--json"}, 20000, env)).contains("repair"));
+        sim.Stop();
+    }
+
+    // Release data not as the release shipped it: refused before anything is written, by plan
+    // and update alike, with the file and the reason; the converter is as it was.
+    void releaseFileNotAsShipped_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "remove"
+                                 << "it is missing";
+        QTest::newRow("changed") << "change"
+                                 << "it differs from the file the release shipped";
+    }
+    void releaseFileNotAsShipped()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        QTemporaryDir run;
+        const QString data = run.filePath("data");
+        QVERIFY(QProcess::execute("cp", {"-r", ResourceDir(), data}) == 0);
+        const QString file = "types/kov3g/images/kov3g_fpga0_lut0_1_1.bin";
+        QFile table(data + "/" + file);
+        if (how == "remove") {
+            QVERIFY(table.remove());
+        } else {
+            QVERIFY(table.open(QIODevice::ReadWrite) && table.seek(2000) && table.write("\x01", 1) == 1);
+            table.close();
+        }
+        const QString ports = run.filePath("ports");
+        const QStringList env{"XDG_STATE_HOME=" + run.filePath("state"), "CALVANE_RESOURCE_DIR=" + data};
+        SimProgram sim;
+        QVERIFY(sim.Start(ports, "kov3g,serial=FT000002,reboot=300", run.filePath("sim.log")));
+
+        const QString told = QString("Release file %1: %2").arg(file, reason);
+        const CliRun plan = RunCli(ports, {"plan", "kov3g", "--json"}, 20000, env);
+        QCOMPARE(plan.status, 4);
+        QVERIFY2(plan.err.contains(told.toUtf8()), plan.err.constData());
+        const CliRun update = RunCli(ports, {"update", "kov3g", "--json"}, 60000, env);
+        QCOMPARE(update.status, 4);
+        QVERIFY2(update.err.contains(told.toUtf8()), update.err.constData());
+        QCOMPARE(First(update).value("error").toObject().value("message").toString(), told);
+        const QJsonObject info = First(RunCli(ports, {"info", "kov3g", "--json"}, 20000, env));
+        QCOMPARE(info.value("application").toString(), QString("1.0"));
+        QCOMPARE(info.value("release").toString(), QString("1.0"));
+
+        // With the release data as shipped again, one update does it.
+        const CliRun again =
+                RunCli(ports, {"update", "kov3g", "--json"}, 60000, {"XDG_STATE_HOME=" + run.filePath("state")});
+        QVERIFY2(again.status == 0, again.err.constData());
+        QCOMPARE(First(again).value("releaseAfter").toString(), QString("1.1"));
+        sim.Stop();
+    }
+
+    // The settings cannot be kept: refused before any write, unless they are not to be kept.
+    void keptCopyCannotBeWritten()
+    {
+        QTemporaryDir run;
+        const QString ports = run.filePath("ports");
+        SimProgram sim;
+        QVERIFY(sim.Start(ports, "kov3g,serial=FT000003,reboot=300", run.filePath("sim.log")));
+        const QString blocker = run.filePath("blocker");
+        QFile(blocker).open(QIODevice::WriteOnly);
+        const QStringList env{"XDG_STATE_HOME=" + run.filePath("state")};
+        const CliRun refused =
+                RunCli(ports, {"update", "kov3g", "--json", "--keep-dir", blocker + "/kept"}, 60000, env);
+        QCOMPARE(refused.status, 4);
+        QVERIFY2(refused.err.contains("The settings cannot be kept"), refused.err.constData());
+        QCOMPARE(First(RunCli(ports, {"info", "kov3g", "--json"}, 20000, env)).value("application").toString(),
+                 QString("1.0"));
+        const CliRun unkept =
+                RunCli(ports, {"update", "kov3g", "--json", "--keep-dir", blocker + "/kept", "--no-keep-settings"},
+                       60000, env);
+        QVERIFY2(unkept.status == 0, unkept.err.constData());
+        QVERIFY(!First(unkept).contains("settings"));
+        sim.Stop();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFaultTable)
+#include "tst_fault_table.moc"

@@ -1,0 +1,190 @@
+// calvane-cli update stopped from outside: a signal or the host killed in a given step. What
+// the user is told, what the journal holds, and that one further update brings the converter to
+// its release with its settings.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include "cli_test_support.h"
+#include "sim_program.h"
+
+namespace {
+
+const char* const kBitDepthKey = "KOV-3G/_outputVideoBitDepth";
+// Slow enough that each download lasts seconds, so that a signal lands inside it.
+const char* const kPace = "pace=230400";
+
+}  // namespace
+
+class TestUpdateInterrupted : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir mDir;
+
+    QStringList Environment(const QString& state) const { return {"XDG_STATE_HOME=" + state}; }
+
+    bool SetBitDepth(const QString& ports, const QString& state, int value)
+    {
+        const QString file = mDir.filePath("depth.ini");
+        QFile::remove(file);
+        QSettings(file, QSettings::IniFormat).setValue(kBitDepthKey, value);
+        return RunCli(ports, {"settings", "load", "kov3g", file}, 20000, Environment(state)).status == 0;
+    }
+    int BitDepth(const QString& ports, const QString& state)
+    {
+        const QString file = mDir.filePath("saved.ini");
+        QFile::remove(file);
+        if (RunCli(ports, {"settings", "save", "kov3g", file}, 20000, Environment(state)).status != 0)
+            return -1;
+        return QSettings(file, QSettings::IniFormat).value(kBitDepthKey, -1).toInt();
+    }
+    static QByteArray Journal(const QString& state)
+    {
+        QFile file(state + "/brenlo-calvane/history.jsonl");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void stoppedAndRepaired_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("twice");
+        QTest::addColumn<int>("status");  // -1: killed
+        QTest::addColumn<QString>("result");  // of the journal's record; empty: not finished
+        QTest::addColumn<QString>("stopped");  // the stage the record names
+
+        const QString kov = QString("kov3g,serial=INT00001,reboot=300,%1").arg(kPace);
+        QTest::newRow("SIGINT in the application download")
+                << kov << "application" << SIGINT << false << 130 << "interrupted"
+                << "application";
+        QTest::newRow("SIGTERM in the FPGA image download")
+                << kov << "FPGA image" << SIGTERM << false << 143 << "interrupted"
+                << "FPGA image";
+        QTest::newRow("SIGHUP in the reboot wait")
+                << QString(kov).replace("reboot=300", "reboot=2500") << "reboot wait" << SIGHUP << false << 129
+                << "interrupted"
+                // The wait ends as it would; the next stage is
+                // entered, never run.
+                << "FPGA image";
+        // The first signal waits for the reboot to end; the second does not: the record is left
+        // unfinished, as after a kill.
+        QTest::newRow("SIGINT twice ends at once")
+                << QString(kov).replace("reboot=300", "reboot=2500") << "reboot wait" << SIGINT << true << 130 << ""
+                << "";
+        QTest::newRow("SIGKILL in the FPGA image download") << QString("kov3g,serial=INT00001,reboot=300,%1").arg(kPace)
+                                                            << "FPGA image" << SIGKILL << false << -1 << ""
+                                                            << "FPGA image";
+        // The new application starts on factory settings: only the copy the broken update kept
+        // can bring the user's settings back.
+        QTest::newRow("SIGKILL after a layout change")
+                << QString("kov3g,serial=INT00001,reboot=300,applayout=factory,%1").arg(kPace) << "FPGA image"
+                << SIGKILL << false << -1 << ""
+                << "FPGA image";
+    }
+    void stoppedAndRepaired()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, stage);
+        QFETCH(int, signal);
+        QFETCH(bool, twice);
+        QFETCH(int, status);
+        QFETCH(QString, result);
+        QFETCH(QString, stopped);
+
+        QTemporaryDir run;
+        const QString ports = run.filePath("ports");
+        const QString state = run.filePath("state");
+        SimProgram sim;
+        QVERIFY(sim.Start(ports, module, run.filePath("sim.log")));
+        QVERIFY(sim.Control("set pace=0"));
+        QVERIFY(SetBitDepth(ports, state, 2));
+        QVERIFY(sim.Control(QByteArray("set ") + kPace));
+
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CALVANE_SYSTEM_PORTS", "0");
+        env.insert("CALVANE_PORT_DIR", ports);
+        env.insert("XDG_STATE_HOME", state);
+        env.remove("CALVANE_TRACE");
+        cli.setProcessEnvironment(env);
+        EndWithTest(cli);
+        cli.start(BinDir() + "/calvane-cli", {"update", "kov3g", "--json", "--report", run.filePath("report.json")});
+        QVERIFY(cli.waitForStarted(5000));
+        // The journal says when the stage has begun; a moment later its download is under way.
+        const QByteArray entered = QString("\"to\":\"%1\"").arg(stage).toUtf8();
+        QVERIFY2(QTest::qWaitFor([&] { return Journal(state).contains(entered); }, 60000), Journal(state).constData());
+        QTest::qWait(300);
+        // Never kill(0): a process that has already ended has no id, and 0 is our own group.
+        const qint64 pid = cli.processId();
+        QVERIFY(pid > 0 && cli.state() == QProcess::Running);
+        ::kill(pid, signal);
+        if (twice) {
+            QTest::qWait(100);
+            QVERIFY(cli.state() == QProcess::Running);
+            ::kill(pid, signal);
+        }
+        QVERIFY(cli.waitForFinished(60000));
+        QVERIFY(sim.Control("set pace=0"));
+        const QByteArray out = cli.readAllStandardOutput();
+        const QByteArray err = cli.readAllStandardError();
+        if (status < 0) {
+            QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
+        } else {
+            QCOMPARE(cli.exitCode(), status);
+        }
+        if (!result.isEmpty()) {
+            // Stopped where the converter can be left: the report says so, on stdout and in its file.
+            const QJsonObject entry =
+                    QJsonDocument::fromJson(out).object().value("converters").toArray().at(0).toObject();
+            QCOMPARE(entry.value("interrupted").toString(), QString(signal == SIGINT    ? "SIGINT"
+                                                                    : signal == SIGTERM ? "SIGTERM"
+                                                                                        : "SIGHUP"));
+            QVERIFY2(err.contains("interrupted by"), err.constData());
+            QFile report(run.filePath("report.json"));
+            QVERIFY(report.open(QIODevice::ReadOnly));
+            QCOMPARE(QJsonDocument::fromJson(report.readAll()).object(), QJsonDocument::fromJson(out).object());
+        }
+
+        // What the journal holds now, as history shows it.
+        const CliRun history = RunCli(ports, {"history", "--serial", "INT00001", "--json"}, 20000, Environment(state));
+        QCOMPARE(history.status, 0);
+        QCOMPARE(history.Json().value("schemaVersion").toInt(), 1);
+        const QJsonObject record = history.Json().value("updates").toArray().last().toObject();
+        qInfo().noquote() << "journal after the stop:" << QJsonDocument(record).toJson(QJsonDocument::Compact);
+        QCOMPARE(record.value("finished").toBool(), !result.isEmpty());
+        if (signal == SIGKILL)
+            QCOMPARE(record.value("steps").toArray().last().toObject().value("to").toString(), stopped);
+        if (result.isEmpty()) {
+            const CliRun text = RunCli(ports, {"history"}, 20000, Environment(state));
+            QVERIFY2(text.out.contains("DID NOT FINISH at "), text.out.constData());
+        } else {
+            QCOMPARE(record.value("result").toString(), result);
+            QCOMPARE(record.value("failedStage").toString(), stopped);
+        }
+        QVERIFY(QFileInfo::exists(record.value("keptSettings").toString()));
+
+        // One further update repairs it, once the converter is back from a reboot the stop
+        // may have left it in.
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(ports + "/kov3g"); }, 10000));
+        const CliRun repair = RunCli(ports, {"update", "kov3g", "--json"}, 120000, Environment(state));
+        QVERIFY2(repair.status == 0, repair.err.constData());
+        const QJsonObject repaired = repair.Json().value("converters").toArray().at(0).toObject();
+        QCOMPARE(repaired.value("releaseAfter").toString(), QString("1.1"));
+        QVERIFY(repaired.value("settings").toObject().value("restored").toBool());
+        QCOMPARE(BitDepth(ports, state), 2);
+        const CliRun after = RunCli(ports, {"history", "--serial", "INT00001", "--json"}, 20000, Environment(state));
+        QCOMPARE(after.Json().value("updates").toArray().last().toObject().value("result").toString(), QString("ok"));
+        sim.Stop();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateInterrupted)
+#include "tst_update_interrupted.moc"
