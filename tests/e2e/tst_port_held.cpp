@@ -2,6 +2,7 @@
 // face says why a port was refused and who holds it. Root passes TIOCEXCL, so these run as they
 // are under root too; only the permission case drops to "nobody".
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
@@ -20,6 +21,8 @@
 namespace {
 
 const uid_t kNobody = 65534;
+// How long the first program may take to reach its converter and begin the download.
+const qint64 kFirstConnectLimitMs = 30000;
 
 QString OwnName()
 {
@@ -186,6 +189,18 @@ void TestPortHeld::secondProgramLeavesAnUpdateAlone()
     EndWithTest(first);
     first.start(BinDir() + "/calvane-cli", {"update", "kov3g", "--no-keep-settings", "--json"});
     QVERIFY(first.waitForStarted(5000));
+    // The second program starts once the first holds its converter: before that, a probe of the
+    // second may hold the port for the moment the first opens it, and the first would rightly
+    // report the port in use.
+    QByteArray firstErr;
+    QElapsedTimer started;
+    started.start();
+    while (!firstErr.contains("Updating CNC Application") && first.state() != QProcess::NotRunning &&
+           started.elapsed() < kFirstConnectLimitMs) {
+        first.waitForReadyRead(100);
+        firstErr += first.readAllStandardError();
+    }
+    QVERIFY2(firstErr.contains("Updating CNC Application"), firstErr.constData());
     const QByteArray named =
             QString("in use by another program: calvane-cli (PID %1)").arg(first.processId()).toLocal8Bit();
     int sawHolder = 0;
@@ -199,7 +214,7 @@ void TestPortHeld::secondProgramLeavesAnUpdateAlone()
     QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(60000));
     StopProcess(sim);
     const QJsonObject report = QJsonDocument::fromJson(first.readAllStandardOutput()).object();
-    QVERIFY2(first.exitCode() == 0, first.readAllStandardError().constData());
+    QVERIFY2(first.exitCode() == 0, (firstErr + first.readAllStandardError()).constData());
     QCOMPARE(report["converters"].toArray().at(0)["releaseAfter"].toString(), QString("1.1"));
     qInfo("%d passes of a second program during the update, %d named the first", passes, sawHolder);
     QVERIFY(sawHolder > 0);
