@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "cli_test_support.h"
+#include "other_user.h"
 #include "program_test_support.h"
 
 namespace {
@@ -30,6 +31,9 @@ QString OwnName()
     return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
 }
 
+// The command-line program as "nobody" runs it; empty: the build's own.
+QString sOthersProgram;
+
 // calvane-cli on the port directory, as "nobody" when asked (and when we are root).
 CliRun RunCliAs(bool nobody, const QString& ports, const QStringList& arguments)
 {
@@ -38,13 +42,14 @@ CliRun RunCliAs(bool nobody, const QString& ports, const QStringList& arguments)
     env.insert("CALVANE_SYSTEM_PORTS", "0");
     env.insert("CALVANE_PORT_DIR", ports);
     cli.setProcessEnvironment(env);
-    if (nobody && ::geteuid() == 0)
+    const bool asOther = nobody && IsRoot();
+    if (asOther)
         cli.setChildProcessModifier([] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
                 ::_exit(127);
         });
     EndWithTest(cli);
-    cli.start(BinDir() + "/calvane-cli", arguments);
+    cli.start(asOther && !sOthersProgram.isEmpty() ? sOthersProgram : BinDir() + "/calvane-cli", arguments);
     CliRun run;
     if (!cli.waitForFinished(30000)) {
         StopProcess(cli);
@@ -79,6 +84,15 @@ void TestPortHeld::initTestCase()
     QVERIFY(mDir.isValid());
     ::chmod(QFile::encodeName(mDir.path()).constData(), 0777);
     QVERIFY(QDir().mkpath(mDir.filePath("home/.config")));
+    if (!IsRoot())
+        return;
+    if (!OthersCanReach(mDir.path()))
+        QSKIP(qPrintable(QString("the temporary directory %1 is not reachable by other users; set TMPDIR to one "
+                                 "that is")
+                                 .arg(mDir.path())));
+    QVERIFY(CopyForOthers(BinDir() + "/calvane-cli", mDir.filePath("root/bin")));
+    QVERIFY(CopyForOthers(ResourceDir(), mDir.filePath("root/share/brenlo-calvane")));
+    sOthersProgram = mDir.filePath("root/bin/calvane-cli");
 }
 
 QString TestPortHeld::Ports(const char* name)

@@ -13,48 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "other_user.h"
 #include "program_test_support.h"
 
 namespace {
 
 const uid_t kNobody = 65534;
-
-bool IsRoot()
-{
-    return ::geteuid() == 0;
-}
-
-// True when every directory from the root down to path lets other users through.
-bool OthersCanReach(const QString& path)
-{
-    for (QString at = QFileInfo(path).absoluteFilePath(); !at.isEmpty() && at != "/";
-         at = QFileInfo(at).absolutePath()) {
-        struct stat info = {};
-        if (::stat(QFile::encodeName(at).constData(), &info) != 0 || !(info.st_mode & S_IXOTH))
-            return false;
-    }
-    return true;
-}
-
-// Copies a tree that other users may read (directories and programs searchable, files readable),
-// whatever the modes and the umask of the checkout.
-bool CopyForOthers(const QString& from, const QString& to)
-{
-    if (!QDir().mkpath(to) || ::chmod(QFile::encodeName(to).constData(), 0755) != 0)
-        return false;
-    if (QFileInfo(from).isFile()) {
-        const QString target = to + "/" + QFileInfo(from).fileName();
-        return QFile::copy(from, target) && ::chmod(QFile::encodeName(target).constData(), 0755) == 0;
-    }
-    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + "/" + entry.fileName();
-        if (entry.isDir() ? !CopyForOthers(entry.filePath(), target)
-                          : !QFile::copy(entry.filePath(), target) ||
-                                    ::chmod(QFile::encodeName(target).constData(), 0644) != 0)
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 
