@@ -26,8 +26,8 @@ bool SameDevice(const QString& fdLink, const QString& target, bool live, dev_t t
     if (!live)
         return false;
     struct stat info;
-    return targetDevice != 0 && ::stat(QFile::encodeName(fdLink).constData(), &info) == 0 &&
-           S_ISCHR(info.st_mode) && info.st_rdev == targetDevice;
+    return targetDevice != 0 && ::stat(QFile::encodeName(fdLink).constData(), &info) == 0 && S_ISCHR(info.st_mode) &&
+           info.st_rdev == targetDevice;
 }
 
 }  // namespace

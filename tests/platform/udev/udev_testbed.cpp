@@ -13,7 +13,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-
 namespace {
 
 const int kRelayPollMs = 20;
