@@ -40,7 +40,8 @@ inline void RecordCliDocument(const QString& schema, const QJsonValue& document)
 inline QString CliSchemaOf(const QStringList& arguments, const QJsonObject& document)
 {
     const QString command = document.value("command").toString(arguments.value(0));
-    static const QStringList kCommands{"list", "info", "plan", "settings", "identity", "registers", "update", "watch"};
+    static const QStringList kCommands{"list",      "info",   "plan",  "settings", "identity",
+                                       "registers", "update", "watch", "doctor"};
     return kCommands.contains(command) ? command : QStringLiteral("error");
 }
 
