@@ -1,13 +1,14 @@
 // calvane-cli list, info and plan over many ports against their floor: every port is probed and
 // connected at the same time, so a command costs its slowest port (a silent one: the read
-// time-out) and not the sum of all of them. The floor is the slowest single probe of the same
-// ports, measured in the same run.
+// time-out after its first command) and not the sum of all of them. The slowest single probe of
+// the same ports is printed beside the commands to be watched, not used as their bound.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "bench_support.h"
 #include "discovery.h"
 #include "linux_serial_if.h"
+#include "update_plan.h"
 
 namespace {
 
@@ -15,6 +16,14 @@ const int kConverters = 32;
 const int kSilent = 32;
 const int kBaud = 38400;
 const double kGoal = 1.0 / 1.15;
+// A probe's first command, protocol version: three bytes on the wire before the silent port
+// lets the read time out.
+const int kProtocolVersionCommandBytes = 3;
+// The host's read time-out on a serial line, 0.5 s (VTIME 5).
+const double kReadTimeoutSeconds = 0.5;
+// What a silent port costs at least, so what a command over every port at once costs: 0.501 s.
+const double kSilentPortSeconds =
+        double(kProtocolVersionCommandBytes) * CUpdatePlan::kBitsPerByte / kBaud + kReadTimeoutSeconds;
 
 QString Module(const QString& link, bool silent)
 {
@@ -74,11 +83,13 @@ int main(int argc, char** argv)
     LinuxSerialIF serial;
 
     std::vector<BenchFigure> figures;
-    BenchFigure floor{"cli_64_ports_32_silent_floor", "s"};
+    BenchFigure floor{"cli_64_ports_32_silent_slowest_port", "s"};
+    floor.bound = kSilentPortSeconds;
     int failures = 0;
     for (const char* command : {"list", "info", "plan"}) {
         BenchFigure figure{QString("cli_%1_64_ports_32_silent").arg(command), "s"};
         figure.goal = kGoal;
+        figure.bound = kSilentPortSeconds;
         for (int run = 0; run < BenchRuns(); ++run) {
             const QStringList arguments = QString(command) == "list" ? QStringList{"list", "--json"}
                                                                      : QStringList{command, "--all", "--json"};
@@ -89,12 +100,10 @@ int main(int argc, char** argv)
         }
         figures.push_back(figure);
     }
-    floor.bound = floor.Median();
-    for (BenchFigure& figure : figures)
-        figure.bound = floor.Median();
     figures.push_back(floor);
     StopBenchProcess(sim);
-    PrintFigures("calvane-cli over 64 ports, 32 of them silent, against the slowest port (goal 1/1.15)", figures);
+    PrintFigures("calvane-cli over 64 ports, 32 of them silent, against a silent port's read time-out (goal 1/1.15)",
+                 figures);
     if (failures)
         std::fprintf(stderr, "%d commands did not report every port\n", failures);
     return failures ? 1 : 0;

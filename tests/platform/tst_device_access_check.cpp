@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,6 +13,7 @@
 
 #include <cstring>
 
+#include "cli_test_support.h"
 #include "device_access_check.h"
 #include "test_env.h"
 
@@ -150,6 +150,7 @@ class TestDeviceAccessCheck : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanupTestCase();
     void findingPerCondition_data();
     void findingPerCondition();
     void candidatesAreTheConvertersUsbPorts_data();
@@ -157,6 +158,13 @@ private slots:
     void doctorOnThePreparedTree_data();
     void doctorOnThePreparedTree();
 };
+
+// Every document the doctor printed must meet its committed schema.
+void TestDeviceAccessCheck::cleanupTestCase()
+{
+    const QString invalid = ValidateCliDocuments();
+    QVERIFY2(invalid.isEmpty(), qPrintable(invalid));
+}
 
 void TestDeviceAccessCheck::findingPerCondition_data()
 {
@@ -298,12 +306,11 @@ void TestDeviceAccessCheck::doctorOnThePreparedTree()
     QVERIFY(root.isValid());
     if (conditions >= 0)
         QVERIFY(Prepare(root.path(), Conditions(Condition(conditions))));
-    QProcess doctor;
-    doctor.start(BinDir() + "/calvane-cli",
-                 {"doctor", "--json", "--root", conditions >= 0 ? root.path() : root.filePath("missing")});
-    QVERIFY(doctor.waitForFinished(30000));
-    QCOMPARE(doctor.exitCode(), exit);
-    const QJsonObject document = QJsonDocument::fromJson(doctor.readAllStandardOutput()).object();
+    const CliRun run =
+            RunCli(root.filePath("ports"),
+                   {"doctor", "--json", "--root", conditions >= 0 ? root.path() : root.filePath("missing")}, 30000);
+    QCOMPARE(run.status, exit);
+    const QJsonObject document = run.Json();
     QCOMPARE(document["schemaVersion"].toInt(), 1);
     if (conditions < 0) {
         QCOMPARE(document["error"]["code"].toString(), QString("bad-root"));

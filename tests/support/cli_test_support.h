@@ -42,7 +42,7 @@ inline QString CliSchemaOf(const QStringList& arguments, const QJsonObject& docu
 {
     const QString command = document.value("command").toString(arguments.value(0));
     static const QStringList kCommands{"list",      "info",   "plan",  "settings", "identity",
-                                       "registers", "update", "watch", "history"};
+                                       "registers", "update", "watch", "history",  "doctor"};
     return kCommands.contains(command) ? command : QStringLiteral("error");
 }
 

@@ -25,6 +25,7 @@
 #include "device_notifier.h"
 #include "port_holders.h"
 #include "rfc2217_serial_if.h"
+#include "serial_uart_query.h"
 
 namespace {
 
@@ -49,9 +50,7 @@ bool Is8250WithoutUart(const char* node)
     const int fd = ::open(node, O_RDWR | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
-    struct serial_struct info;
-    std::memset(&info, 0, sizeof(info));
-    const bool unknown = ::ioctl(fd, TIOCGSERIAL, &info) == 0 && info.type == PORT_UNKNOWN;
+    const bool unknown = IsPortWithoutUart(QueryUartType(fd));
     ::close(fd);
     return unknown;
 }
