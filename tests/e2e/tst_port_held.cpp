@@ -91,6 +91,7 @@ void TestPortHeld::initTestCase()
                                  "that is")
                                  .arg(mDir.path())));
     QVERIFY(CopyForOthers(BinDir() + "/calvane-cli", mDir.filePath("root/bin")));
+    QVERIFY(CopySanitizerOptionsForOthers(mDir.path()));
     QVERIFY(CopyForOthers(ResourceDir(), mDir.filePath("root/share/brenlo-calvane")));
     sOthersProgram = mDir.filePath("root/bin/calvane-cli");
 }

@@ -54,6 +54,7 @@ void TestPortsRefused::initTestCase()
                                  "that is")
                                  .arg(mDir.path())));
     QVERIFY(CopyForOthers(BinDir() + "/calvane", mDir.filePath("root/bin")));
+    QVERIFY(CopySanitizerOptionsForOthers(mDir.path()));
     QVERIFY(CopyForOthers(ResourceDir(), mDir.filePath("root/share/brenlo-calvane")));
     mProgram = mDir.filePath("root/bin/calvane");
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,30 @@ inline bool CopyForOthers(const QString& from, const QString& to)
                           : !QFile::copy(entry.filePath(), target) ||
                                     ::chmod(QFile::encodeName(target).constData(), 0644) != 0)
             return false;
+    }
+    return true;
+}
+
+// A sanitizer build names its suppressions files in the options it reads from the environment;
+// a program run as another user must reach them too. Copies each named file into dir and points
+// this process's options (which the programs it starts inherit) at the copy.
+inline bool CopySanitizerOptionsForOthers(const QString& dir)
+{
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        QStringList options = QString::fromLocal8Bit(qgetenv(name)).split(':', Qt::SkipEmptyParts);
+        for (QString& option : options) {
+            if (!option.startsWith("suppressions="))
+                continue;
+            const QString from = option.mid(int(qstrlen("suppressions=")));
+            const QString to = dir + "/" + name + "-" + QFileInfo(from).fileName();
+            if (!QFile::exists(to) && !QFile::copy(from, to))
+                return false;
+            if (::chmod(QFile::encodeName(to).constData(), 0644) != 0)
+                return false;
+            option = "suppressions=" + to;
+        }
+        if (!options.isEmpty())
+            qputenv(name, options.join(':').toLocal8Bit());
     }
     return true;
 }
