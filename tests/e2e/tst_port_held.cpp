@@ -90,10 +90,8 @@ void TestPortHeld::initTestCase()
         QSKIP(qPrintable(QString("the temporary directory %1 is not reachable by other users; set TMPDIR to one "
                                  "that is")
                                  .arg(mDir.path())));
-    QVERIFY(CopyForOthers(BinDir() + "/calvane-cli", mDir.filePath("root/bin")));
-    QVERIFY(CopySanitizerOptionsForOthers(mDir.path()));
-    QVERIFY(CopyForOthers(ResourceDir(), mDir.filePath("root/share/brenlo-calvane")));
-    sOthersProgram = mDir.filePath("root/bin/calvane-cli");
+    sOthersProgram = InstallForOthers("calvane-cli", mDir.path());
+    QVERIFY(!sOthersProgram.isEmpty());
 }
 
 QString TestPortHeld::Ports(const char* name)

@@ -53,10 +53,8 @@ void TestPortsRefused::initTestCase()
         QSKIP(qPrintable(QString("the temporary directory %1 is not reachable by other users; set TMPDIR to one "
                                  "that is")
                                  .arg(mDir.path())));
-    QVERIFY(CopyForOthers(BinDir() + "/calvane", mDir.filePath("root/bin")));
-    QVERIFY(CopySanitizerOptionsForOthers(mDir.path()));
-    QVERIFY(CopyForOthers(ResourceDir(), mDir.filePath("root/share/brenlo-calvane")));
-    mProgram = mDir.filePath("root/bin/calvane");
+    mProgram = InstallForOthers("calvane", mDir.path());
+    QVERIFY(!mProgram.isEmpty());
 }
 
 void TestPortsRefused::refusedPortIsExplained_data()

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "test_env.h"
+
 inline bool IsRoot()
 {
     return ::geteuid() == 0;
@@ -73,6 +75,18 @@ inline bool CopySanitizerOptionsForOthers(const QString& dir)
             qputenv(name, options.join(':').toLocal8Bit());
     }
     return true;
+}
+
+// The build's program, its release data (found from the program's place) and the sanitizer
+// options' files, copied below dir for another user; the copied program's path, or empty when a
+// copy failed.
+inline QString InstallForOthers(const QString& program, const QString& dir)
+{
+    const QString bin = dir + "/root/bin";
+    if (!CopyForOthers(BinDir() + "/" + program, bin) || !CopySanitizerOptionsForOthers(dir) ||
+        !CopyForOthers(ResourceDir(), dir + "/root/share/brenlo-calvane"))
+        return QString();
+    return bin + "/" + program;
 }
 
 #endif
