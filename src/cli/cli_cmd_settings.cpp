@@ -84,8 +84,9 @@ int RunSettings(CliContext& context)
     const QList<CliTarget> targets = context.Targets(arguments, &status, false, true);
     if (targets.isEmpty())
         return context.Fail(QStringLiteral("settings"), CliExit(status), QString(), QString());
-    // One file cannot hold the settings of several converters.
-    if (action == QLatin1String("save") && targets.size() > 1) {
+    // One file cannot hold the settings of several converters: save takes one port or one
+    // serial number, never a selection that may find more.
+    if (action == QLatin1String("save") && arguments.size() + context.Serials().size() != 1) {
         return context.Fail(QStringLiteral("settings"), kExitUsage, QStringLiteral("usage"),
                             QStringLiteral("settings save takes one converter"));
     }

@@ -104,6 +104,7 @@ private slots:
         QTest::newRow("save of two") << QStringList{"settings", "save", "tolk", "kov3g", "x.ini"} << 2 << "usage";
         QTest::newRow("bad register") << QStringList{"registers", "kov3g", "40=1", "--mode", "developer"} << 2
                                       << "usage";
+        QTest::newRow("bad failure limit") << QStringList{"update", "--all", "--max-failures", "some"} << 2 << "usage";
         QTest::newRow("bad events descriptor") << QStringList{"list", "--events-fd", "x"} << 2 << "events-error";
         QTest::newRow("no such port") << QStringList{"info", "ttyNothing"} << 3 << "no-such-port";
         QTest::newRow("no such serial") << QStringList{"info", "--serial", "NOSUCH"} << 3 << "no-such-serial";
@@ -170,6 +171,35 @@ private slots:
         QCOMPARE(Converter(run, "blank").value("result").toString(), QString("refused"));
         QCOMPARE(Converter(run, "blank").value("error").toObject().value("code").toString(), QString("no-settings"));
         QCOMPARE(Converter(run, "tolk").value("result").toString(), QString("ok"));
+    }
+
+    // Steps run on every converter at once; what each prints still comes in the ports' order.
+    // With --max-failures they run in turn, and once the limit is met the rest are left alone.
+    void revertOfEveryConverter_data()
+    {
+        QTest::addColumn<QStringList>("limit");
+        QTest::addColumn<QString>("others");  // the result of every converter after the blank one
+        QTest::newRow("at once") << QStringList{} << "ok";
+        QTest::newRow("limit of one") << QStringList{"--max-failures", "1"} << "not-started";
+        QTest::newRow("limit of two") << QStringList{"--max-failures", "2"} << "ok";
+    }
+    void revertOfEveryConverter()
+    {
+        QFETCH(QStringList, limit);
+        QFETCH(QString, others);
+        const CliRun text = RunCli(mPorts, QStringList{"settings", "revert", "--all"} + limit);
+        QVERIFY(text.status != 0);
+        QStringList shown;
+        for (const QByteArray& line : text.out.split('\n'))
+            if (!line.isEmpty())
+                shown << QString::fromUtf8(line).section(':', 0, 0).section('/', -1).section(' ', 0, 0);
+        // The blank module's refusal is on stderr alone.
+        QCOMPARE(shown, (QStringList{"kov3d", "kov3g", "rogue", "tolk"}));
+        const CliRun run = RunCli(mPorts, QStringList{"settings", "revert", "--all", "--json"} + limit);
+        QCOMPARE(Converter(run, "blank").value("result").toString(), QString("refused"));
+        for (const char* link : {"kov3d", "kov3g", "rogue", "tolk"})
+            QCOMPARE(Converter(run, link).value("result").toString(), others);
+        QCOMPARE(run.status, others == "ok" ? 4 : 1);
     }
 
     void settingsSurviveARevert()
