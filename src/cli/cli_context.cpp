@@ -187,6 +187,23 @@ void Conclude(const CliOutput& out, const CliTarget& target, CliConverter* conve
     unit->result = result;
 }
 
+// The ports the connections' own probes could not open, as the discovery reports them.
+void ReportProbeRefusals(CliOutput& out, const QList<CliTarget>& targets, const std::vector<CPortProbe>& refusals)
+{
+    QStringList paths;
+    for (const CliTarget& target : targets) {
+        while (paths.size() <= target.port)
+            paths.append(QString());
+        paths[target.port] = target.path;
+    }
+    std::vector<CPortProbe> refused;
+    for (const CPortProbe& refusal : refusals)
+        if (refusal.openError != 0)
+            refused.push_back(refusal);
+    if (!refused.empty())
+        ReportRefusedPorts(out, refused, paths);
+}
+
 }  // namespace
 
 bool ModelMatches(const QString& wanted, const QString& typeName)
@@ -352,10 +369,9 @@ int CliContext::ForEach(const QList<CliTarget>& targets, const QString& command,
     const int maxFailures = MaxFailures();
     // Each converter's step runs on its own thread once it is connected, so that a station's
     // settings are written all at once; what it prints is held and comes out in the targets'
-    // order. A limit on failures needs an order in which to count them: then the steps run
-    // one after another, and the failures stop the rest.
-    // Selecting by serial number, no step starts before every serial number asked for has been
-    // found: a command over several converters runs on all of them or none.
+    // order. The steps run one after another, once every port has been probed, when a limit
+    // on failures needs an order to count them in, and when serial numbers select: a command
+    // over several converters runs on all of them or, when one is missing, on none.
     const QStringList serials = selectingSerials;
     const bool selecting = !serials.isEmpty();
     std::function<void(int)> concludeOnThread;
@@ -368,18 +384,7 @@ int CliContext::ForEach(const QList<CliTarget>& targets, const QString& command,
             CliOutput::HoldOnThisThread(nullptr);
         };
     ConnectAll(targets, serials, trace, &converters, &probeResults, &refusals, concludeOnThread);
-    QStringList paths;
-    for (const CliTarget& target : targets) {
-        while (paths.size() <= target.port)
-            paths.append(QString());
-        paths[target.port] = target.path;
-    }
-    std::vector<CPortProbe> refused;
-    for (const CPortProbe& refusal : refusals)
-        if (refusal.openError != 0)
-            refused.push_back(refusal);
-    if (!refused.empty())
-        ReportRefusedPorts(out, refused, paths);
+    ReportProbeRefusals(out, targets, refusals);
 
     for (const QString& serial : serials)
         if (std::none_of(converters.begin(), converters.end(), [&](const std::unique_ptr<CliConverter>& converter) {

@@ -109,6 +109,10 @@ private slots:
         QTest::newRow("no such port") << QStringList{"info", "ttyNothing"} << 3 << "no-such-port";
         QTest::newRow("no such serial") << QStringList{"info", "--serial", "NOSUCH"} << 3 << "no-such-serial";
         QTest::newRow("no such model") << QStringList{"info", "--model", "kov9"} << 3 << "no-such-model";
+        // All or none: one serial number missing, the converter of the other is left alone too.
+        QTest::newRow("one of two serials missing")
+                << QStringList{"settings", "revert", "--serial", "CLI00001", "--serial", "NOSUCH"} << 3
+                << "no-such-serial";
         QTest::newRow("identity in user mode") << QStringList{"identity", "kov3g", "--name", "X"} << 4 << "refused";
         QTest::newRow("registers outside developer mode")
                 << QStringList{"registers", "kov3g", "--mode", "manufacturing"} << 4 << "run-mode";
