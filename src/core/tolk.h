@@ -72,6 +72,8 @@ public:
         kTolkSDFormatNormal = 0,
         kTolkSDFormatAnamorphic = 1
     };
+    // The audio settings have the same values on every model, but each converter's firmware
+    // defines its own block, so each model's class keeps its own enumerations.
     enum OutputHDMIAudioChannels : int
     {
         kTolkHDMIAudioAuto = 0,

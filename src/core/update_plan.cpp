@@ -11,7 +11,9 @@
 namespace {
 
 // Frame sizes of a download: the set-up frames of the three kinds, the set-up answer with its
-// block size, a data block's header, its acknowledgement, and the closing exchange.
+// block size, a data block's header, its acknowledgement, and the closing exchange. The
+// simulator's line pacing has constants of its own: it may not share the host's view of the
+// protocol.
 const qint64 kApplicationSetUpBytes = 5;
 const qint64 kFPGASetUpBytes = 13;
 const qint64 kLookupTableSetUpBytes = 18;
