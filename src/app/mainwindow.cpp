@@ -306,6 +306,7 @@ void MainWindow::FitWindowToScreen(const QPoint& corner)
     // A screen smaller than the fixed layout (1280 x 720 at a scale of 1.25): the form scrolls
     // inside the room there is, so that every part of it, the status line included, can be
     // reached; a scroll bar in one direction takes room from the other.
+    const bool newlyScrolled = !mScroll;
     ShowFormScrolled();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mScroll);
     const QSize view(room.width(), room.height() - menu);
@@ -315,12 +316,13 @@ void MainWindow::FitWindowToScreen(const QPoint& corner)
     const QSize shown(qMin(view.width(), content.width() + (vertical ? bar : 0)),
                       qMin(view.height(), content.height() + (horizontal ? bar : 0)));
     setFixedSize(shown.width(), shown.height() + menu);
-    qWarning().noquote() << QStringLiteral("The window (%1 x %2) does not fit the screen's free area (%3 x %4); "
-                                           "its content scrolls.")
-                                    .arg(whole.width() + kFrameAllowance.left() + kFrameAllowance.right())
-                                    .arg(whole.height() + kFrameAllowance.top() + kFrameAllowance.bottom())
-                                    .arg(available.width())
-                                    .arg(available.height());
+    if (newlyScrolled)
+        qWarning().noquote() << QStringLiteral("The window (%1 x %2) does not fit the screen's free area (%3 x %4); "
+                                               "its content scrolls.")
+                                        .arg(whole.width() + kFrameAllowance.left() + kFrameAllowance.right())
+                                        .arg(whole.height() + kFrameAllowance.top() + kFrameAllowance.bottom())
+                                        .arg(available.width())
+                                        .arg(available.height());
 }
 
 void MainWindow::ShowFormScrolled()
