@@ -56,7 +56,7 @@ private slots:
         QTest::addColumn<QByteArray>("recovery");
         QTest::addColumn<QString>("told");  // what the first run's error says
 
-        const QString kov = QStringLiteral("kov3g,serial=FT000001,reboot=200");
+        const QString kov = QStringLiteral("kov3g,serial=FT000001,reboot=100");
         // Its new application finds no configuration header: the update writes one.
         const QString noHeader = kov + QStringLiteral(",applayout=none");
         const QByteArray plug("plug");

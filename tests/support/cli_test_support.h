@@ -47,8 +47,8 @@ inline QString CliSchemaOf(const QStringList& arguments, const QJsonObject& docu
     return kCommands.contains(command) ? command : QStringLiteral("error");
 }
 
-// calvane-cli built from the same objects with an update clock ten times as fast (three under the
-// sanitizers): for cases that would otherwise wait out the update's 15 s limits in real time.
+// calvane-cli built from the same objects with an update clock twenty times as fast (three under
+// the sanitizers): for cases that would otherwise wait out the update's 15 s limits in real time.
 inline QString CliTwinPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/calvane-cli-twin");
