@@ -75,8 +75,11 @@ private slots:
         QTest::newRow("FPGA image, silent") << kov << QByteArray("at fpga:200 silent") << heard << failed;
         QTest::newRow("lookup table, plug pulled") << kov << QByteArray("at table:200 unplug") << plug << failed;
         QTest::newRow("lookup table, silent") << kov << QByteArray("at table:200 silent") << heard << failed;
-        QTest::newRow("settings write-back, plug pulled") << kov << QByteArray("at config unplug") << plug << failed;
-        QTest::newRow("settings write-back, silent") << kov << QByteArray("at config silent") << heard << failed;
+        // The firmware is all written: what failed is giving the settings back.
+        const QString notRestored("Update Failed: Error=-53");
+        QTest::newRow("settings write-back, plug pulled")
+                << kov << QByteArray("at config unplug") << plug << notRestored;
+        QTest::newRow("settings write-back, silent") << kov << QByteArray("at config silent") << heard << notRestored;
     }
     void faultInStep()
     {
