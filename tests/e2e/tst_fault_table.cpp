@@ -1,7 +1,8 @@
 // The fault table: for each step of an update, the plug pulled (what the step was writing is
-// lost) or the module gone silent, on calvane-sim with calvane-cli. What
-// the user is told, that list marks the converter, and that one further update brings it to its
-// release with its settings. Release data that is not as shipped refuses before any write.
+// lost), the module gone silent, or a power cut it comes back from, on calvane-sim with
+// calvane-cli. What the user is told, that list marks the converter, and that one further update
+// brings it to its release with its settings. Release data that is not as shipped refuses before
+// any write.
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -75,11 +76,21 @@ private slots:
         QTest::newRow("FPGA image, silent") << kov << QByteArray("at fpga:200 silent") << heard << failed;
         QTest::newRow("lookup table, plug pulled") << kov << QByteArray("at table:200 unplug") << plug << failed;
         QTest::newRow("lookup table, silent") << kov << QByteArray("at table:200 silent") << heard << failed;
+        // The power goes and comes back by itself: the module restarts after its reboot delay
+        // with what it had stored, the part being written lost.
+        const QByteArray none("fault none");
+        QTest::newRow("application, power cut") << kov << QByteArray("at application:40 powercut") << none << failed;
+        QTest::newRow("configuration header, power cut")
+                << noHeader << QByteArray("at header powercut") << none << failed;
+        QTest::newRow("FPGA image, power cut") << kov << QByteArray("at fpga:200 powercut") << none << failed;
+        QTest::newRow("lookup table, power cut") << kov << QByteArray("at table:200 powercut") << none << failed;
         // The firmware is all written: what failed is giving the settings back.
         const QString notRestored("Update Failed: Error=-53");
         QTest::newRow("settings write-back, plug pulled")
                 << kov << QByteArray("at config unplug") << plug << notRestored;
         QTest::newRow("settings write-back, silent") << kov << QByteArray("at config silent") << heard << notRestored;
+        QTest::newRow("settings write-back, power cut")
+                << kov << QByteArray("at config powercut") << none << notRestored;
     }
     void faultInStep()
     {
