@@ -145,6 +145,10 @@ private slots:
         QVERIFY(sim.Control("fault none"));
         // A second signal may have ended it while the test waited.
         QVERIFY(cli.state() == QProcess::NotRunning || cli.waitForFinished(60000));
+        // Let go with nobody waiting for it, a held reset restarts the converter only now: it
+        // is away for its reboot delay before it can be repaired.
+        if (twice && hold.contains("reset"))
+            QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(ports + "/kov3g"); }, 5000));
         const QByteArray out = cli.readAllStandardOutput();
         const QByteArray err = cli.readAllStandardError();
         if (status < 0) {
