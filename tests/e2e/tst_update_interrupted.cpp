@@ -108,6 +108,13 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, result);
         QFETCH(QString, stopped);
+#if defined(__SANITIZE_THREAD__)
+        // The race detector takes a signal from the kernel itself and hands it to the program's
+        // handler only at the receiving thread's next call it watches; a second SIGINT that
+        // arrives meanwhile merges with the first, so the program never sees two.
+        if (twice)
+            QSKIP("under ThreadSanitizer two signals in a row can reach the program as one");
+#endif
 
         QTemporaryDir run;
         const QString ports = run.filePath("ports");
@@ -148,7 +155,8 @@ private slots:
         // Let go with nobody waiting for it, a held reset restarts the converter only now: it
         // is away for its reboot delay before it can be repaired.
         if (twice && hold.contains("reset"))
-            QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(ports + "/kov3g"); }, 5000));
+            QVERIFY2(QTest::qWaitFor([&] { return !QFileInfo::exists(ports + "/kov3g"); }, 5000),
+                     qPrintable(sim.Answers()));
         const QByteArray out = cli.readAllStandardOutput();
         const QByteArray err = cli.readAllStandardError();
         if (status < 0) {
