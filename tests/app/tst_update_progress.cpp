@@ -125,7 +125,7 @@ private slots:
     {
         RunModeScope mode(2);
         SimSerialIF sim;
-        QVERIFY(sim.AddModule("kov3g,reboot=300") >= 0);
+        QVERIFY(sim.AddModule("kov3g,reboot=50") >= 0);
         // Slow up to the lookup table, so that the FPGA download is still running when looked at.
         LossySerialIF slow(sim);
         slow.SetFrameDelayMs(1, 0xA1);

@@ -64,7 +64,7 @@ private slots:
         mSim.setProcessChannelMode(QProcess::SeparateChannels);
         EndWithTest(mSim);
         mSim.start(BinDir() + "/calvane-sim",
-                   {"--dir", ports, "--module", "kov3g,serial=RFC00001,name=Remote,reboot=300"});
+                   {"--dir", ports, "--module", "kov3g,serial=RFC00001,name=Remote,reboot=50"});
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(ports + "/kov3g"); }, 10000));
         // The server opens the device at 9600 8N1: only what this side asks for makes it 8O1.
         const int port = FreePort();
