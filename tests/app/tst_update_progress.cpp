@@ -79,6 +79,7 @@ private slots:
         SimSerialIF sim;
         // Small blocks and a slow line for the application download (up to the reset), which
         // then lasts two timer periods or more; the FPGA download after it runs at full speed.
+        // The reboot is not cut short: the bar is watched while the module is away.
         const int index = sim.AddModule("tolk,reboot=300,block=64");
         LossySerialIF slow(sim);
         slow.SetFrameDelayMs(2, 0xA0);
