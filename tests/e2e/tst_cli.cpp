@@ -236,6 +236,24 @@ private slots:
         QVERIFY(missing.err.contains("Cannot open file"));
     }
 
+    // A converter that refuses the write answers the read-back with what it held: that is a
+    // failure, never "settings load: done".
+    void settingsTheConverterRefusedFail()
+    {
+        const QString ports = mDir.filePath("stubborn");
+        QProcess sim;
+        QVERIFY(StartSimulator(sim, ports, {"kov3g,fault=status:0x8b:0xfd"}));
+        const QString file = mDir.filePath("stubborn.ini");
+        QSettings(file, QSettings::IniFormat).setValue("KOV-3G/_outputVideoBitDepth", 2);
+        const CliRun run = RunCli(ports, {"settings", "load", "kov3g", file, "--json"});
+        StopProcess(sim);
+        QVERIFY2(run.status == 1, run.err.constData());
+        const QJsonObject error = run.Json().value("error").toObject();
+        QCOMPARE(error.value("code").toString(), QString("not-taken"));
+        QVERIFY2(error.value("message").toString().contains("_outputVideoBitDepth 0 (not 2)"),
+                 qPrintable(error.value("message").toString()));
+    }
+
     void identityAndRegisters()
     {
         CliRun run = RunCli(mPorts, {"identity", "tolk", "--mode", "manufacturing", "--name", "Renamed", "--serial",
