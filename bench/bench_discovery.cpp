@@ -2,6 +2,9 @@
 // its slowest port. A silent port costs the read time-out after its first command; a converter
 // costs the wire time of its probe's three exchanges. Single probes of the same ports are
 // printed beside the pass to be watched, not used as its bound.
+#include <memory>
+#include <vector>
+
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,6 +29,9 @@ struct Scenario
     QStringList links;
     double goal;
     bool silentPorts;  // floor: a silent port's read time-out (else one converter's probe)
+    // Converters answer each on their own; one simulator serves all its ports from one thread,
+    // so that their answers queue behind each other there. Both are measured.
+    bool simulatorPerModule = false;
 };
 
 // Paced as a real line: a converter's probe is three short exchanges of about 11 ms on the
@@ -85,15 +91,27 @@ int main(int argc, char** argv)
         many.links << QString("c%1").arg(i, 2, 10, QChar('0'));
         many.modules << Module(many.links.last(), false);
     }
+    Scenario manySimulators = many;
+    manySimulators.name = "discovery_16_converters_16_simulators";
+    manySimulators.goal = 0;
+    manySimulators.simulatorPerModule = true;
 
     std::vector<BenchFigure> figures;
     int failures = 0;
-    for (const Scenario& scenario : {mixed, many}) {
+    for (const Scenario& scenario : {mixed, many, manySimulators}) {
         QTemporaryDir dir;
-        QProcess sim;
-        if (!StartBenchSimulator(sim, dir.path(), scenario.modules, scenario.links)) {
-            std::fprintf(stderr, "calvane-sim did not start\n");
-            return 1;
+        std::vector<std::unique_ptr<QProcess>> sims;
+        for (int i = 0; i < (scenario.simulatorPerModule ? int(scenario.modules.size()) : 1); ++i) {
+            sims.emplace_back(new QProcess);
+            const bool started =
+                    scenario.simulatorPerModule
+                            ? StartBenchSimulator(*sims.back(), dir.path(), {scenario.modules.at(i)},
+                                                  {scenario.links.at(i)})
+                            : StartBenchSimulator(*sims.back(), dir.path(), scenario.modules, scenario.links);
+            if (!started) {
+                std::fprintf(stderr, "calvane-sim did not start\n");
+                return 1;
+            }
         }
         qputenv("CALVANE_PORT_DIR", dir.path().toLocal8Bit());
         LinuxSerialIF serial;
@@ -122,8 +140,10 @@ int main(int argc, char** argv)
             floor.values.push_back(slowest);
         }
         figures.push_back(pass);
-        figures.push_back(floor);
-        StopBenchProcess(sim);
+        if (!scenario.simulatorPerModule)
+            figures.push_back(floor);
+        for (const std::unique_ptr<QProcess>& sim : sims)
+            StopBenchProcess(*sim);
     }
     PrintFigures("Discovery pass against its floor (ratio: floor / pass)", figures);
     if (failures)

@@ -1,14 +1,21 @@
 // Downloads as the update does them: the engine sending an FPGA image through LinuxSerialIF to
 // calvane-sim. Paced at 38400 baud the bound is the line's: the wire time of the bytes such a
 // download has to move (set-up, every block of the announced size with its header and
-// acknowledgement, the closing exchange) plus the turnaround before every answer. Unpaced the
-// figures are what the host costs per exchange, on a pseudo-terminal and in process, and the
-// peak memory of a large download beside a small one, each against a goal.
+// acknowledgement, the closing exchange) plus the turnaround before every answer. Beside the
+// 64-byte rows, a bare host (bare_host.py: a write and a read per block) on the same link, and
+// per data block what both add to the line at the median, which a loaded machine moves far less
+// than the ratios. Unpaced the figures are what the host costs per exchange, on a
+// pseudo-terminal and in process, and the peak memory of a large download beside a small one,
+// each against a goal.
+#include <algorithm>
+#include <vector>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -32,9 +39,13 @@ const double kBytesPerMiB = 1048576.0;
 const int kMemoryBlock = 4096;
 // The set-up and the closing exchange besides one exchange per block.
 const int kExchangesBesideBlocks = 2;
+// A data block's frame header and its acknowledgement.
+const int kBlockHeaderBytes = 5;
+const int kBlockAnswerBytes = 4;
 const double kCpuGoalUs = 50;
 const double kWallGoalMs = 0.3;
 const double kMemoryGoalKiB = 1024;
+const int kBareHostLimitMs = 600000;
 
 double CpuSeconds()
 {
@@ -67,6 +78,53 @@ double ProcessCpuSeconds(qint64 pid)
     if (fields.size() < 13)
         return 0;
     return (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double MedianOf(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// What the host and the simulator add to an exchange beyond its bytes' wire time and the
+// turnaround, and of that what the host spends between an answer read and the next command
+// written, in microseconds at the median of one download's data blocks. A machine's load
+// moves the ratio of a whole download far more than it moves these medians.
+void AddPerExchange(const CountingSerialIF& counting, int block, int turnaroundMs, BenchFigure& added,
+                    BenchFigure& between)
+{
+    std::vector<double> extra, own;
+    for (const CountingSerialIF::Exchange& e : counting.Spans()) {
+        if (e.bytes != block + kBlockHeaderBytes + kBlockAnswerBytes)
+            continue;  // the set-up, the last block and the revision read move other bytes
+        extra.push_back(e.spanNs / 1e3 - e.bytes * kSecondsPerByte * 1e6 - turnaroundMs * 1e3);
+        own.push_back(e.betweenNs / 1e3);
+    }
+    added.values.push_back(MedianOf(extra));
+    between.values.push_back(MedianOf(own));
+}
+
+// The bare host script on one link: the whole download's seconds and the median of what it
+// added to a data block's exchange.
+bool RunBareHost(const QString& link, quint32 imageBytes, int turnaroundMs, double* seconds, double* addedUs)
+{
+    QProcess bare;
+    bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bare.start("python3", {QString(CALVANE_BENCH_SOURCE_DIR) + "/bare_host.py", link, "--kib",
+                           QString::number(imageBytes / 1024), "--turnaround-ms", QString::number(turnaroundMs)});
+    if (!bare.waitForFinished(kBareHostLimitMs) || bare.exitCode() != 0)
+        return false;
+    for (const QByteArray& line : bare.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 3 && words.at(0) == "BARE") {
+            *seconds = words.at(1).toDouble();
+            *addedUs = words.at(2).toDouble();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ResetPeak()
@@ -126,7 +184,7 @@ int main(int argc, char** argv)
     WriteFpgaImage(largePath, kLargeImage, 1);
     WriteFpgaImage(mediumPath, kMediumImage, 1);
 
-    std::vector<BenchFigure> efficiency, host;
+    std::vector<BenchFigure> efficiency, host, perExchange;
     int failures = 0;
     LinuxSerialIF serial;
     serial.QuerySerialPorts();
@@ -137,24 +195,52 @@ int main(int argc, char** argv)
             const qint64 blocks = (pacedImage + block - 1) / block;
             f.bound = CUpdatePlan::DownloadLineBytes(CUpdatePlan::kFPGA, pacedImage, quint16(block)) * kSecondsPerByte +
                       double(blocks + kExchangesBesideBlocks) * t / 1000.0;
+            BenchFigure added{QString("added_per_exchange_b%1_t%2ms").arg(block).arg(t), "us"};
+            BenchFigure between{QString("host_between_exchanges_b%1_t%2ms").arg(block).arg(t), "us"};
             BenchEngine bench(serial, resources);
             if (!bench.Connect(PortOf(serial, Link("paced", block, t)))) {
                 ++failures;
                 continue;
             }
             for (int run = 0; run < BenchRuns(); ++run) {
-                bench.counting.Reset();
+                bench.counting.Reset(true);
                 QElapsedTimer clock;
                 clock.start();
                 failures += DownloadImage(*bench.engine, pacedPath) != 0;
                 f.values.push_back(clock.nsecsElapsed() / 1e9);
+                AddPerExchange(bench.counting, block, t, added, between);
             }
             efficiency.push_back(f);
+            perExchange.push_back(added);
+            perExchange.push_back(between);
+            if (block != kHostBlock)
+                continue;
+            // The same download by a host that does nothing but write and read, on the same link
+            // after the program's runs: what the program loses beyond it is the program's own.
+            bench.counting.CloseSerialPort();
+            BenchFigure bare{QString("bare_host_b%1_t%2ms").arg(block).arg(t), "s"};
+            BenchFigure bareAdded{QString("bare_added_per_exchange_b%1_t%2ms").arg(block).arg(t), "us"};
+            bare.goal = f.goal;
+            bare.bound = f.bound;
+            for (int run = 0; run < BenchRuns(); ++run) {
+                double seconds = 0, addedUs = 0;
+                if (!RunBareHost(dir.filePath("ports/" + Link("paced", block, t)), pacedImage, t, &seconds, &addedUs)) {
+                    ++failures;
+                    break;
+                }
+                bare.values.push_back(seconds);
+                bareAdded.values.push_back(addedUs);
+            }
+            efficiency.push_back(bare);
+            perExchange.push_back(bareAdded);
         }
     PrintFigures(QString("Download of a %1 KiB FPGA image at %2 baud: wire bound / measured")
                          .arg(pacedImage / 1024)
                          .arg(kBaud),
                  efficiency);
+
+    PrintFigures("Per data block, microseconds beyond the wire time and the turnaround; of that the host's own",
+                 perExchange);
 
     // Host cost per exchange, unpaced: over the pseudo-terminal, and in process.
     SimSerialIF inProcess;

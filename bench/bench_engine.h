@@ -2,9 +2,13 @@
 #define BENCH_ENGINE_H
 
 // The engine connected to one simulated converter through any byte pipe, with a count of what
-// crossed the line, so that a benchmark can state the wire time of exactly what was sent.
+// crossed the line and the time of every exchange, so that a benchmark can state the wire time
+// of exactly what was sent and what the host added to it.
 #include <fstream>
 #include <memory>
+#include <vector>
+
+#include <QElapsedTimer>
 
 #include <QByteArray>
 #include <QFile>
@@ -21,7 +25,9 @@ class CountingSerialIF : public CSerialIF
 public:
     explicit CountingSerialIF(CSerialIF& inner)
         : mInner(inner)
-    {}
+    {
+        mClock.start();
+    }
     void QuerySerialPorts() override { mInner.QuerySerialPorts(); }
     bool OpenSerialPort(int index) override { return mInner.OpenSerialPort(index); }
     int CloseSerialPort() override { return mInner.CloseSerialPort(); }
@@ -29,24 +35,61 @@ public:
     int GetSerialPortCount() const override { return mInner.GetSerialPortCount(); }
     int StreamIn(unsigned char* buffer, unsigned int count) override
     {
+        const qint64 start = mClock.nsecsElapsed();
         const int n = mInner.StreamIn(buffer, count);
         mBytes += n > 0 ? n : 0;
+        mOpen.bytes += n > 0 ? n : 0;
+        mOpen.waitNs += mClock.nsecsElapsed() - start;
+        mLastReadEndNs = mClock.nsecsElapsed();
         return n;
     }
     int StreamOut(const unsigned char* buffer, unsigned int count) override
     {
+        const qint64 start = mClock.nsecsElapsed();
+        if (mKeepSpans && mExchanges > 0) {
+            mOpen.betweenNs = start - mLastReadEndNs;
+            mOpen.spanNs = start - mOpen.startNs;
+            mSpans.push_back(mOpen);
+        }
         mBytes += count;
         ++mExchanges;
-        return mInner.StreamOut(buffer, count);
+        mOpen = Exchange{start, 0, 0, 0, int(count)};
+        const int n = mInner.StreamOut(buffer, count);
+        mOpen.writeNs = mClock.nsecsElapsed() - start;
+        return n;
     }
     int FlushInput() override { return mInner.FlushInput(); }
 
-    void Reset() { mBytes = mExchanges = 0; }
+    // keepSpans: record every exchange (a figure of memory must not count the record).
+    void Reset(bool keepSpans = false)
+    {
+        mBytes = mExchanges = 0;
+        mSpans.clear();
+        mKeepSpans = keepSpans;
+    }
     qint64 mBytes = 0;  // both directions
     qint64 mExchanges = 0;  // commands sent, each answered once
 
+    // One exchange, from its command written to the next command written.
+    struct Exchange
+    {
+        qint64 startNs;
+        qint64 spanNs;
+        qint64 writeNs;  // in the write call
+        qint64 waitNs;  // in read calls, waiting for the answer
+        int bytes;  // command and answer
+        qint64 betweenNs = 0;  // from the last read's return to the next command: the host's own work
+    };
+    // Every exchange but the last, whose end is not known.
+    const std::vector<Exchange>& Spans() const { return mSpans; }
+
 private:
     CSerialIF& mInner;
+    QElapsedTimer mClock;
+    std::vector<Exchange> mSpans;
+    bool mKeepSpans = false;
+    Exchange mOpen{0, 0, 0, 0, 0};
+    qint64 mLastReadEndNs = 0;
 };
 
 class BenchErrorReport : public CErrorReportIF
