@@ -36,16 +36,20 @@ void MainWindow::ShowUpdateFailureExplanation(QLabel* messageLabel, const QStrin
         return;
     auto* explanation = tab->findChild<QPlainTextEdit*>(kExplanationName, Qt::FindDirectChildrenOnly);
     const int code = mUpdateSequence->LastResult();
-    const bool failed = code != kUpdateOk && !message.isEmpty() && message == mUpdateSequence->LastMessage();
+    const bool final = !message.isEmpty() && message == mUpdateSequence->LastMessage();
+    const bool failed = final && code != kUpdateOk;
+    // A success says here which settings the converter runs on when they are not its own.
+    const QString text = failed                         ? CUpdateFailureText::Text(code)
+                         : final && !mUpdate.inProgress ? mUpdateGuard.EarlierCopyNote()
+                                                        : QString();
     if (!explanation) {
-        if (!failed)
+        if (text.isEmpty())
             return;
         explanation = NewExplanation(tab);
-        explanation->setAccessibleName(tr("Why the update failed"));
         messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
-    const QString text = failed ? CUpdateFailureText::Text(code) : QString();
+    explanation->setAccessibleName(failed ? tr("Why the update failed") : tr("What became of the settings"));
     if (explanation->toPlainText() != text)
         explanation->setPlainText(text);
-    explanation->setVisible(failed);
+    explanation->setVisible(!text.isEmpty());
 }
