@@ -1,4 +1,5 @@
-// What a failed update means, shown on the Update tab under "Update Failed: Error=<code>".
+// What a failed update means, shown on the Update tab under "Update Failed: Error=<code>"; there
+// too a note that does not fit on the message's line, and which settings a repair gave back.
 #include "mainwindow.h"
 
 #include <QLabel>
@@ -38,17 +39,29 @@ void MainWindow::ShowUpdateFailureExplanation(QLabel* messageLabel, const QStrin
     const int code = mUpdateSequence->LastResult();
     const bool final = !message.isEmpty() && message == mUpdateSequence->LastMessage();
     const bool failed = final && code != kUpdateOk;
+    // Outside an update a note longer than the label's one line (an update that did not
+    // finish, settings not written back) would be cut at its edge; it is shown whole here.
+    const bool tooLong = !failed && !UpdateChainRunning() &&
+                         messageLabel->fontMetrics().horizontalAdvance(message) > messageLabel->width();
     // A success says here which settings the converter runs on when they are not its own.
-    const QString text = failed                         ? CUpdateFailureText::Text(code)
-                         : final && !mUpdate.inProgress ? mUpdateGuard.EarlierCopyNote()
-                                                        : QString();
+    QString text;
+    if (failed)
+        text = CUpdateFailureText::Text(code);
+    else if (tooLong)
+        text = message;
+    else if (final && !mUpdate.inProgress)
+        text = mUpdateGuard.EarlierCopyNote();
+    if (tooLong)
+        messageLabel->clear();
     if (!explanation) {
         if (text.isEmpty())
             return;
         explanation = NewExplanation(tab);
         messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
-    explanation->setAccessibleName(failed ? tr("Why the update failed") : tr("What became of the settings"));
+    explanation->setAccessibleName(failed    ? tr("Why the update failed")
+                                   : tooLong ? tr("Update message")
+                                             : tr("What became of the settings"));
     if (explanation->toPlainText() != text)
         explanation->setPlainText(text);
     explanation->setVisible(!text.isEmpty());
