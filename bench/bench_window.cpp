@@ -1,13 +1,16 @@
 // The window's own costs: launch to the window shown, beside a program that shows an empty
-// window (both watched: neither is a bound of the other); and the interface thread's time per
-// status refresh of each model on the paced simulator, against the wire time of the one
-// register read the model's status display makes.
+// window (both watched: neither is a bound of the other); the time a model's pane takes to be
+// built and drawn when it is first shown, which start-up leaves to then (watched); and the
+// interface thread's time per status refresh of each model on the paced simulator, against the
+// wire time of the one register read the model's status display makes.
 #include <QApplication>
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "bench_support.h"
 #include "linux_serial_if.h"
+#include "sim_serial_if.h"
 #include "update_plan.h"
 #include "window_test_support.h"
 
@@ -110,6 +113,30 @@ void Startup(std::vector<BenchFigure>& figures, const QString& self)
     figures.push_back(empty);
 }
 
+// A pane is built once per window, so every run takes a window of its own.
+void FirstShownPanes(std::vector<BenchFigure>& figures)
+{
+    const std::pair<const char*, int> panes[] = {
+            {"kov3g", kModuleTypeKov3G}, {"kov3d", kModuleTypeKov3D}, {"tolk", kModuleTypeTolk}};
+    for (const auto& [model, pane] : panes) {
+        BenchFigure first{QString("pane_first_shown_%1").arg(model), "ms"};
+        for (int run = 0; run < BenchRuns(); ++run) {
+            SimSerialIF sim;
+            TestWindow window(&sim);
+            window.show();
+            if (!QTest::qWaitForWindowExposed(&window))
+                continue;
+            QElapsedTimer clock;
+            clock.start();
+            window.SelectDeviceUi(pane);
+            window.repaint();
+            first.values.push_back(clock.nsecsElapsed() / 1e6);
+            window.close();
+        }
+        figures.push_back(first);
+    }
+}
+
 int Refresh(std::vector<BenchFigure>& figures)
 {
     int failures = 0;
@@ -170,7 +197,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::vector<BenchFigure> figures;
     Startup(figures, QCoreApplication::applicationFilePath());
+    FirstShownPanes(figures);
     const int failures = Refresh(figures);
-    PrintFigures("Window: launch beside an empty window, status refresh against its wire time", figures);
+    PrintFigures("Window: launch beside an empty window, first shown panes, status refresh against its wire time",
+                 figures);
     return failures ? 1 : 0;
 }

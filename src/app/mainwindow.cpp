@@ -11,6 +11,8 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QSessionManager>
 #include <QSettings>
 #include <QTimer>
@@ -72,7 +74,7 @@ MainWindow::MainWindow(CSerialIF* serialOverride, QWidget* parent)
     ReadPreferences();
     InitUi();
     // Placed once its size is known.
-    move(PlacedOnScreens(mSavedPosition));
+    PlaceOnScreen();
 
     SelectDeviceUi(kModuleTypeUnknown);
     UpdateUi();
@@ -266,30 +268,83 @@ void MainWindow::ReadPreferences()
     }
 }
 
-QPoint MainWindow::PlacedOnScreens(const QPoint& position) const
+void MainWindow::PlaceOnScreen()
 {
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
-        return position;
+        return;
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(screen->geometry());
-    const QPoint corner = PlaceOnScreens(position, screens, primary->availableGeometry(), kDefaultPosition);
+    const QPoint corner = PlaceOnScreens(mSavedPosition, screens, primary->availableGeometry(), kDefaultPosition);
+    FitWindowToScreen(corner);
     // The whole window, frame and status line included, on the screen it opens on: (200, 200)
     // alone puts the status line below a 1280 x 720 screen.
+    move(FitIntoArea(corner, size().grownBy(kFrameAllowance), AvailableArea(corner)).position);
+}
+
+QRect MainWindow::AvailableArea(const QPoint& corner) const
+{
     const QScreen* screen = QGuiApplication::screenAt(corner);
-    const QRect available = (screen ? screen : primary)->availableGeometry();
-    const QSize frame = size() + QSize(kFrameAllowance.left() + kFrameAllowance.right(),
-                                       kFrameAllowance.top() + kFrameAllowance.bottom());
-    const WindowPlacement placement = FitIntoArea(corner, frame, available);
-    if (!placement.fits)
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void MainWindow::FitWindowToScreen(const QPoint& corner)
+{
+    const QSize content = mForm->size();
+    const int menu = menuBar()->sizeHint().height();
+    const QSize whole(content.width(), content.height() + menu);
+    const QRect available = AvailableArea(corner);
+    const QSize room = available.isValid() ? available.size().shrunkBy(kFrameAllowance) : whole;
+    if (whole.width() <= room.width() && whole.height() <= room.height()) {
+        ShowFormUnscrolled();
+        setFixedSize(whole);
+        return;
+    }
+    // A screen smaller than the fixed layout (1280 x 720 at a scale of 1.25): the form scrolls
+    // inside the room there is, so that every part of it, the status line included, can be
+    // reached; a scroll bar in one direction takes room from the other.
+    const bool newlyScrolled = !mScroll;
+    ShowFormScrolled();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mScroll);
+    const QSize view(room.width(), room.height() - menu);
+    bool vertical = content.height() > view.height();
+    const bool horizontal = content.width() > view.width() - (vertical ? bar : 0);
+    vertical = vertical || content.height() > view.height() - (horizontal ? bar : 0);
+    const QSize shown(qMin(view.width(), content.width() + (vertical ? bar : 0)),
+                      qMin(view.height(), content.height() + (horizontal ? bar : 0)));
+    setFixedSize(shown.width(), shown.height() + menu);
+    if (newlyScrolled)
         qWarning().noquote() << QStringLiteral("The window (%1 x %2) does not fit the screen's free area (%3 x %4); "
-                                               "its top-left part is shown.")
-                                        .arg(frame.width())
-                                        .arg(frame.height())
+                                               "its content scrolls.")
+                                        .arg(whole.width() + kFrameAllowance.left() + kFrameAllowance.right())
+                                        .arg(whole.height() + kFrameAllowance.top() + kFrameAllowance.bottom())
                                         .arg(available.width())
                                         .arg(available.height());
-    return placement.position;
+}
+
+void MainWindow::ShowFormScrolled()
+{
+    if (mScroll)
+        return;
+    takeCentralWidget();
+    mScroll = new QScrollArea(this);
+    mScroll->setObjectName(QStringLiteral("mFormScrollArea"));
+    mScroll->setFrameShape(QFrame::NoFrame);
+    mScroll->setWidget(mForm);
+    setCentralWidget(mScroll);
+}
+
+void MainWindow::ShowFormUnscrolled()
+{
+    if (!mScroll)
+        return;
+    mScroll->takeWidget();
+    // The scroll area goes with the central widget it no longer is.
+    setCentralWidget(mForm);
+    mScroll = nullptr;
 }
 
 void MainWindow::WritePreferences()
@@ -323,6 +378,7 @@ void MainWindow::InitUi()
     // On this platform the menu bar sits inside the window, so the form goes into the central
     // widget and keeps its own coordinates below the menu bar.
     QWidget* central = new QWidget(this);
+    mForm = central;
     mUi.setupUi(central);
     setCentralWidget(central);
     setWindowTitle(central->windowTitle());
@@ -338,14 +394,7 @@ void MainWindow::InitUi()
     connect(&mDiscoverThread, &QThread::finished, this, &MainWindow::DiscoverModuleComplete);
     InstallDeviceAccessButton();
 
-    mKov3dUi.setupUi(mUi.mKov3dWidget);
-    InitKov3dUi();
-    mTolkUi.setupUi(mUi.mTolkWidget);
-    InitTolkUi();
-    mKovUi.setupUi(mUi.mKovWidget);
-    InitKovUi();
-    mUnknownUi.setupUi(mUi.mUnknownWidget);
-    InitUnknownUi();
+    // The panes' forms are built as each is first shown (SelectDeviceUi).
 
     // The form's own font size is kept beside the dark red.
     mUi.mGlobalOfflineStatusLabel->setStyleSheet(mUi.mGlobalOfflineStatusLabel->styleSheet() +
@@ -373,9 +422,9 @@ void MainWindow::UpdateUserRunModeUi()
     } else {
         mUi.mRegisterGroupBox->hide();
     }
-    centralWidget()->setFixedSize(kWindowWidth, height);
+    mForm->setFixedSize(kWindowWidth, height);
     // The form's size is the size of the window's content; the menu bar comes on top of it.
-    setFixedSize(kWindowWidth, height + menuBar()->sizeHint().height());
+    FitWindowToScreen(pos());
 
     if (mUserModeAct)
         mUserModeAct->setChecked(mUserRunModeUi < kRunModeManufacturing);
@@ -596,16 +645,7 @@ void MainWindow::PositionToRightOfText(const QLabel* reference, QLabel* label, i
 
 QWidget* MainWindow::CurrentPaneWidget() const
 {
-    switch (mCurrentPane) {
-    case kModuleTypeTolk:
-        return mUi.mTolkWidget;
-    case kModuleTypeKov3D:
-        return mUi.mKov3dWidget;
-    case kModuleTypeKov3G:
-        return mUi.mKovWidget;
-    default:
-        return mUi.mUnknownWidget;
-    }
+    return PaneWidget(mCurrentPane);
 }
 
 // Every pane's Update tab carries the same two widgets under the same names.

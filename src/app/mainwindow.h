@@ -34,6 +34,7 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QThread;
 class QTimer;
 
@@ -209,7 +210,15 @@ private:
     void CreateMenus();
     void ReadPreferences();
     void WritePreferences();
-    QPoint PlacedOnScreens(const QPoint& position) const;
+    // Where the window opens, and its size there: the fixed layout where the screen's free
+    // area holds it, the layout in a scroll area where it does not.
+    void PlaceOnScreen();
+    QRect AvailableArea(const QPoint& corner) const;
+    void FitWindowToScreen(const QPoint& corner);
+    void ShowFormScrolled();
+    void ShowFormUnscrolled();
+    QWidget* mForm = nullptr;  // the main form's top widget
+    QScrollArea* mScroll = nullptr;
     void InitUi();
     void UpdateUserRunModeUi();
     void ApplyStyleSheets();
@@ -226,6 +235,12 @@ private:
     QAction* mDeviceAccessAct = nullptr;
     QPushButton* mDeviceAccessButton = nullptr;
     QWidget* CurrentPaneWidget() const;
+    // ---- panes built when first shown (mainwindow_panes.cpp) ----
+    // A pane's form costs most of the start-up; only the pane shown at start is built then.
+    QWidget* PaneWidget(int pane) const;
+    bool PaneBuilt(int pane) const;
+    void BuildPane(int pane);
+    QList<PaneTabs> BuiltPaneTabs();
     QLabel* CurrentUpdateMessageLabel() const;
     QProgressBar* CurrentProgressBar() const;
     // Under a failed update's final message its cause and next step; hidden for any other.
@@ -423,13 +438,19 @@ private:
 
     // ---- keyboard, screen reader and palette (mainwindow_access.cpp) ----
 protected:
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // Names from captions, the focus chain, the picture's areas and the palette's colours.
     void InitAccessibility();
     void InitFocusChain();
-    void InitStatusAreas();
+    // The same for one pane, once its form is built.
+    void InitPaneAccessibility(int pane);
+    void InitStatusAreasKov();
+    void InitStatusAreasKov3d();
+    void InitStatusAreasTolk();
+    void InitStatusAreasUnknown();
+    QList<StatusArea*>& PaneStatusAreas(int pane);
     // The shown pane's areas of the picture, after its labels have changed.
     void RefreshStatusAreas();
     // A status label's text and its colour by the colour rule.
@@ -501,10 +522,12 @@ private:
     QString UnfinishedUpdateNote(const QString& serial) const;
 
     Ui_MainWindowUi mUi;
-    Ui_Kov3dUi mKov3dUi;
-    Ui_KovUi mKovUi;
-    Ui_TolkUi mTolkUi;
-    Ui_UnknownUi mUnknownUi;
+    // Each pane form is built when its pane is first shown (BuildPane); until then every
+    // pointer of it is null.
+    Ui_Kov3dUi mKov3dUi{};
+    Ui_KovUi mKovUi{};
+    Ui_TolkUi mTolkUi{};
+    Ui_UnknownUi mUnknownUi{};
 
     mutable QMutex mSerialNumberMutex;
 

@@ -49,70 +49,120 @@ QList<QWidget*> PaneFocusChain(const PaneTabs& t, const QList<QComboBox*>& setti
     return chain;
 }
 
-}  // namespace
-
-void MainWindow::InitAccessibility()
+// Every caption names its control (its buddy), so a screen reader says "Color Space" and not
+// the box's current "Auto".
+void NameControlsFromCaptions(const QWidget* root)
 {
-    // Every caption names its control (its buddy), so a screen reader says "Color Space" and
-    // not the box's current "Auto".
-    for (QLabel* caption : findChildren<QLabel*>()) {
+    for (QLabel* caption : root->findChildren<QLabel*>()) {
         QWidget* control = caption->buddy();
         if (control && control->accessibleName().isEmpty())
             control->setAccessibleName(NameFromCaption(caption->text()));
     }
-    const QList<PaneTabs> panes{PaneTabs::Of(mKov3dUi), PaneTabs::Of(mTolkUi), PaneTabs::Of(mKovUi),
-                                PaneTabs::Of(mUnknownUi)};
-    for (const PaneTabs& t : panes) {
-        t.tabs->setAccessibleName(tr("Converter tabs"));
-        t.tabs->tabBar()->setAccessibleName(t.tabs->accessibleName());
-        // Three rows have a "Set" and a "Recall" each: the row's caption tells them apart.
-        const struct
-        {
-            QLineEdit* field;
-            QPushButton* set;
-            QPushButton* recall;
-        } rows[] = {{t.name, t.setName, t.recallName},
-                    {t.type, t.setType, t.recallType},
-                    {t.assembly, t.setAssembly, t.recallAssembly},
-                    {t.serialNumber, t.setSerialNumber, t.recallSerialNumber}};
-        for (const auto& row : rows) {
-            row.set->setAccessibleName(QStringLiteral("%1: %2").arg(row.field->accessibleName(), row.set->text()));
-            row.recall->setAccessibleName(
-                    QStringLiteral("%1: %2").arg(row.field->accessibleName(), row.recall->text()));
-        }
-    }
-    // The forms load the 1x pictures; a high-density screen gets them drawn for its pixels.
-    const std::pair<QLabel*, const char*> pictures[] = {{mKovUi.mImageMainLabel, ":/images/Kova.png"},
-                                                        {mKov3dUi.mImageMainLabel, ":/images/Kov3Da.png"},
-                                                        {mTolkUi.mImageMainLabel, ":/images/Tolka.png"},
-                                                        {mUnknownUi.mImageMainLabel, ":/images/Unknowna.png"}};
-    for (const auto& [label, resource] : pictures) {
-        if (qApp->devicePixelRatio() > 1.0)
-            label->setPixmap(PictureForScreen(QString::fromLatin1(resource), label));
-        label->setAccessibleName(tr("Picture of the converter"));
-    }
+}
+
+using Area = StatusArea;
+const Area::Joint kNext = Area::kNewPart, kLine = Area::kSameLine, kGlued = Area::kAttached;
+
+StatusArea* AddArea(QList<StatusArea*>& set, StatusArea* area,
+                    std::initializer_list<std::pair<QLabel*, StatusArea::Joint>> parts)
+{
+    for (const auto& part : parts)
+        area->Add(part.first, part.second);
+    set.append(area);
+    return area;
+}
+
+}  // namespace
+
+void MainWindow::InitAccessibility()
+{
+    NameControlsFromCaptions(this);
     for (int column = 0; column < 6; ++column) {
         AddressLineEdit(column)->setAccessibleName(tr("Register %1 address").arg(column + 1));
         PokeValueLineEdit(column)->setAccessibleName(tr("Register %1 value").arg(column + 1));
         PokePushButton(column)->setAccessibleName(tr("Write register %1").arg(column + 1));
         PeekValueLabel(column)->setAccessibleName(tr("Register %1 as read").arg(column + 1));
     }
-    for (QLabel* led : {mKovUi.mImageLedIconLabel, mKov3dUi.mImageLedIconLabel, mTolkUi.mImageLedIconLabel})
-        SetLedPicture(led, QStringLiteral(":/images/ledoff.png"));
-
-    InitStatusAreas();
     InitFocusChain();
     FollowPalette();
+}
+
+void MainWindow::InitPaneAccessibility(int pane)
+{
+    NameControlsFromCaptions(PaneWidget(pane));
+    PaneTabs t;
+    QList<QComboBox*> settings;
+    QLabel* picture = nullptr;
+    QLabel* led = nullptr;
+    const char* resource = nullptr;
+    switch (pane) {
+    case kModuleTypeKov3G:
+        t = PaneTabs::Of(mKovUi);
+        settings = KovComboBoxes();
+        picture = mKovUi.mImageMainLabel;
+        resource = ":/images/Kova.png";
+        led = mKovUi.mImageLedIconLabel;
+        InitStatusAreasKov();
+        break;
+    case kModuleTypeKov3D:
+        t = PaneTabs::Of(mKov3dUi);
+        settings = Kov3dComboBoxes();
+        picture = mKov3dUi.mImageMainLabel;
+        resource = ":/images/Kov3Da.png";
+        led = mKov3dUi.mImageLedIconLabel;
+        InitStatusAreasKov3d();
+        break;
+    case kModuleTypeTolk:
+        t = PaneTabs::Of(mTolkUi);
+        settings = TolkComboBoxes();
+        picture = mTolkUi.mImageMainLabel;
+        resource = ":/images/Tolka.png";
+        led = mTolkUi.mImageLedIconLabel;
+        InitStatusAreasTolk();
+        break;
+    default:
+        t = PaneTabs::Of(mUnknownUi);
+        picture = mUnknownUi.mImageMainLabel;
+        resource = ":/images/Unknowna.png";
+        InitStatusAreasUnknown();
+        break;
+    }
+    t.tabs->setAccessibleName(tr("Converter tabs"));
+    t.tabs->tabBar()->setAccessibleName(t.tabs->accessibleName());
+    // Three rows have a "Set" and a "Recall" each: the row's caption tells them apart.
+    const struct
+    {
+        QLineEdit* field;
+        QPushButton* set;
+        QPushButton* recall;
+    } rows[] = {{t.name, t.setName, t.recallName},
+                {t.type, t.setType, t.recallType},
+                {t.assembly, t.setAssembly, t.recallAssembly},
+                {t.serialNumber, t.setSerialNumber, t.recallSerialNumber}};
+    for (const auto& row : rows) {
+        row.set->setAccessibleName(QStringLiteral("%1: %2").arg(row.field->accessibleName(), row.set->text()));
+        row.recall->setAccessibleName(QStringLiteral("%1: %2").arg(row.field->accessibleName(), row.recall->text()));
+    }
+    // The forms load the 1x pictures; a high-density screen gets them drawn for its pixels.
+    if (qApp->devicePixelRatio() > 1.0)
+        picture->setPixmap(PictureForScreen(QString::fromLatin1(resource), picture));
+    picture->setAccessibleName(tr("Picture of the converter"));
+    if (led)
+        SetLedPicture(led, QStringLiteral(":/images/ledoff.png"));
+    for (StatusArea* area : PaneStatusAreas(pane))
+        area->Refresh();
+
+    // Only the shown pane's widgets take the focus, so each pane's chain goes right after the
+    // device list, ahead of the panes built before it and the register strip.
+    QList<QWidget*> chain{mUi.mGlobalDeviceComboBox};
+    chain += PaneFocusChain(t, settings);
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 void MainWindow::InitFocusChain()
 {
     QList<QWidget*> chain{mUi.mGlobalDeviceComboBox};
-    // Only the shown pane's widgets are on screen, so one chain serves every pane.
-    chain += PaneFocusChain(PaneTabs::Of(mKov3dUi), Kov3dComboBoxes());
-    chain += PaneFocusChain(PaneTabs::Of(mTolkUi), TolkComboBoxes());
-    chain += PaneFocusChain(PaneTabs::Of(mKovUi), KovComboBoxes());
-    chain += PaneFocusChain(PaneTabs::Of(mUnknownUi), {});
     for (int column = 0; column < 6; ++column)
         chain << AddressLineEdit(column) << PokeValueLineEdit(column) << PokePushButton(column);
     chain << mUi.mAutoUpdateCheckBox << mUi.mUpdateAllButton;
@@ -120,114 +170,122 @@ void MainWindow::InitFocusChain()
         setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
-void MainWindow::InitStatusAreas()
+QList<StatusArea*>& MainWindow::PaneStatusAreas(int pane)
 {
-    using Area = StatusArea;
-    const auto add = [](QList<StatusArea*>& set, StatusArea* area,
-                        std::initializer_list<std::pair<QLabel*, StatusArea::Joint>> parts) {
-        for (const auto& part : parts)
-            area->Add(part.first, part.second);
-        set.append(area);
-        return area;
-    };
-    const Area::Joint next = Area::kNewPart, line = Area::kSameLine, glued = Area::kAttached;
-    // One block per model, each area's labels in the order the picture shows them: the blocks
-    // share their shape, their labels are each form's own.
-    const QString ledCaption = tr("Status LED");
+    return pane == kModuleTypeKov3G   ? mKovStatusAreas
+           : pane == kModuleTypeKov3D ? mKov3dStatusAreas
+           : pane == kModuleTypeTolk  ? mTolkStatusAreas
+                                      : mUnknownStatusAreas;
+}
 
+// One function per model, each area's labels in the order the picture shows them: the
+// functions share their shape, their labels are each form's own.
+void MainWindow::InitStatusAreasKov()
+{
+    const QString ledCaption = tr("Status LED");
     {
         Ui_KovUi& ui = mKovUi;
         QWidget* pane = mUi.mKovWidget;
         QList<StatusArea*>& set = mKovStatusAreas;
-        add(set, new Area(CaptionOf({ui.mImageSdiIn1aLabel, ui.mImageSdiIn1bLabel}), pane),
-            {{ui.mImageSdiIn1EnabledLabel, next}, {ui.mImageSdiIn1FormatLabel, next}});
-        add(set, new Area(CaptionOf({ui.mImageSdiIn2aLabel, ui.mImageSdiIn2bLabel}), pane),
-            {{ui.mImageSdiIn2EnabledLabel, next}, {ui.mImageSdiIn2FormatLabel, next}});
-        add(set, new Area(ledCaption, pane), {{ui.mImageLedIconLabel, next}});
-        add(set, new Area(ui.mImageUSBLabel->text(), pane), {{ui.mKov3dImageUSBStatusLabel, next}});
+        AddArea(set, new Area(CaptionOf({ui.mImageSdiIn1aLabel, ui.mImageSdiIn1bLabel}), pane),
+                {{ui.mImageSdiIn1EnabledLabel, kNext}, {ui.mImageSdiIn1FormatLabel, kNext}});
+        AddArea(set, new Area(CaptionOf({ui.mImageSdiIn2aLabel, ui.mImageSdiIn2bLabel}), pane),
+                {{ui.mImageSdiIn2EnabledLabel, kNext}, {ui.mImageSdiIn2FormatLabel, kNext}});
+        AddArea(set, new Area(ledCaption, pane), {{ui.mImageLedIconLabel, kNext}});
+        AddArea(set, new Area(ui.mImageUSBLabel->text(), pane), {{ui.mKov3dImageUSBStatusLabel, kNext}});
         // The form names its "HDMI" caption mImageAudioLabel and its "Audio" caption mImageHdmiOutLabel.
-        add(set, new Area(ui.mImageAudioLabel->text(), pane),
-            {{ui.mImageHdmiProtocolLabel, next},
-             {ui.mImageHdmi2kCropLabel, line},
-             {ui.mImageHdmiOutFormatLabel, next},
-             {ui.mImageHdmiOutColorSpaceLabel, next},
-             {ui.mImageHdmiOutColorRangeLabel, line},
-             {ui.mImageHdmiBitDepthLabel, next},
-             {ui.mImageHdmiOutAudioChLabel, next}});
-        Area* audio = add(set, new Area(ui.mImageHdmiOutLabel->text(), pane), {});
-        audio->Add(ui.mImageAudioRightStatusLabel, next, ui.mImageHdmiOutLabel_2->text());
-        audio->Add(ui.mImageAudioLeftStatusLabel, next, ui.mImageHdmiOutLabel_3->text());
+        AddArea(set, new Area(ui.mImageAudioLabel->text(), pane),
+                {{ui.mImageHdmiProtocolLabel, kNext},
+                 {ui.mImageHdmi2kCropLabel, kLine},
+                 {ui.mImageHdmiOutFormatLabel, kNext},
+                 {ui.mImageHdmiOutColorSpaceLabel, kNext},
+                 {ui.mImageHdmiOutColorRangeLabel, kLine},
+                 {ui.mImageHdmiBitDepthLabel, kNext},
+                 {ui.mImageHdmiOutAudioChLabel, kNext}});
+        Area* audio = AddArea(set, new Area(ui.mImageHdmiOutLabel->text(), pane), {});
+        audio->Add(ui.mImageAudioRightStatusLabel, kNext, ui.mImageHdmiOutLabel_2->text());
+        audio->Add(ui.mImageAudioLeftStatusLabel, kNext, ui.mImageHdmiOutLabel_3->text());
     }
+}
+
+void MainWindow::InitStatusAreasKov3d()
+{
+    const QString ledCaption = tr("Status LED");
     {
         Ui_Kov3dUi& ui = mKov3dUi;
         QWidget* pane = mUi.mKov3dWidget;
         QList<StatusArea*>& set = mKov3dStatusAreas;
-        add(set, new Area(CaptionOf({ui.mImageSdiIn1aLabel, ui.mImageSdiIn1bLabel}), pane),
-            {{ui.mImageSdiIn1TransLabel, next}, {ui.mImageSdiIn1FormatLabel, next}, {ui.mImageSdiIn1IconLabel, next}});
-        add(set, new Area(CaptionOf({ui.mImageSdiIn2aLabel, ui.mImageSdiIn2bLabel}), pane),
-            {{ui.mImageSdiIn2TransLabel, next}, {ui.mImageSdiIn2FormatLabel, next}, {ui.mImageSdiIn2IconLabel, next}});
-        add(set, new Area(ledCaption, pane), {{ui.mImageLedIconLabel, next}});
-        add(set, new Area(ui.mImageUSBLabel->text(), pane), {{ui.mKov3dImageUSBStatusLabel, next}});
-        add(set, new Area(ui.mImageSdiOutLabel->text(), pane),
-            {{ui.mImageSdiOutSelectLabel, next},
-             {ui.mImageSdiOut3dModeLabel, glued},
-             {ui.mImageSdiOutFormatLabel, next},
-             {ui.mImageSdiOutIconLabel, next},
-             {ui.mImageSdiOutIcon2Label, next}});
-        add(set, new Area(ui.mImageHdmiOutLabel->text(), pane),
-            {{ui.mImageHdmiOutProtocolLabel, next},
-             {ui.mImageHdmiOutSelectLabel, line},
-             {ui.mImageHdmiOut3dModeLabel, glued},
-             {ui.mImageHdmiOutFormatLabel, next},
-             {ui.mImageHdmiOutColorSpaceLabel, next},
-             {ui.mImageHdmiOutColorRangeLabel, line},
-             {ui.mImageHdmiOutAudioChannelsLabel, next},
-             {ui.mImageHdmiOutIconLabel, next},
-             {ui.mImageHdmiOutIcon2Label, next}});
-        Area* audio = add(set, new Area(ui.mImageAudioLabel->text(), pane), {});
-        audio->Add(ui.mImageAudioRightStatusLabel, next, ui.mImageAudioRightLabel->text());
-        audio->Add(ui.mImageAudioLeftStatusLabel, next, ui.mImageAudioRightLabel_2->text());
+        AddArea(set, new Area(CaptionOf({ui.mImageSdiIn1aLabel, ui.mImageSdiIn1bLabel}), pane),
+                {{ui.mImageSdiIn1TransLabel, kNext},
+                 {ui.mImageSdiIn1FormatLabel, kNext},
+                 {ui.mImageSdiIn1IconLabel, kNext}});
+        AddArea(set, new Area(CaptionOf({ui.mImageSdiIn2aLabel, ui.mImageSdiIn2bLabel}), pane),
+                {{ui.mImageSdiIn2TransLabel, kNext},
+                 {ui.mImageSdiIn2FormatLabel, kNext},
+                 {ui.mImageSdiIn2IconLabel, kNext}});
+        AddArea(set, new Area(ledCaption, pane), {{ui.mImageLedIconLabel, kNext}});
+        AddArea(set, new Area(ui.mImageUSBLabel->text(), pane), {{ui.mKov3dImageUSBStatusLabel, kNext}});
+        AddArea(set, new Area(ui.mImageSdiOutLabel->text(), pane),
+                {{ui.mImageSdiOutSelectLabel, kNext},
+                 {ui.mImageSdiOut3dModeLabel, kGlued},
+                 {ui.mImageSdiOutFormatLabel, kNext},
+                 {ui.mImageSdiOutIconLabel, kNext},
+                 {ui.mImageSdiOutIcon2Label, kNext}});
+        AddArea(set, new Area(ui.mImageHdmiOutLabel->text(), pane),
+                {{ui.mImageHdmiOutProtocolLabel, kNext},
+                 {ui.mImageHdmiOutSelectLabel, kLine},
+                 {ui.mImageHdmiOut3dModeLabel, kGlued},
+                 {ui.mImageHdmiOutFormatLabel, kNext},
+                 {ui.mImageHdmiOutColorSpaceLabel, kNext},
+                 {ui.mImageHdmiOutColorRangeLabel, kLine},
+                 {ui.mImageHdmiOutAudioChannelsLabel, kNext},
+                 {ui.mImageHdmiOutIconLabel, kNext},
+                 {ui.mImageHdmiOutIcon2Label, kNext}});
+        Area* audio = AddArea(set, new Area(ui.mImageAudioLabel->text(), pane), {});
+        audio->Add(ui.mImageAudioRightStatusLabel, kNext, ui.mImageAudioRightLabel->text());
+        audio->Add(ui.mImageAudioLeftStatusLabel, kNext, ui.mImageAudioRightLabel_2->text());
     }
+}
+
+void MainWindow::InitStatusAreasTolk()
+{
+    const QString ledCaption = tr("Status LED");
     {
         Ui_TolkUi& ui = mTolkUi;
         QWidget* pane = mUi.mTolkWidget;
         QList<StatusArea*>& set = mTolkStatusAreas;
-        add(set, new Area(CaptionOf({ui.mImageSdiIn1aLabel, ui.mImageSdiIn1bLabel}), pane),
-            {{ui.mImageSdiInFormatLabel, next}});
-        add(set, new Area(CaptionOf({ui.mImageSdiIn2aLabel, ui.mImageSdiIn2bLabel}), pane),
-            {{ui.mImageSdiOutFormatLabel, next}});
-        add(set, new Area(ledCaption, pane), {{ui.mImageLedIconLabel, next}});
-        add(set, new Area(ui.mImageUSBLabel->text(), pane), {{ui.mKov3dImageUSBStatusLabel, next}});
-        Area* audio = add(set, new Area(ui.mImageAudioLabel->text(), pane), {});
-        audio->Add(ui.mImageAudioRightStatusLabel, next, ui.mImageRightAudioLabel->text());
-        audio->Add(ui.mImageAudioLeftStatusLabel, next, ui.mImageLeftAudioLabel->text());
-        add(set, new Area(ui.mImageHdmiOutLabel->text(), pane),
-            {{ui.mImageDviOutStandardLabel, next},
-             {ui.mImageDviOutRateLabel, line},
-             {ui.mImageHdmiGeometryLabel, next},
-             {ui.mImageHdmiScaleLabel, line},
-             {ui.mImageDviOutProtocolLabel, next},
-             {ui.mImageDviOutDeepColorLabel, line},
-             {ui.mImageDviOutColorSpaceLabel, next},
-             {ui.mImageDviOutColorRangeLabel, line},
-             {ui.mImageHdmiOutAudioChLabel, next},
-             {ui.mImageHdmiSdFormatLabel, next}});
+        AddArea(set, new Area(CaptionOf({ui.mImageSdiIn1aLabel, ui.mImageSdiIn1bLabel}), pane),
+                {{ui.mImageSdiInFormatLabel, kNext}});
+        AddArea(set, new Area(CaptionOf({ui.mImageSdiIn2aLabel, ui.mImageSdiIn2bLabel}), pane),
+                {{ui.mImageSdiOutFormatLabel, kNext}});
+        AddArea(set, new Area(ledCaption, pane), {{ui.mImageLedIconLabel, kNext}});
+        AddArea(set, new Area(ui.mImageUSBLabel->text(), pane), {{ui.mKov3dImageUSBStatusLabel, kNext}});
+        Area* audio = AddArea(set, new Area(ui.mImageAudioLabel->text(), pane), {});
+        audio->Add(ui.mImageAudioRightStatusLabel, kNext, ui.mImageRightAudioLabel->text());
+        audio->Add(ui.mImageAudioLeftStatusLabel, kNext, ui.mImageLeftAudioLabel->text());
+        AddArea(set, new Area(ui.mImageHdmiOutLabel->text(), pane),
+                {{ui.mImageDviOutStandardLabel, kNext},
+                 {ui.mImageDviOutRateLabel, kLine},
+                 {ui.mImageHdmiGeometryLabel, kNext},
+                 {ui.mImageHdmiScaleLabel, kLine},
+                 {ui.mImageDviOutProtocolLabel, kNext},
+                 {ui.mImageDviOutDeepColorLabel, kLine},
+                 {ui.mImageDviOutColorSpaceLabel, kNext},
+                 {ui.mImageDviOutColorRangeLabel, kLine},
+                 {ui.mImageHdmiOutAudioChLabel, kNext},
+                 {ui.mImageHdmiSdFormatLabel, kNext}});
     }
-    add(mUnknownStatusAreas, new Area(mUnknownUi.mImageUSBLabel->text(), mUi.mUnknownWidget),
-        {{mUnknownUi.mImageUnknownUSBStatusLabel, next}});
+}
 
-    for (QList<StatusArea*>* set : {&mKovStatusAreas, &mKov3dStatusAreas, &mTolkStatusAreas, &mUnknownStatusAreas})
-        for (StatusArea* area : *set)
-            area->Refresh();
+void MainWindow::InitStatusAreasUnknown()
+{
+    AddArea(mUnknownStatusAreas, new Area(mUnknownUi.mImageUSBLabel->text(), mUi.mUnknownWidget),
+            {{mUnknownUi.mImageUnknownUSBStatusLabel, kNext}});
 }
 
 void MainWindow::RefreshStatusAreas()
 {
-    const QList<StatusArea*>& set = mCurrentPane == kModuleTypeKov3G   ? mKovStatusAreas
-                                    : mCurrentPane == kModuleTypeKov3D ? mKov3dStatusAreas
-                                    : mCurrentPane == kModuleTypeTolk  ? mTolkStatusAreas
-                                                                       : mUnknownStatusAreas;
-    for (StatusArea* area : set)
+    for (StatusArea* area : PaneStatusAreas(mCurrentPane))
         area->Refresh();
 }
 
@@ -269,11 +327,21 @@ void MainWindow::SetLedPicture(QLabel* led, const QString& picture)
     led->setAccessibleName(state);
 }
 
-void MainWindow::changeEvent(QEvent* event)
+bool MainWindow::event(QEvent* event)
 {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    const bool handled = QMainWindow::event(event);
+    // A palette set on the window, the application's (a desktop switching between its light
+    // and dark theme) or the platform theme's: the palette has been resolved by now.
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::ThemeChange:
         FollowPalette();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void MainWindow::FollowPalette()

@@ -19,13 +19,8 @@ void MainWindow::SelectDeviceUi(ModuleTypeID id)
 {
     if (id == mCurrentPane)
         return;
-    QWidget* shown = mUi.mUnknownWidget;
-    if (id == kModuleTypeKov3G)
-        shown = mUi.mKovWidget;
-    else if (id == kModuleTypeTolk)
-        shown = mUi.mTolkWidget;
-    else if (id == kModuleTypeKov3D)
-        shown = mUi.mKov3dWidget;
+    BuildPane(id);
+    QWidget* shown = PaneWidget(id);
     for (QWidget* pane : {mUi.mKov3dWidget, mUi.mKovWidget, mUi.mTolkWidget, mUi.mUnknownWidget})
         pane->setVisible(pane == shown);
     mCurrentPane = id;
@@ -117,8 +112,7 @@ void MainWindow::NewConnection()
     mEngine->GetSerialID(serial);
     SetConnectedSerialNumber(serial);
     // Entries typed or recalled for the previous connection do not belong to this one.
-    for (const PaneTabs& t :
-         {PaneTabs::Of(mKovUi), PaneTabs::Of(mKov3dUi), PaneTabs::Of(mTolkUi), PaneTabs::Of(mUnknownUi)})
+    for (const PaneTabs& t : BuiltPaneTabs())
         for (QLineEdit* edit : {t.name, t.type, t.assembly, t.serialNumber})
             edit->setModified(false);
     SelectDeviceUi(mEngine->GetModuleType().mModuleTypeID);

@@ -36,6 +36,8 @@ void MainWindow::InitKovUi()
 
 QList<QComboBox*> MainWindow::KovComboBoxes() const
 {
+    if (!PaneBuilt(kModuleTypeKov3G))
+        return {};
     const Ui_KovUi& ui = mKovUi;
     return {ui.mInputColorSpaceComboBox,  ui.mInputBitDepthComboBox,     ui.mInputColorRangeComboBox,
             ui.mInputVideoFormatComboBox, ui.mInput3gbModeComboBox,      ui.mOutputColorSpaceComboBox,

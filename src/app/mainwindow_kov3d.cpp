@@ -34,6 +34,8 @@ void MainWindow::InitKov3dUi()
 
 QList<QComboBox*> MainWindow::Kov3dComboBoxes() const
 {
+    if (!PaneBuilt(kModuleTypeKov3D))
+        return {};
     const Ui_Kov3dUi& ui = mKov3dUi;
     return {ui.mVideoSdiInSelectComboBox,    ui.mVideoLeftFlipComboBox,     ui.mVideoRightFlipComboBox,
             ui.mVideo3dModeComboBox,         ui.mVideoHdmiProtocolComboBox, ui.mVideoHdmiColorSpaceComboBox,

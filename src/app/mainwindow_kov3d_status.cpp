@@ -10,7 +10,8 @@ namespace {
 
 const unsigned char kKov3dStatusByteCount = 16;
 
-// Bytes of the Kov-3D status image; each input has a pair (signal, then flip and rate).
+// Bytes of the Kov-3D status image; each input has a pair (signal, then flip and rate). Every
+// model's status display names the bytes of its own image; they share no layout.
 const unsigned char kKov3dInput1 = 6;
 const unsigned char kKov3dInput2 = 8;
 const unsigned char kKov3dOutputActive = 10;

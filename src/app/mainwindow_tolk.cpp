@@ -49,6 +49,8 @@ void MainWindow::InitTolkUi()
 
 QList<QComboBox*> MainWindow::TolkComboBoxes() const
 {
+    if (!PaneBuilt(kModuleTypeTolk))
+        return {};
     const Ui_TolkUi& ui = mTolkUi;
     return {ui.mVideoColorSpaceComboBox,   ui.mVideoDeepColorComboBox, ui.mVideoColorRangeComboBox,
             ui.mVideoScalingComboBox,      ui.mVideoSDFormatComboBox,  ui.mVideoStandardComboBox,

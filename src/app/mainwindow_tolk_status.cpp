@@ -9,7 +9,7 @@ namespace {
 
 const unsigned char kTolkStatusByteCount = 48;
 
-// Bytes of the Tolk status image.
+// Bytes of the Tolk status image, which shares no layout with the other models' images.
 const unsigned char kTolkInputFormat = 13;
 const unsigned char kTolkInputState = 15;
 const unsigned char kTolkOutputActive = 20;

@@ -156,8 +156,7 @@ bool MainWindow::GoOnWithRelease()
 
 void MainWindow::SetUpdateControlsEnabled(bool enabled)
 {
-    for (const PaneTabs& t :
-         {PaneTabs::Of(mKovUi), PaneTabs::Of(mKov3dUi), PaneTabs::Of(mTolkUi), PaneTabs::Of(mUnknownUi)}) {
+    for (const PaneTabs& t : BuiltPaneTabs()) {
         for (QPushButton* button : {t.update, t.setName, t.setType, t.setAssembly, t.setSerialNumber, t.recallName,
                                     t.recallType, t.recallAssembly, t.recallSerialNumber})
             button->setEnabled(enabled);

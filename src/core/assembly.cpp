@@ -10,7 +10,7 @@
 
 using definition_map::FindById;
 using definition_map::IdsOf;
-using definition_map::LoadEach;
+using definition_map::LoadChildren;
 
 // ---- lookup table ----
 
@@ -27,9 +27,7 @@ void CAssemblyFPGA::LoadDefinitions(const CAssemblyFPGAXMLIF& reader)
     mVersion = reader.GetVersion();
     mFilename = reader.GetFilename();
     mLUTs.clear();
-    std::list<CAssemblyLookupTableXMLIF*> tables;
-    reader.GetListOfLookupTables(tables);
-    LoadEach(tables, mLUTs);
+    LoadChildren(reader, &CAssemblyFPGAXMLIF::GetListOfLookupTables, mLUTs);
 }
 
 void CAssemblyFPGA::GetLUTIDList(std::vector<unsigned char>& ids) const
@@ -81,9 +79,7 @@ void CAssembly::LoadDefinitions(const CAssemblyXMLIF& reader)
     mCNCAppFilename = reader.GetCNCAppFilename();
 
     mFPGAs.clear();
-    std::list<CAssemblyFPGAXMLIF*> fpgas;
-    reader.GetListOfFPGAs(fpgas);
-    LoadEach(fpgas, mFPGAs);
+    LoadChildren(reader, &CAssemblyXMLIF::GetListOfFPGAs, mFPGAs);
 }
 
 void CAssembly::GetFPGAIDList(std::vector<unsigned char>& ids) const
@@ -159,9 +155,7 @@ QString CAssembly::GetLabel(bool withBoard) const
 void CAssemblies::LoadDefinitions(const CAssembliesXMLIF& reader)
 {
     mAssemblies.clear();
-    std::list<CAssemblyXMLIF*> assemblies;
-    reader.GetListOfAssemblies(assemblies);
-    LoadEach(assemblies, mAssemblies);
+    LoadChildren(reader, &CAssembliesXMLIF::GetListOfAssemblies, mAssemblies);
 }
 
 const CAssembly* CAssemblies::GetAssembly() const

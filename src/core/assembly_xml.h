@@ -8,6 +8,9 @@
 #include "assembly_xml_if.h"
 #include "common_xml.h"
 
+// One reader per element of the file, each over its own interface; what they have in common
+// (reading the file, attributes with defaults, child readers) is in CCommonXML, and what is
+// left alike is only the list of getters each interface asks for.
 class CAssemblyLookupTableXML : public CAssemblyLookupTableXMLIF, public CCommonXML
 {
 public:

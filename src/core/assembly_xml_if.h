@@ -10,6 +10,9 @@
 
 // Readers of an assembly definition file. Child readers are handed out as new objects
 // appended to the caller's list; the caller deletes them.
+// These interfaces and those of module_type_xml_if.h look alike only because every element of
+// both file kinds has an id: each lists the attributes of its own element, and the two file
+// kinds change apart (an assembly names versions and files, a module type addresses).
 
 class CAssemblyLookupTableXMLIF
 {

@@ -41,6 +41,15 @@ void CCommProtocol::DiscardInput() const
     mSerial.FlushInput();
 }
 
+int CCommProtocol::ReadPayload(unsigned char* data, unsigned int count) const
+{
+    if (mSerial.StreamIn(data, count) != static_cast<int>(count)) {
+        DiscardInput();
+        return kCommTimeout;
+    }
+    return kCommOk;
+}
+
 void CCommProtocol::DiscardPayload(unsigned int count) const
 {
     // A not-done-yet answer may announce up to 64 KiB; read it in pieces rather than
@@ -203,10 +212,8 @@ int CCommProtocol::RequestData(unsigned char* data, unsigned int count, unsigned
             return result;
 
         unsigned char countField[2];
-        if (mSerial.StreamIn(countField, 2) != 2) {
-            DiscardInput();
+        if (ReadPayload(countField, 2) != kCommOk)
             return kCommTimeout;
-        }
         const unsigned int m = Get16(countField);
         if (m > remaining) {
             DiscardInput();
@@ -221,10 +228,8 @@ int CCommProtocol::RequestData(unsigned char* data, unsigned int count, unsigned
             continue;
         }
         emptyAnswers = 0;
-        if (mSerial.StreamIn(data, m) != static_cast<int>(m)) {
-            DiscardInput();
+        if (ReadPayload(data, m) != kCommOk)
             return kCommTimeout;
-        }
         data += m;
         remaining -= m;
     }

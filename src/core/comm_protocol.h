@@ -14,7 +14,9 @@
 class CSerialIF;
 class CProgressIF;
 
-// Protocol error codes: 0 or negative, returned by every operation.
+// Protocol error codes: 0 or negative, returned by every operation. The engine's result codes
+// (CCmdEngine::ResultCode) and the update's (update_codes.h) are numbered alike but are other
+// codes: each layer reports its own failures, and the engine translates these into its own.
 enum CommError
 {
     kCommOk = 0,
@@ -236,6 +238,8 @@ private:
 
     void ReportProgress() const;
     void DiscardInput() const;
+    // The next count bytes of an answer; a short read is a time-out and drops the rest of it.
+    int ReadPayload(unsigned char* data, unsigned int count) const;
     void DiscardPayload(unsigned int count) const;
     int SendDataBlocks(const unsigned char* data, std::istream* stream, unsigned int count, unsigned short blockSize);
 

@@ -18,6 +18,11 @@ bool IsValidInterface(InterfaceDefinition interfaceId)
 }
 }  // namespace
 
+// Each command below reads as its frame, its answer, the count check and the payload, one after
+// the other. Commands whose frames happen to align (a read and a write of the same block, a
+// count field of one byte or two) keep that flat sequence each: what they really share (the
+// bulk set-up, the response header, reading a payload) is in the helpers they call.
+
 // Sends a bulk set-up frame and reads the block size the module chose for the transfer.
 int CCommProtocol::SetUpBulkTransfer(const unsigned char* frame, unsigned int frameLength, CmdResponseByteCode expected,
                                      bool flush, bool anyLengthAbove5, unsigned short& blockSize) const
@@ -31,10 +36,8 @@ int CCommProtocol::SetUpBulkTransfer(const unsigned char* frame, unsigned int fr
         return kCommBadResponse;
     }
     unsigned char size[2];
-    if (mSerial.StreamIn(size, 2) != 2) {
-        mSerial.FlushInput();
+    if (ReadPayload(size, 2) != kCommOk)
         return kCommTimeout;
-    }
     blockSize = Get16(size);
     if (blockSize == 0) {
         mSerial.FlushInput();
@@ -79,20 +82,16 @@ int CCommProtocol::ReadConfigParameter(FpgaId fpgaId, BlockId blockId, unsigned 
     if (result != kCommOk)
         return result;
     unsigned char countField[2];
-    if (mSerial.StreamIn(countField, 2) != 2) {
-        mSerial.FlushInput();
+    if (ReadPayload(countField, 2) != kCommOk)
         return kCommTimeout;
-    }
     const unsigned short returned = Get16(countField);
     if (returned > count) {
         mSerial.FlushInput();
         return kCommCountMismatch;
     }
     // Fewer bytes than asked are accepted; the rest of the caller's buffer stays as it was.
-    if (returned > 0 && mSerial.StreamIn(data, returned) != returned) {
-        mSerial.FlushInput();
+    if (returned > 0 && ReadPayload(data, returned) != kCommOk)
         return kCommTimeout;
-    }
     return kCommOk;
 }
 
@@ -144,18 +143,14 @@ int CCommProtocol::ReadDeviceDataImmediate(InterfaceDefinition interfaceId, unsi
     if (result != kCommOk)
         return result;
     unsigned char returned = 0;
-    if (mSerial.StreamIn(&returned, 1) != 1) {
-        mSerial.FlushInput();
+    if (ReadPayload(&returned, 1) != kCommOk)
         return kCommTimeout;
-    }
     if (returned != count) {
         mSerial.FlushInput();
         return kCommCountMismatch;
     }
-    if (count > 0 && mSerial.StreamIn(data, count) != count) {
-        mSerial.FlushInput();
+    if (count > 0 && ReadPayload(data, count) != kCommOk)
         return kCommTimeout;
-    }
     return kCommOk;
 }
 

@@ -55,10 +55,8 @@ int CCommProtocol::ReadVersionPair(const unsigned char* frame, unsigned int fram
     if (result != kCommOk)
         return result;
     unsigned char payload[2];
-    if (mSerial.StreamIn(payload, 2) != 2) {
-        mSerial.FlushInput();
+    if (ReadPayload(payload, 2) != kCommOk)
         return kCommTimeout;
-    }
     major = payload[0];
     minor = payload[1];
     return kCommOk;
@@ -142,10 +140,8 @@ int CCommProtocol::ReadModuleTypeID(ModuleTypeID& typeId)
     if (result != kCommOk)
         return result;
     unsigned char id = 0;
-    if (mSerial.StreamIn(&id, 1) != 1) {
-        mSerial.FlushInput();
+    if (ReadPayload(&id, 1) != kCommOk)
         return kCommTimeout;
-    }
     // An erased module reports 0xFF, which means it has no type yet.
     typeId = (id == 0xFF) ? kModuleTypeUnknown : static_cast<ModuleTypeID>(id);
     return kCommOk;

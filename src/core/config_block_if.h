@@ -35,6 +35,17 @@ protected:
     // the setting that changed.
     void WriteBlock(unsigned char parameter);
 
+    // The whole block in one frame, each byte as the model's GetConfigByte packs it; the
+    // protocol's result code. Every model's StreamOut is this.
+    template <unsigned short Count, typename Block>
+    int WritePackedBytes(CCommProtocol& protocol, const Block& block) const
+    {
+        unsigned char bytes[Count];
+        for (unsigned short i = 0; i < Count; ++i)
+            bytes[i] = block.GetConfigByte(i);
+        return WriteBytes(protocol, bytes, Count);
+    }
+
     // Values are kept as plain integers (a settings file may hold anything); only the bits
     // that fit a field reach the module.
     static unsigned char PackField(int value, unsigned int shift, unsigned int width)
@@ -48,6 +59,8 @@ protected:
     }
 
 private:
+    int WriteBytes(CCommProtocol& protocol, const unsigned char* bytes, unsigned short count) const;
+
     CCmdEngine& mEngine;
     FpgaId mFPGAID;
     BlockId mBlockID;

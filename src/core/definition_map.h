@@ -37,6 +37,16 @@ void LoadEach(const std::list<Reader*>& readers, std::map<unsigned char, Definit
     }
 }
 
+// The children a reader lists through one of its GetListOf... members, loaded as LoadEach does.
+template <typename Parent, typename Child, typename Definition>
+void LoadChildren(const Parent& reader, void (Parent::*listOf)(std::list<Child*>&) const,
+                  std::map<unsigned char, Definition>& into)
+{
+    std::list<Child*> children;
+    (reader.*listOf)(children);
+    LoadEach(children, into);
+}
+
 }  // namespace definition_map
 
 #endif

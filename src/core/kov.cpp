@@ -71,10 +71,7 @@ int CKov::StreamIn(CCommProtocol& protocol)
 
 int CKov::StreamOut(CCommProtocol& protocol) const
 {
-    unsigned char bytes[kByteCount];
-    for (unsigned short i = 0; i < kByteCount; ++i)
-        bytes[i] = GetConfigByte(i);
-    return protocol.WriteConfigData(GetFPGAID(), GetBlockID(), bytes, kByteCount);
+    return WritePackedBytes<kByteCount>(protocol, *this);
 }
 
 bool CKov::Save(QSettings& settings) const

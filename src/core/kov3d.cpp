@@ -58,10 +58,7 @@ int CKov3d::StreamIn(CCommProtocol& protocol)
 
 int CKov3d::StreamOut(CCommProtocol& protocol) const
 {
-    unsigned char bytes[kByteCount];
-    for (unsigned short i = 0; i < kByteCount; ++i)
-        bytes[i] = GetConfigByte(i);
-    return protocol.WriteConfigData(GetFPGAID(), GetBlockID(), bytes, kByteCount);
+    return WritePackedBytes<kByteCount>(protocol, *this);
 }
 
 bool CKov3d::Save(QSettings& settings) const

@@ -85,7 +85,8 @@ public:
     CKov3d(CCmdEngine& engine, FpgaId fpgaId, BlockId blockId);
 
     // CConfigBlockIF: each model's block implements the whole interface, so each declares it
-    // (the models share no layout or keys that one implementation could serve).
+    // (the models share no layout or keys that one implementation could serve; the block
+    // write they do share is CConfigBlockIF::WritePackedBytes).
     void ClearToFactoryDefaults() override;
     bool Save(QSettings& settings) const override;
     bool Load(QSettings& settings) override;

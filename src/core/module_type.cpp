@@ -10,7 +10,7 @@
 
 using definition_map::FindById;
 using definition_map::IdsOf;
-using definition_map::LoadEach;
+using definition_map::LoadChildren;
 
 namespace {
 
@@ -127,13 +127,8 @@ void CFPGAInfo::LoadDefinitions(const CModuleTypeFPGAXMLIF& reader)
     mLUTRegisterAddress = reader.GetLUTRegAddress();
     mFirmware.LoadDefinitions(reader);
 
-    std::list<CModuleTypeBlockXMLIF*> blocks;
-    reader.GetListOfBlocks(blocks);
-    LoadEach(blocks, mBlocks);
-
-    std::list<CModuleTypeLookupTableXMLIF*> tables;
-    reader.GetListOfLookupTables(tables);
-    LoadEach(tables, mLUTs);
+    LoadChildren(reader, &CModuleTypeFPGAXMLIF::GetListOfBlocks, mBlocks);
+    LoadChildren(reader, &CModuleTypeFPGAXMLIF::GetListOfLookupTables, mLUTs);
 }
 
 void CFPGAInfo::GetLUTIDList(std::vector<unsigned char>& ids) const
@@ -216,9 +211,7 @@ void CModuleType::LoadModuleTypeDefinition(CModuleTypeXMLIF& reader, const QStri
     mPrimaryFPGAID = reader.GetPrimaryFPGA();
     mModuleTypeIDAddress = reader.GetModuleTypeIDAddress();
 
-    std::list<CModuleTypeFPGAXMLIF*> fpgas;
-    reader.GetListOfFPGAs(fpgas);
-    LoadEach(fpgas, mFPGAs);
+    LoadChildren(reader, &CModuleTypeXMLIF::GetListOfFPGAs, mFPGAs);
 }
 
 unsigned int CModuleType::StreamIn(const unsigned char* data, unsigned int length)

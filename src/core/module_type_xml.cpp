@@ -8,6 +8,10 @@
 
 #include "module_type.h"
 
+// Each getter reads one attribute of its element with the default and width its interface
+// gives; the getters of two elements look alike where the file format gives both an id and a
+// name, which is no logic to share.
+
 // ---- parameter block ----
 
 CModuleTypeBlockXML::CModuleTypeBlockXML(QDomElement element)

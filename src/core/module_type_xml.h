@@ -10,6 +10,9 @@
 #include "common_xml.h"
 #include "module_type_xml_if.h"
 
+// One reader per element of the file, each over its own interface; what they have in common
+// (reading the file, attributes with defaults, child readers) is in CCommonXML, and what is
+// left alike is only the list of getters each interface asks for.
 class CModuleTypeBlockXML : public CModuleTypeBlockXMLIF, public CCommonXML
 {
 public:

@@ -8,7 +8,9 @@
 #include "module_type_ids.h"
 
 // Readers of a module type definition file. Child readers are handed out as new objects
-// appended to the caller's list; the caller deletes them.
+// appended to the caller's list; the caller deletes them. Each interface lists the attributes
+// of its own element; that the block and the lookup table both have an id, a name, a start and
+// a length is the file format's, not one reader serving two.
 
 class CModuleTypeBlockXMLIF
 {

@@ -63,10 +63,7 @@ int CTolk::StreamIn(CCommProtocol& protocol)
 
 int CTolk::StreamOut(CCommProtocol& protocol) const
 {
-    unsigned char bytes[kByteCount];
-    for (unsigned short i = 0; i < kByteCount; ++i)
-        bytes[i] = GetConfigByte(i);
-    return protocol.WriteConfigData(GetFPGAID(), GetBlockID(), bytes, kByteCount);
+    return WritePackedBytes<kByteCount>(protocol, *this);
 }
 
 bool CTolk::Save(QSettings& settings) const

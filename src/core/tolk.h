@@ -72,6 +72,8 @@ public:
         kTolkSDFormatNormal = 0,
         kTolkSDFormatAnamorphic = 1
     };
+    // The audio settings have the same values on every model, but each converter's firmware
+    // defines its own block, so each model's class keeps its own enumerations.
     enum OutputHDMIAudioChannels : int
     {
         kTolkHDMIAudioAuto = 0,
@@ -108,7 +110,8 @@ public:
     CTolk(CCmdEngine& engine, FpgaId fpgaId, BlockId blockId);
 
     // CConfigBlockIF: each model's block implements the whole interface, so each declares it
-    // (the models share no layout or keys that one implementation could serve).
+    // (the models share no layout or keys that one implementation could serve; the block
+    // write they do share is CConfigBlockIF::WritePackedBytes).
     void ClearToFactoryDefaults() override;
     bool Save(QSettings& settings) const override;
     bool Load(QSettings& settings) override;

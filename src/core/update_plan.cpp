@@ -11,7 +11,9 @@
 namespace {
 
 // Frame sizes of a download: the set-up frames of the three kinds, the set-up answer with its
-// block size, a data block's header, its acknowledgement, and the closing exchange.
+// block size, a data block's header, its acknowledgement, and the closing exchange. Counted
+// here from the host's frames; the simulator's pacing counts the bytes it really sends and
+// shares no constant with the host, so that a miscount cannot hide on both sides.
 const qint64 kApplicationSetUpBytes = 5;
 const qint64 kFPGASetUpBytes = 13;
 const qint64 kLookupTableSetUpBytes = 18;

@@ -9,7 +9,9 @@
 // cannot be right is answered with 0xFF and the input is dropped, so the next command starts clean.
 namespace SimFrame {
 
-// Command codes as the module knows them; a response carries the code + 0x40.
+// Command codes as the module knows them; a response carries the code + 0x40. Written again
+// from the module's side and never taken from the host's protocol class, so that a wrong code
+// cannot hide on both sides.
 enum Command : quint8
 {
     kCmdProtocolVersion = 0x80,

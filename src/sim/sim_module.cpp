@@ -397,6 +397,7 @@ void SimModule::Impl::Boot()
     held.clear();
     transfer = kNone;
     SaveState();
+    FireArmedFaultAtRestart();
 }
 
 bool SimModule::Impl::SaveState() const
@@ -496,6 +497,9 @@ bool SimModule::Impl::SetFault(const QStringList& w, QString* err)
         silent = ff = badlen = garbage = busy = false;
         statusFault.clear();
         unplugAfter = -1;
+        armedPoint = kPointNone;
+    } else if (what == QLatin1String("at")) {
+        return ArmFault(w.mid(1), err);
     } else if (what == QLatin1String("silent") && w.size() == 1) {
         silent = true;
     } else if (what == QLatin1String("ff") && w.size() == 1) {
@@ -515,7 +519,7 @@ bool SimModule::Impl::SetFault(const QStringList& w, QString* err)
     } else {
         if (err)
             *err = QStringLiteral("unknown fault '%1' (silent, ff, badlen, garbage, busy, "
-                                  "status CMD STATUS, unplug-after N, none)")
+                                  "status CMD STATUS, unplug-after N, at POINT[:N] FAULT, none)")
                            .arg(w.join(QLatin1Char(' ')));
         return false;
     }
@@ -588,6 +592,22 @@ QString SimModule::ControlHelp()
                           "  fault busy                 answer not-done-yet without end\n"
                           "  fault status CMD STATUS    answer command CMD with that status (0xF8-0xFE ...)\n"
                           "  fault unplug-after N       pull the plug when data block N+1 arrives\n"
+                          "  fault at POINT[:N] FAULT   put FAULT in force once the module reaches POINT (one armed\n"
+                          "                             at a time). POINT is what the module is asked to do:\n"
+                          "                               application, fpga, table: a download of that kind (its\n"
+                          "                               set-up frame; with :N its data block N+1, N taken)\n"
+                          "                               header: the configuration header write\n"
+                          "                               config: a configuration write (with :N the (N+1)th;\n"
+                          "                               in an update, the settings written back)\n"
+                          "                               reset: the reset command\n"
+                          "                               restart: the module starting again (reset, plug, power)\n"
+                          "                             FAULT is silent, ff, badlen, garbage, busy (answers\n"
+                          "                             not-done-yet until 'fault none': it holds the update there\n"
+                          "                             with the host's exchange alive), unplug (the frame is lost\n"
+                          "                             and the module away until 'plug'; at restart it does not\n"
+                          "                             come back) or powercut (the frame is lost, the module back\n"
+                          "                             after its reboot delay with what it had stored). When it\n"
+                          "                             fires, stderr says 'LINK: reached fault at POINT FAULT'\n"
                           "  fault none                 clear every fault\n"
                           "  reg ADDR VALUE | reg clear raw status register byte at interface 1, device 0\n"
                           "  set KEY=VALUE ...          module keys as in --module (nyd, block, reboot, serial ...)\n"
@@ -598,6 +618,14 @@ void SimModule::ClearFaults()
 {
     QMutexLocker lock(&mMutex);
     d->SetFault({QStringLiteral("none")}, nullptr);
+}
+
+QStringList SimModule::TakeNotes()
+{
+    QMutexLocker lock(&mMutex);
+    QStringList notes;
+    notes.swap(d->notes);
+    return notes;
 }
 
 QStringList SimModule::ActiveFaults() const
@@ -620,6 +648,8 @@ QStringList SimModule::ActiveFaults() const
                         .arg(it.value(), 2, 16, QLatin1Char('0'));
     if (d->unplugAfter >= 0)
         f << QStringLiteral("unplug-after %1").arg(d->unplugAfter);
+    if (d->armedPoint != kPointNone)
+        f << d->ArmedFaultText();
     return f;
 }
 

@@ -96,6 +96,7 @@ public:
     //   fault silent|ff|badlen|garbage|busy|none
     //   fault status CMD STATUS  e.g. fault status 0x87 0xFA
     //   fault unplug-after N     pull the plug when data block N+1 arrives
+    //   fault at POINT[:N] FAULT a fault put in force once the module reaches a point of its work
     //   reg ADDR VALUE           raw status register byte (kept until "reg clear" or a scenario)
     //   reg clear
     //   set KEY=VALUE ...        module keys as at construction (name, serial, nyd, block, ...)
@@ -104,6 +105,9 @@ public:
     static QString ControlHelp();  // the vocabulary, for --help
     void ClearFaults();
     QStringList ActiveFaults() const;  // e.g. "silent", "status 0x87 0xfa"
+    // What happened that the transport should report, since the last call: an armed fault
+    // reached ("reached fault at fpga:3 busy").
+    QStringList TakeNotes() override;
 
     // ---- Storage, for assertions ----------------------------------------------------------
     QByteArray SerialField() const;  // raw 8 bytes

@@ -14,6 +14,20 @@ struct SimBlockDef
     quint16 count = 0;
 };
 
+// Where an armed fault waits: a download (its set-up, or one of its data blocks), the
+// configuration header write, a configuration write, the reset command, the restart.
+enum SimFaultPoint
+{
+    kPointNone,
+    kPointApplication,
+    kPointFpga,
+    kPointTable,
+    kPointHeader,
+    kPointConfig,
+    kPointReset,
+    kPointRestart
+};
+
 struct SimFpgaDef
 {
     quint8 id = 0;
@@ -90,6 +104,13 @@ struct SimModule::Impl
     bool resetRequest = false, unplugRequest = false;
     // A new application starts without a configuration header, as after a layout change.
     bool newLayout = false;
+    // One fault armed at a point of the module's work (fault at POINT[:N] WORDS), fired once.
+    SimFaultPoint armedPoint = kPointNone;
+    int armedAt = -1;  // the data block (downloads) or configuration write (config); -1: the first frame
+    QString armedFault;  // unplug, powercut, silent, ff, badlen, garbage or busy
+    int configWritesSeen = 0;  // since the fault was armed
+    int transferBlocks = 0;  // data blocks the current transfer has taken
+    QStringList notes;  // for the transport to report: an armed fault reached
 
     // Log
     QList<SimImage> images;
@@ -108,6 +129,14 @@ struct SimModule::Impl
     bool LoadState();
     bool SaveState() const;
     void Boot();
+
+    // sim_fault_points.cpp
+    bool ArmFault(const QStringList& words, QString* err);
+    QString ArmedFaultText() const;
+    // The frame with this command reaches the armed point: the fault is put in force. True when
+    // the frame is lost with the module (plug pulled, power cut) and is not to be answered.
+    bool FireArmedFaultAt(quint8 command);
+    void FireArmedFaultAtRestart();
 
     // sim_module_wire.cpp
     QByteArray Receive(const QByteArray& bytes);

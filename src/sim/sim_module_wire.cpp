@@ -95,6 +95,8 @@ QByteArray SimModule::Impl::Frame(const QByteArray& f)
 {
     const quint8 command = quint8(f[0]);
     commands.append(command);
+    if (armedPoint != kPointNone && FireArmedFaultAt(command))
+        return QByteArray();
     if (silent)
         return QByteArray();
     if (busy) {
@@ -315,6 +317,7 @@ QByteArray SimModule::Impl::BeginTransfer(quint8 c, quint32 count, bool hostSend
     transferCommand = c;
     transferExpected = count;
     transferOffset = 0;
+    transferBlocks = 0;
     transfer = hostSends ? kHostSends : kHostReceives;
     transferData = toHost;
     return Ok(c, Be16Bytes(quint16(blockSize)));
@@ -361,6 +364,7 @@ QByteArray SimModule::Impl::Download(quint8 c, const QByteArray& f)
     transferCommand = c;
     transferExpected = img.announcedSize;
     transferData.clear();
+    transferBlocks = 0;
     // The module erases its flash before it can take the first block; the host waits it out.
     QByteArray out;
     for (int i = 0; i < nyd; ++i)
@@ -378,6 +382,7 @@ QByteArray SimModule::Impl::DataBlock(const QByteArray& f)
     // Appended in place: sharing the buffer with the image log here made every block copy all
     // that came before it.
     transferData.append(f.constData() + 5, n);
+    ++transferBlocks;
     return Response(kCmdDataBlock, kDone);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // What a transport needs of the module side of a line: a simulated module, or a recorded
 // session played back.
@@ -23,6 +24,8 @@ public:
     virtual bool TakeResetRequest() = 0;
     virtual bool TakeUnplugRequest() = 0;
     virtual void Boot() = 0;  // power-on after a reset or a plug
+    // What the transport should report since the last call (an armed fault reached).
+    virtual QStringList TakeNotes() { return QStringList(); }
     // The control channel's words for this module; false with a message when not understood.
     virtual bool Control(const QString& words, QString* error) = 0;
 };

@@ -163,6 +163,12 @@ void SimPtyPort::Plug()
     if (IsPresent())
         return;
     mModule.Boot();
+    ReportNotes();
+    // Pulled again as it came up (a fault armed at its restart).
+    if (mModule.TakeUnplugRequest()) {
+        mUnplugged = true;
+        return;
+    }
     QString error;
     if (!Open(&error))
         qWarning("calvane-sim: %s", qPrintable(error));
@@ -309,8 +315,16 @@ void SimPtyPort::Send(const QByteArray& bytes, qint64 sinceUs)
     });
 }
 
+void SimPtyPort::ReportNotes()
+{
+    for (const QString& note : mModule.TakeNotes())
+        fprintf(stderr, "calvane-sim: %s: %s\n", qPrintable(mLink), qPrintable(note));
+    fflush(stderr);
+}
+
 void SimPtyPort::AfterAnswer()
 {
+    ReportNotes();
     if (mModule.TakeUnplugRequest()) {
         Unplug();
         return;

@@ -45,6 +45,9 @@ private:
     void Process(const QByteArray& bytes, qint64 arrivedUs);
     void Send(const QByteArray& bytes, qint64 sinceUs);
     void AfterAnswer();
+    // What the module asked to be told (an armed fault reached), on stderr with the control
+    // channel's answers.
+    void ReportNotes();
     void Close();
     // Reports, once for each change, the line settings the host has set on the terminal.
     void ReportLineSettings();

@@ -10,6 +10,9 @@
 // what the converter reports from its signal scenario (set through the control channel) and its
 // configuration block (FPGA 0, block 0). A setting other than "Auto" shows in the registers as
 // the converter applies it; "Auto" shows what the converter detected in the scenario.
+// The models' images are computed here from the converter's side and share no code with the
+// window's status decoding (mainwindow_*_status.cpp), though names and codes repeat there: the
+// simulator is the independent model the host is checked against, so the two must change apart.
 class SimRegisters
 {
 public:
@@ -29,7 +32,9 @@ public:
     bool Set(const QString& key, const QString& value, QString* error);
     // Back to the model's default scenario.
     virtual void Reset() = 0;
-    // The image for the given configuration block bytes (missing bytes count as 0).
+    // The image for the given configuration block bytes (missing bytes count as 0). Every
+    // model's version starts from a blank image and sets only its own bytes and bits; the
+    // outline is shared, the layout is each model's.
     virtual QByteArray Compute(const QByteArray& config) const = 0;
 
 protected:

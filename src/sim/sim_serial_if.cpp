@@ -120,6 +120,11 @@ void SimSerialIF::CheckReboots()
         if (s.rebooting && now >= s.backAt) {
             s.rebooting = false;
             s.module->Boot();
+            // Pulled again as it came up (a fault armed at its restart).
+            if (s.module->TakeUnplugRequest()) {
+                s.unplugged = true;
+                continue;
+            }
             if (mTrace)
                 mTrace->Note(s.name, QStringLiteral("back"));
             if (Attached(i))
@@ -164,6 +169,10 @@ void SimSerialIF::Plug(int moduleIndex)
     s.unplugged = false;
     s.rebooting = false;
     s.module->Boot();
+    if (s.module->TakeUnplugRequest()) {
+        s.unplugged = true;
+        return;
+    }
     if (mTrace)
         mTrace->Note(s.name, QStringLiteral("plugged in"));
     emit ModuleAttached(moduleIndex);

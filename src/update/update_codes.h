@@ -2,7 +2,8 @@
 #define UPDATE_CODES_H
 
 // Failures of the update chain itself. Every other failure of a step is the engine's result
-// code (CCmdEngine::ResultCode, 0 to -26); 0 is success for both.
+// code (CCmdEngine::ResultCode, 0 to -26); 0 is success for both. The chain's own codes start
+// at -40 so that one number never means two things, which is why they are a list of their own.
 enum UpdateResultCode
 {
     kUpdateOk = 0,

@@ -86,6 +86,9 @@ QString CUpdateSequence::ImagePath(const QString& relativePath) const
     return release_path::Resolve(ResourcePath(), relativePath);
 }
 
+// The window guards its connected serial number the same way; the two are different values
+// (the module connected now and the module being updated, apart over a reboot), so they keep
+// a lock each rather than one shared accessor.
 QString CUpdateSequence::UpdateSerialNumber() const
 {
     QMutexLocker lock(&mTextMutex);

@@ -109,7 +109,11 @@ public:
     {
         QTemporaryDir dir;
         const QString ports = dir.filePath("ports");
-        if (!mSim.Start(ports, "kov3g,serial=DEADP001,reboot=300", dir.filePath("sim-answers")))
+        // A pull in the reboot wait must land while the module is still away from its reset;
+        // elsewhere the reboot only costs time.
+        const bool pulledWhileAway = mCase.step == DeadPeerStep::kRebootWait && mCase.pulled;
+        const int rebootMs = pulledWhileAway ? kRebootMs : kShortRebootMs;
+        if (!mSim.Start(ports, QString("kov3g,serial=DEADP001,reboot=%1").arg(rebootMs), dir.filePath("sim-answers")))
             return Fail("the simulator did not start");
         qputenv("CALVANE_PORT_DIR", ports.toLocal8Bit());
         RunModeScope mode(kManufacturingMode);
@@ -129,6 +133,8 @@ private:
     static constexpr int kManufacturingMode = 2;
     static constexpr int kStepLimitMs = 30000;
     static constexpr int kUpdateLimitMs = 90000;
+    static constexpr int kRebootMs = 300;
+    static constexpr int kShortRebootMs = 50;
     // The status poll is looked at once it has read the converter a few times.
     static constexpr int kPollsBeforeFaultMs = 1500;
 

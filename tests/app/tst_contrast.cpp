@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -92,6 +93,8 @@ private slots:
     void init() { mPane.CloseOtherTables(); }
     void everyColourRule_data();
     void everyColourRule();
+    void followsPaletteChanges_data();
+    void followsPaletteChanges();
 
 private:
     SharedPane mPane;
@@ -167,6 +170,76 @@ void TestContrast::everyColourRule()
     table.sort();
     table.removeDuplicates();
     qInfo().noquote() << QStringLiteral("%1 colour rules, %2 palette:\n").arg(rules).arg(palette) + table.join('\n');
+}
+
+void TestContrast::followsPaletteChanges_data()
+{
+    // A desktop switching between its light and dark theme changes the application's palette;
+    // a palette can also be set on the window alone.
+    QTest::addColumn<bool>("onWindow");
+    QTest::newRow("application palette") << false;
+    QTest::newRow("window palette") << true;
+}
+
+// The open window follows the palette both ways: every colour rule turns into its dark
+// counterpart and back into exactly the design's, the status refresh keeps to the palette of
+// the moment, and a pane first shown after the change is drawn in it.
+void TestContrast::followsPaletteChanges()
+{
+    QFETCH(bool, onWindow);
+    QApplication::setPalette(LightPalette());
+    PaneFixture* f = mPane.Get("kov3g", kModuleTypeKov3G);
+    QVERIFY(f);
+    f->window->UpdateStatusUi();
+    const auto setPalette = [&](const QPalette& palette) {
+        if (onWindow) {
+            f->window->setPalette(palette);
+        } else {
+            f->window->setPalette(QPalette());
+            QApplication::setPalette(palette);
+        }
+        QCoreApplication::processEvents();
+    };
+    const auto colourStyles = [&] {
+        QHash<QWidget*, QString> styles;
+        for (QWidget* widget : f->window->findChildren<QWidget*>())
+            if (HasColourRule(widget->styleSheet()))
+                styles.insert(widget, widget->styleSheet());
+        return styles;
+    };
+    const QHash<QWidget*, QString> light = colourStyles();
+    QLabel* linkA = f->Find<QLabel>("mImageSdiIn1FormatLabel");
+    QVERIFY(linkA);
+    QCOMPARE(linkA->styleSheet(), QStringLiteral("color: rgb(0,0,220)"));
+
+    setPalette(DarkPalette());
+    QHash<QWidget*, QString> dark = colourStyles();
+    QCOMPARE(dark.size(), light.size());
+    for (auto it = light.cbegin(); it != light.cend(); ++it)
+        QCOMPARE(dark.value(it.key()), StyleForPalette(it.value(), true));
+    QVERIFY(linkA->styleSheet() != light.value(linkA));
+    const QColor drawn = linkA->palette().color(linkA->foregroundRole());
+    QVERIFY2(ContrastRatio(drawn, DarkPalette().color(QPalette::Window)) >= kMinimumContrast, qPrintable(drawn.name()));
+    f->window->UpdateStatusUi();
+    QCOMPARE(colourStyles(), dark);
+
+    setPalette(LightPalette());
+    QCOMPARE(colourStyles(), light);
+    QCOMPARE(linkA->palette().color(linkA->foregroundRole()), QColor(0, 0, 220));
+    f->window->UpdateStatusUi();
+    QCOMPARE(colourStyles(), light);
+
+    // A pane built under the dark palette starts in it.
+    setPalette(DarkPalette());
+    f->window->SelectDeviceUi(kModuleTypeTolk);
+    auto* installed =
+            f->window->findChild<QWidget*>("mTolkWidget")->findChild<QLineEdit*>("mUpdateCurrVersionLineEdit");
+    QVERIFY(installed);
+    QCOMPARE(installed->styleSheet(), ReadOnlyFieldStyle(true));
+    f->window->SelectDeviceUi(kModuleTypeKov3G);
+    setPalette(LightPalette());
+    QCOMPARE(installed->styleSheet(), ReadOnlyFieldStyle(false));
+    f->window->setPalette(QPalette());
 }
 
 QTEST_MAIN(TestContrast)

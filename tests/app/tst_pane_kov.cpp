@@ -362,8 +362,14 @@ void TestPaneKov::tabIndexIsSharedThroughPreferences()
     }
     PaneFixture f;
     QVERIFY(f.Start("tolk", kModuleTypeTolk));
-    for (const char* form : {"mKovWidget", "mKov3dWidget", "mTolkWidget"})
+    // The other panes are built as they are first shown, and open on the same tab.
+    const std::pair<const char*, int> panes[] = {
+            {"mTolkWidget", kModuleTypeTolk}, {"mKovWidget", kModuleTypeKov3G}, {"mKov3dWidget", kModuleTypeKov3D}};
+    for (const auto& [form, pane] : panes) {
+        f.window->SelectDeviceUi(pane);
         QVERIFY2(f.Find<QWidget>(form)->findChild<QTabWidget*>("mGroupBox")->currentIndex() == 2, form);
+    }
+    f.window->SelectDeviceUi(kModuleTypeTolk);
 
     // Back to the first tab for the other tests.
     f.Find<QWidget>("mTolkWidget")->findChild<QTabWidget*>("mGroupBox")->setCurrentIndex(0);

@@ -32,20 +32,20 @@ private slots:
 
         const QStringList head{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
                                "Connected to the module."};
-        QTest::newRow("kov3g user") << "kov3g,serial=SN3G0001,reboot=300" << 0 << 7
+        QTest::newRow("kov3g user") << "kov3g,serial=SN3G0001,reboot=50" << 0 << 7
                                     << head + QStringList{"Updating FPGA 1...", "Updating Lookup Table 1...",
                                                           "Update Succeeded"}
                                     << QStringList{"Update of FPGA 1!", "Update of Lookup Table 1 succeeded!"};
-        QTest::newRow("kov3d user") << "kov3d,serial=SN3D0001,reboot=300" << 0 << 12
+        QTest::newRow("kov3d user") << "kov3d,serial=SN3D0001,reboot=50" << 0 << 12
                                     << head + QStringList{"Updating FPGA 1...", "Updating Lookup Table 1...",
                                                           "Updating Lookup Table 2...", "Updating FPGA 2...",
                                                           "Update Succeeded"}
                                     << QStringList{"Update of FPGA 1!", "Update of Lookup Table 1 succeeded!",
                                                    "Update of Lookup Table 2 succeeded!", "Update of FPGA 2!"};
-        QTest::newRow("tolk user") << "tolk,serial=SNTK0001,reboot=300" << 0 << 3
+        QTest::newRow("tolk user") << "tolk,serial=SNTK0001,reboot=50" << 0 << 3
                                    << head + QStringList{"Updating FPGA 1...", "Update Succeeded"}
                                    << QStringList{"Update of FPGA 1!"};
-        QTest::newRow("kov3g manufacturing") << "kov3g,serial=SN3G0002,reboot=300" << 2 << 0
+        QTest::newRow("kov3g manufacturing") << "kov3g,serial=SN3G0002,reboot=50" << 2 << 0
                                              << head + QStringList{"Updating FPGA 1...", "Updating Lookup Table 1...",
                                                                    "Manufacturing - Update Complete"}
                                              << QStringList{"Update of FPGA 1!", "Update of Lookup Table 1 succeeded!"};
@@ -114,7 +114,7 @@ private slots:
     {
         RunModeScope mode(0);
         SimSerialIF sim;
-        const int index = sim.AddModule("kov3g,serial=SN3G0200,board=KOV3G-200,reboot=300");
+        const int index = sim.AddModule("kov3g,serial=SN3G0200,board=KOV3G-200,reboot=50");
         QVERIFY(index >= 0);
         UpdateWindow window(&sim);
         ForwardNotices(sim, window);
@@ -143,7 +143,7 @@ private slots:
     {
         RunModeScope mode(2);
         SimSerialIF sim;
-        const int index = sim.AddModule("blank,reboot=300");
+        const int index = sim.AddModule("blank,reboot=50");
         QVERIFY(index >= 0);
         UpdateWindow window(&sim);
         QVERIFY(WaitForDiscovery(window));
@@ -184,7 +184,7 @@ private slots:
         QTest::newRow("current release, cancelled")
                 << "kov3g,release=1.1,app=1.1,fpga=1.1,lut=1.1" << false << upToDate;
         QTest::newRow("current release, forced")
-                << "kov3g,release=1.1,app=1.1,fpga=1.1,lut=1.1,reboot=300" << true << upToDate;
+                << "kov3g,release=1.1,app=1.1,fpga=1.1,lut=1.1,reboot=50" << true << upToDate;
     }
     void question()
     {
@@ -267,7 +267,7 @@ private slots:
     {
         RunModeScope mode(2);
         SimSerialIF sim;
-        const int index = sim.AddModule("tolk,reboot=300");
+        const int index = sim.AddModule("tolk,reboot=50");
         LossySerialIF slow(sim);
         slow.SetFrameDelayMs(1, 0xA0);
         UpdateWindow window(&slow);

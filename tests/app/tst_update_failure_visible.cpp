@@ -19,7 +19,7 @@ private slots:
         RunModeScope mode(2);
         SimSerialIF sim;
         const int other = sim.AddModule("tolk,serial=OTHER001");
-        const int index = sim.AddModule("kov3g,serial=SN3G0031,reboot=300");
+        const int index = sim.AddModule("kov3g,serial=SN3G0031,reboot=50");
         QVERIFY(other >= 0 && index >= 0);
         UpdateWindow window(&sim);
         FakeUpdateClock clock(FakeUpdateClock::kFollowRealTime);

@@ -32,12 +32,12 @@ private slots:
         QTest::addColumn<QList<int>>("setups");  // download set-up commands the module saw
 
         QTest::newRow("application download times out")
-                << "kov3g,reboot=300" << 0x86 << 1 << 0
+                << "kov3g,reboot=50" << 0x86 << 1 << 0
                 << QStringList{"Updating CNC Application...", "Update of CNC Application FAILED!",
                                "Update Failed: Error=-10"}
                 << QList<int>{};
         // The first FPGA fails; its tables and the later FPGA are still written.
-        QTest::newRow("first FPGA image fails") << "kov3d,reboot=300" << 0x87 << 1 << 0
+        QTest::newRow("first FPGA image fails") << "kov3d,reboot=50" << 0x87 << 1 << 0
                                                 << QStringList{"Updating CNC Application...",
                                                                "Update of CNC Application succeeded!",
                                                                "Reconnecting...",
@@ -50,7 +50,7 @@ private slots:
                                                                "Update Failed: Error=-10"}
                                                 << QList<int>{0x86, 0xA1, 0xA1, 0x87};
         // A table that fails ends the run: the second table and the second FPGA are left.
-        QTest::newRow("first lookup table fails") << "kov3d,reboot=300" << 0xA1 << 1 << 0
+        QTest::newRow("first lookup table fails") << "kov3d,reboot=50" << 0xA1 << 1 << 0
                                                   << QStringList{"Updating CNC Application...",
                                                                  "Update of CNC Application succeeded!",
                                                                  "Reconnecting...",
@@ -62,7 +62,7 @@ private slots:
                                                   << QList<int>{0x86, 0x87};
         // The reset itself is not answered.
         QTest::newRow("reset not answered")
-                << "tolk,reboot=300" << 0xA0 << 1 << 0
+                << "tolk,reboot=50" << 0xA0 << 1 << 0
                 << QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
                                "Module update FAILED!", "Update Failed: Error=-10"}
                 << QList<int>{0x86};
@@ -158,7 +158,7 @@ private slots:
         ResourceDirScope resources(data.path());
 
         SimSerialIF sim;
-        const int index = sim.AddModule("kov3g,reboot=300");
+        const int index = sim.AddModule("kov3g,reboot=50");
         UpdateWindow window(&sim);
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));
@@ -181,7 +181,7 @@ private slots:
     {
         RunModeScope mode(2);
         SimSerialIF sim;
-        const int index = sim.AddModule("kov3g,reboot=300");
+        const int index = sim.AddModule("kov3g,reboot=50");
         LossySerialIF lossy(sim);
         UpdateWindow window(&lossy);
         ForwardNotices(sim, window);

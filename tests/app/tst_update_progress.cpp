@@ -79,6 +79,7 @@ private slots:
         SimSerialIF sim;
         // Small blocks and a slow line for the application download (up to the reset), which
         // then lasts two timer periods or more; the FPGA download after it runs at full speed.
+        // The reboot is not cut short: the bar is watched while the module is away.
         const int index = sim.AddModule("tolk,reboot=300,block=64");
         LossySerialIF slow(sim);
         slow.SetFrameDelayMs(2, 0xA0);
@@ -125,7 +126,7 @@ private slots:
     {
         RunModeScope mode(2);
         SimSerialIF sim;
-        QVERIFY(sim.AddModule("kov3g,reboot=300") >= 0);
+        QVERIFY(sim.AddModule("kov3g,reboot=50") >= 0);
         // Slow up to the lookup table, so that the FPGA download is still running when looked at.
         LossySerialIF slow(sim);
         slow.SetFrameDelayMs(1, 0xA1);

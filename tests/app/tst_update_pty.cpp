@@ -39,15 +39,15 @@ private slots:
 
         const QStringList head{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
                                "Connected to the module.", "Updating FPGA 1..."};
-        QTest::newRow("kov3g") << "kov3g,serial=PTY3G001,reboot=300" << 0
+        QTest::newRow("kov3g") << "kov3g,serial=PTY3G001,reboot=50" << 0
                                << head + QStringList{"Updating Lookup Table 1...", "Update Succeeded"} << 1;
-        QTest::newRow("kov3d") << "kov3d,serial=PTY3D001,reboot=300" << 0
+        QTest::newRow("kov3d") << "kov3d,serial=PTY3D001,reboot=50" << 0
                                << head + QStringList{"Updating Lookup Table 1...", "Updating Lookup Table 2...",
                                                      "Updating FPGA 2...", "Update Succeeded"}
                                << 2;
-        QTest::newRow("tolk") << "tolk,serial=PTYTK001,reboot=300" << 2
+        QTest::newRow("tolk") << "tolk,serial=PTYTK001,reboot=50" << 2
                               << head + QStringList{"Manufacturing - Update Complete"} << 1;
-        QTest::newRow("blank") << "blank,reboot=300" << 2
+        QTest::newRow("blank") << "blank,reboot=50" << 2
                                << QStringList{"Updating CNC Application...", "Update of CNC Application succeeded!",
                                               "Manufacturing - Power Cycle"}
                                << 0;
@@ -135,7 +135,7 @@ private slots:
         const QString ports = dir.filePath("ports");
         // Each control command returns once the simulator has answered that it acted on it.
         SimProgram sim;
-        QVERIFY(sim.Start(ports, "kov3g,serial=PTYDP001,reboot=300", dir.filePath("sim-answers")));
+        QVERIFY(sim.Start(ports, "kov3g,serial=PTYDP001,reboot=50", dir.filePath("sim-answers")));
         qputenv("CALVANE_PORT_DIR", ports.toLocal8Bit());
         {
             UpdateWindow window;

@@ -24,7 +24,7 @@ private slots:
         SimSerialIF sim;
         const int first = sim.AddModule("kov3g,serial=FIRST001");
         const int pulled = sim.AddModule("tolk,serial=PULLED01");
-        const int index = sim.AddModule("kov3g,serial=SN3G0077,reboot=1000");
+        const int index = sim.AddModule("kov3g,serial=SN3G0077,reboot=500");
         const int behind = sim.AddModule("kov3g,serial=BEHIND01");
         QVERIFY(first >= 0 && pulled >= 0 && index >= 0 && behind >= 0);
         UpdateWindow window(&sim);
@@ -37,6 +37,8 @@ private slots:
         QVERIFY(PressUpdate(&window));
         QVERIFY(QTest::qWaitFor([&] { return window.GetUpdateState().awaitingReconnect.load(); }, 20000));
         sim.Unplug(pulled);
+        // The ports moved while the updated module was away.
+        QVERIFY(!sim.IsAttached(index));
         QVERIFY(WaitForUpdate(window));
 
         QVERIFY2(EchoLog::Of("update").last() == QString("Manufacturing - Update Complete"),
@@ -77,7 +79,7 @@ private slots:
     {
         RunModeScope mode(2);
         SimSerialIF sim;
-        const int index = sim.AddModule("tolk,reboot=300");
+        const int index = sim.AddModule("tolk,reboot=50");
         LossySerialIF slow(sim);
         slow.SetFrameDelayMs(1, 0xA0);
         UpdateWindow window(&slow);

@@ -35,7 +35,7 @@ private slots:
         const QString ports = dir.filePath("ports");
         QVERIFY(QDir().mkpath(ports));
         QProcess sim;
-        QVERIFY(StartSimulator(sim, remote, {"tolk,serial=REMTK001,reboot=300"}));
+        QVERIFY(StartSimulator(sim, remote, {"tolk,serial=REMTK001,reboot=50"}));
         RemoteBridge bridge;
         QVERIFY(bridge.Start(remote + "/tolk", ports + "/lab1"));
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(ports + "/lab1"); }, 10000));

@@ -46,7 +46,7 @@ private slots:
     void settingsKeptOverTheUpdate()
     {
         SimSerialIF sim;
-        const int index = sim.AddModule("kov3g,serial=WSK00001,reboot=300,applayout=factory");
+        const int index = sim.AddModule("kov3g,serial=WSK00001,reboot=50,applayout=factory");
         QVERIFY(sim.Module(index).SetConfigBlock(0, 0, kUserBlock));
         UpdateWindow window(&sim);
         ForwardNotices(sim, window);
@@ -130,7 +130,7 @@ private slots:
             killed.OnTransition(into);
         }
         SimSerialIF sim;
-        const int index = sim.AddModule("kov3g,serial=WSK00002,reboot=300");
+        const int index = sim.AddModule("kov3g,serial=WSK00002,reboot=50");
         UpdateWindow window(&sim);
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QScreen>
+#include <QScrollArea>
 
 #include "sim_serial_if.h"
 #include "window_placement.h"
@@ -96,6 +97,8 @@ void TestWindowPlacement::windowOn1280x720()
                                                                             .arg(window.frameGeometry().height())));
     QLabel* status = window.findChild<QLabel*>("mGlobalStatusLabel");
     QVERIFY(available.contains(QRect(status->mapToGlobal(QPoint(0, 0)), status->size())));
+    // Where the layout fits, it is not put in a scroll area.
+    QVERIFY(!window.findChild<QScrollArea*>());
 }
 
 CALVANE_WINDOW_TEST_MAIN(TestWindowPlacement)

@@ -95,8 +95,8 @@ private slots:
         QFETCH(int, status);
         QProcess sim;
         const QString ports = StartSim(sim, QTest::currentDataTag(),
-                                       {"kov3g,link=c1,reboot=300", "kov3d,link=c2,reboot=300",
-                                        "tolk,link=c3,reboot=300", "kov3g,link=hung,fault=silent"});
+                                       {"kov3g,link=c1,reboot=50", "kov3d,link=c2,reboot=50", "tolk,link=c3,reboot=50",
+                                        "kov3g,link=hung,fault=silent"});
         QVERIFY(!ports.isEmpty());
         const CliRun run = RunCli(ports, QStringList{"update", "--json", "--no-keep-settings"} + named, 120000);
         StopProcess(sim);
@@ -123,9 +123,9 @@ private slots:
         QProcess sim;
         const QString ports =
                 StartSim(sim, "unnamed",
-                         {"kov3g,link=noserial,serial=,reboot=300", "kov3g,link=unset,serial=unset,reboot=300",
-                          "tolk,link=twin1,serial=TWIN0001,reboot=300", "tolk,link=twin2,serial=TWIN0001,reboot=300",
-                          "kov3d,link=layout,serial=LAY00001,newlayout=1,reboot=300"});
+                         {"kov3g,link=noserial,serial=,reboot=50", "kov3g,link=unset,serial=unset,reboot=50",
+                          "tolk,link=twin1,serial=TWIN0001,reboot=50", "tolk,link=twin2,serial=TWIN0001,reboot=50",
+                          "kov3d,link=layout,serial=LAY00001,newlayout=1,reboot=50"});
         QVERIFY(!ports.isEmpty());
         const CliRun run = RunCli(ports, {"update", "--all", "--json", "--keep-dir", mDir.filePath("kept")}, 120000);
         StopProcess(sim);
@@ -162,7 +162,7 @@ private slots:
         QFETCH(QString, recovery);
         QFETCH(QString, code);
         QProcess sim;
-        const QString ports = StartSim(sim, QTest::currentDataTag(), {"kov3g,link=unit,reboot=300,pace=200000"});
+        const QString ports = StartSim(sim, QTest::currentDataTag(), {"kov3g,link=unit,reboot=50,pace=200000"});
         QVERIFY(!ports.isEmpty());
         const QString events = mDir.filePath(QString("events-%1").arg(QTest::currentDataTag()));
         QProcess cli;
@@ -197,7 +197,7 @@ private slots:
     void eventsFollowTheUpdate()
     {
         QProcess sim;
-        const QString ports = StartSim(sim, "events", {"tolk,link=unit,serial=EVT00001,reboot=300"});
+        const QString ports = StartSim(sim, "events", {"tolk,link=unit,serial=EVT00001,reboot=50"});
         QVERIFY(!ports.isEmpty());
         const QString events = mDir.filePath("events.jsonl");
         const CliRun run = RunCli(ports, {"update", "unit", "--no-keep-settings", "--events-file", events}, 120000);

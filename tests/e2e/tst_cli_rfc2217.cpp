@@ -64,16 +64,21 @@ private slots:
         mSim.setProcessChannelMode(QProcess::SeparateChannels);
         EndWithTest(mSim);
         mSim.start(BinDir() + "/calvane-sim",
-                   {"--dir", ports, "--module", "kov3g,serial=RFC00001,name=Remote,reboot=300"});
+                   {"--dir", ports, "--module", "kov3g,serial=RFC00001,name=Remote,reboot=50"});
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(ports + "/kov3g"); }, 10000));
         // The server opens the device at 9600 8N1: only what this side asks for makes it 8O1.
+        // By default it holds every answer back for a few character times to fill its packets:
+        // at one exchange a block, four fifths of the update's time. Without that delay the
+        // answers reach the program in as many pieces or more, so nothing checked gets easier.
         const int port = FreePort();
         QVERIFY(port > 0);
         QFile config(mDir.filePath("ser2net.yaml"));
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write(QString("%YAML 1.1\n---\nconnection: &kov3g\n"
                              "    accepter: telnet(rfc2217),tcp,127.0.0.1,%1\n"
-                             "    connector: serialdev,%2/kov3g,9600n81,local\n")
+                             "    connector: serialdev,%2/kov3g,9600n81,local\n"
+                             "    options:\n"
+                             "      chardelay: false\n")
                              .arg(port)
                              .arg(ports)
                              .toUtf8());

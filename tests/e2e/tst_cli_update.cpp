@@ -64,8 +64,8 @@ private slots:
         QVERIFY(mDir.isValid());
         mPorts = mDir.filePath("ports");
         QVERIFY(StartSimulator(mSim, mPorts,
-                               {"kov3g,serial=UPD00001,reboot=300", "kov3g,serial=UPD00002,link=kov3g-2,reboot=300",
-                                "tolk,serial=UPD00003,reboot=300", "kov3d,serial=UPD00004,reboot=300"}));
+                               {"kov3g,serial=UPD00001,reboot=50", "kov3g,serial=UPD00002,link=kov3g-2,reboot=50",
+                                "tolk,serial=UPD00003,reboot=50", "kov3d,serial=UPD00004,reboot=50"}));
     }
     void cleanupTestCase()
     {
@@ -160,7 +160,7 @@ private slots:
 
         const QString ports = mDir.filePath("moved");
         QProcess sim;
-        QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=UPD00009,reboot=300"}));
+        QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=UPD00009,reboot=50"}));
         // A release changed by hand has no manifest that fits it: it is sent only when asked.
         const QStringList environment{"CALVANE_RESOURCE_DIR=" + resources.path()};
         const QStringList update{"update", "kov3g", "--json", "--keep-dir", mDir.filePath("kept2")};

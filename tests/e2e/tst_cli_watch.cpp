@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "child_process.h"
 #include "cli_test_support.h"
 
@@ -17,6 +20,47 @@ bool Control(const QString& ports, const QString& line)
     const QByteArray bytes = (line + "\n").toUtf8();
     return fifo.write(bytes) == bytes.size();
 }
+
+// Counts the reads of a directory (opened, listed and closed again): the watch's every look at
+// its port list is one.
+class DirectoryReads
+{
+public:
+    explicit DirectoryReads(const QString& dir)
+        : mFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (mFd >= 0 && ::inotify_add_watch(mFd, QFile::encodeName(dir).constData(), IN_CLOSE_NOWRITE) < 0) {
+            ::close(mFd);
+            mFd = -1;
+        }
+    }
+    ~DirectoryReads()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    DirectoryReads(const DirectoryReads&) = delete;
+    DirectoryReads& operator=(const DirectoryReads&) = delete;
+    bool IsValid() const { return mFd >= 0; }
+
+    // The reads finished since the last call.
+    int Take()
+    {
+        alignas(inotify_event) char buffer[4096];
+        int reads = 0;
+        for (ssize_t n; (n = ::read(mFd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                // The directory itself has no name in its events; its entries do.
+                reads += event->len == 0 ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        return reads;
+    }
+
+private:
+    int mFd;
+};
 
 }  // namespace
 
@@ -61,7 +105,10 @@ private slots:
     {
         const QString ports = mDir.filePath("ports");
         QProcess sim;
+        // Away for longer than a look at the port list: the watch meets a unit's own reset.
         QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=WAT00001,reboot=300", "tolk,serial=WAT00002,reboot=300"}));
+        DirectoryReads looks(ports);
+        QVERIFY(looks.IsValid());
         QVERIFY(Control(ports, "tolk unplug"));
         QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(ports + "/tolk"); }, 10000));
         QProcess watch;
@@ -75,8 +122,11 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return Read(watch) == 2; }, 60000));
         QVERIFY(Control(ports, "kov3g unplug"));
         QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(ports + "/kov3g"); }, 10000));
-        // Longer than a look at the port list: the watch sees it gone.
-        QTest::qWait(1000);
+        // The watch sees it gone: with no unit running, only its looks read the port directory,
+        // and the second read from here on began after the link went.
+        looks.Take();
+        int looked = 0;
+        QVERIFY(QTest::qWaitFor([&] { return (looked += looks.Take()) >= 2; }, 10000));
         QVERIFY(Control(ports, "kov3g plug"));
         QVERIFY(QTest::qWaitFor([&] { return Read(watch) == 3; }, 60000));
         watch.terminate();

@@ -1,7 +1,8 @@
-// The fault table: for each step of an update, the plug pulled (the simulator's power cut: what
-// the step was writing is lost) or the module gone silent, on calvane-sim with calvane-cli. What
-// the user is told, that list marks the converter, and that one further update brings it to its
-// release with its settings. Release data that is not as shipped refuses before any write.
+// The fault table: for each step of an update, the plug pulled (what the step was writing is
+// lost), the module gone silent, or a power cut it comes back from, on calvane-sim with
+// calvane-cli. What the user is told, that list marks the converter, and that one further update
+// brings it to its release with its settings. Release data that is not as shipped refuses before
+// any write.
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -15,7 +16,6 @@
 namespace {
 
 const char* const kBitDepthKey = "KOV-3G/_outputVideoBitDepth";
-const char* const kPace = "pace=230400";
 
 QJsonObject First(const CliRun& run)
 {
@@ -46,37 +46,55 @@ class TestFaultTable : public QObject
     }
 
 private slots:
+    // The simulator cuts the update where the module is asked to do the step's work (a data
+    // block of a download, the header or settings write, its restart), so no row races a
+    // running update. The failing run is calvane-cli's twin, whose update clock is fast: a
+    // converter that never comes back costs no 15 s wait. Everything after it is calvane-cli.
     void faultInStep_data()
     {
         QTest::addColumn<QString>("module");
-        QTest::addColumn<QString>("stage");
-        QTest::addColumn<QByteArray>("fault");
+        QTest::addColumn<QByteArray>("fault");  // armed in the simulator before the update
         QTest::addColumn<QByteArray>("recovery");
         QTest::addColumn<QString>("told");  // what the first run's error says
 
-        const QString kov = QString("kov3g,serial=FT000001,reboot=300,%1").arg(kPace);
-        const QString slowReboot = QString("kov3g,serial=FT000001,reboot=2500,%1").arg(kPace);
-        QTest::newRow("application, plug pulled")
-                << kov << "application" << QByteArray("unplug") << QByteArray("plug") << "Update Failed: Error=";
-        QTest::newRow("application, silent") << kov << "application" << QByteArray("fault silent")
-                                             << QByteArray("fault none") << "Update Failed: Error=";
-        QTest::newRow("reboot wait, plug pulled") << slowReboot << "reboot wait" << QByteArray("unplug")
-                                                  << QByteArray("plug") << "Update Failed: Error=-41";
-        QTest::newRow("reboot wait, silent") << slowReboot << "reboot wait" << QByteArray("fault silent")
-                                             << QByteArray("fault none") << "Update Failed: Error=-41";
-        QTest::newRow("FPGA image, plug pulled")
-                << kov << "FPGA image" << QByteArray("unplug") << QByteArray("plug") << "Update Failed: Error=";
-        QTest::newRow("FPGA image, silent") << kov << "FPGA image" << QByteArray("fault silent")
-                                            << QByteArray("fault none") << "Update Failed: Error=";
-        QTest::newRow("lookup table, plug pulled")
-                << kov << "lookup table" << QByteArray("unplug") << QByteArray("plug") << "Update Failed: Error=";
-        QTest::newRow("lookup table, silent") << kov << "lookup table" << QByteArray("fault silent")
-                                              << QByteArray("fault none") << "Update Failed: Error=";
+        const QString kov = QStringLiteral("kov3g,serial=FT000001,reboot=100");
+        // Its new application finds no configuration header: the update writes one.
+        const QString noHeader = kov + QStringLiteral(",applayout=none");
+        const QByteArray plug("plug");
+        const QByteArray heard("fault none");
+        const QString failed("Update Failed: Error=");
+        QTest::newRow("application, plug pulled") << kov << QByteArray("at application:40 unplug") << plug << failed;
+        QTest::newRow("application, silent") << kov << QByteArray("at application:40 silent") << heard << failed;
+        QTest::newRow("reboot wait, plug pulled")
+                << kov << QByteArray("at restart unplug") << plug << "Update Failed: Error=-41";
+        QTest::newRow("reboot wait, silent")
+                << kov << QByteArray("at restart silent") << heard << "Update Failed: Error=-41";
+        QTest::newRow("configuration header, plug pulled")
+                << noHeader << QByteArray("at header unplug") << plug << failed;
+        QTest::newRow("configuration header, silent") << noHeader << QByteArray("at header silent") << heard << failed;
+        QTest::newRow("FPGA image, plug pulled") << kov << QByteArray("at fpga:200 unplug") << plug << failed;
+        QTest::newRow("FPGA image, silent") << kov << QByteArray("at fpga:200 silent") << heard << failed;
+        QTest::newRow("lookup table, plug pulled") << kov << QByteArray("at table:200 unplug") << plug << failed;
+        QTest::newRow("lookup table, silent") << kov << QByteArray("at table:200 silent") << heard << failed;
+        // The power goes and comes back by itself: the module restarts after its reboot delay
+        // with what it had stored, the part being written lost.
+        const QByteArray none("fault none");
+        QTest::newRow("application, power cut") << kov << QByteArray("at application:40 powercut") << none << failed;
+        QTest::newRow("configuration header, power cut")
+                << noHeader << QByteArray("at header powercut") << none << failed;
+        QTest::newRow("FPGA image, power cut") << kov << QByteArray("at fpga:200 powercut") << none << failed;
+        QTest::newRow("lookup table, power cut") << kov << QByteArray("at table:200 powercut") << none << failed;
+        // The firmware is all written: what failed is giving the settings back.
+        const QString notRestored("Update Failed: Error=-53");
+        QTest::newRow("settings write-back, plug pulled")
+                << kov << QByteArray("at config unplug") << plug << notRestored;
+        QTest::newRow("settings write-back, silent") << kov << QByteArray("at config silent") << heard << notRestored;
+        QTest::newRow("settings write-back, power cut")
+                << kov << QByteArray("at config powercut") << none << notRestored;
     }
     void faultInStep()
     {
         QFETCH(QString, module);
-        QFETCH(QString, stage);
         QFETCH(QByteArray, fault);
         QFETCH(QByteArray, recovery);
         QFETCH(QString, told);
@@ -87,36 +105,17 @@ private slots:
         const QStringList env{"XDG_STATE_HOME=" + state};
         SimProgram sim;
         QVERIFY(sim.Start(ports, module, run.filePath("sim.log")));
-        QVERIFY(sim.Control("set pace=0"));
         QVERIFY(SetBitDepth(ports, env, 2));
-        QVERIFY(sim.Control(QByteArray("set ") + kPace));
+        QVERIFY(sim.Control("fault " + fault));
 
-        QProcess cli;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("CALVANE_SYSTEM_PORTS", "0");
-        environment.insert("CALVANE_PORT_DIR", ports);
-        environment.insert("XDG_STATE_HOME", state);
-        cli.setProcessEnvironment(environment);
-        EndWithTest(cli);
-        cli.start(BinDir() + "/calvane-cli", {"update", "kov3g", "--json"});
-        QVERIFY(cli.waitForStarted(5000));
-        const QByteArray entered = QString("\"to\":\"%1\"").arg(stage).toUtf8();
-        QFile journal(state + "/brenlo-calvane/history.jsonl");
-        QVERIFY(QTest::qWaitFor(
-                [&] {
-                    QFile file(journal.fileName());
-                    return file.open(QIODevice::ReadOnly) && file.readAll().contains(entered);
-                },
-                60000));
-        QTest::qWait(300);
-        QVERIFY(sim.Control(fault));
-        QVERIFY(cli.waitForFinished(120000));
+        const CliRun failing = RunCliProgram(CliTwinPath(), ports, {"update", "kov3g", "--json"}, 120000, env);
+        QVERIFY2(sim.Reached(fault, 0), qPrintable(sim.Answers()));
         QVERIFY(sim.Control(recovery));
-        QVERIFY(sim.Control("set pace=0"));
-        const QByteArray err = cli.readAllStandardError();
-        QCOMPARE(cli.exitCode(), 1);
-        QVERIFY2(err.contains(told.toUtf8()), err.constData());
-        qInfo().noquote() << "told:" << err.trimmed();
+        QCOMPARE(failing.status, 1);
+        QVERIFY2(failing.err.contains(told.toUtf8()), failing.err.constData());
+        // The last two lines: the failure in the window's words, then the step's own message.
+        const QList<QByteArray> lines = failing.err.trimmed().split('\n');
+        qInfo().noquote() << "told:" << lines.mid(qMax(0, int(lines.size()) - 2)).join(" | ");
 
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(ports + "/kov3g"); }, 10000));
         const CliRun list = RunCli(ports, {"list", "--json"}, 20000, env);

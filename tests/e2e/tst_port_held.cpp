@@ -193,7 +193,7 @@ void TestPortHeld::secondProgramLeavesAnUpdateAlone()
 {
     const QString ports = Ports("update");
     QProcess sim;
-    QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=HELD0001,reboot=1000,pace=921600"}));
+    QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=HELD0001,reboot=300,pace=1843200"}));
     QProcess first;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("CALVANE_SYSTEM_PORTS", "0");

@@ -29,7 +29,7 @@ private slots:
         mPorts = mDir.filePath("ports");
         QVERIFY(QDir().mkpath(mPorts));
         QVERIFY(QDir().mkpath(mDir.filePath("home/.config")));
-        QVERIFY(StartSimulator(mSim, mRemotePorts, {"kov3g,serial=REM00001,name=Remote,reboot=300"}));
+        QVERIFY(StartSimulator(mSim, mRemotePorts, {"kov3g,serial=REM00001,name=Remote,reboot=50"}));
         QVERIFY(mBridge.Start(mRemotePorts + "/kov3g", mPorts + "/remote"));
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(mPorts + "/remote"); }, 10000));
     }

@@ -66,7 +66,7 @@ private slots:
                                   << QStringList{"kov3g,serial=TRC00001", "tolk,serial=TRC00002"};
         // The reset and the search for the rebooted module by its serial number included.
         QTest::newRow("update") << QStringList{"update", "kov3g", "--no-keep-settings"}
-                                << QStringList{"kov3g,serial=TRC00003,reboot=300"};
+                                << QStringList{"kov3g,serial=TRC00003,reboot=50"};
     }
     void cliRunReplaysByteForByte()
     {

@@ -1,6 +1,7 @@
 // calvane-cli update keeps the machine awake through a mock login manager: the inhibitor is
 // there while the update runs, whether it then succeeds or fails, and gone when it ends; with
 // no login manager the update goes on.
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,6 +12,9 @@
 class TestUpdateInhibitor : public QObject
 {
     Q_OBJECT
+
+    // Longer than the update waits for a rebooted module.
+    static constexpr int kAwayUntilPluggedMs = 600000;
 
 private slots:
     void initTestCase()
@@ -37,7 +41,10 @@ private slots:
         QTemporaryDir dir;
         const QString ports = dir.filePath("ports");
         SimProgram sim;
-        QVERIFY(sim.Start(ports, "kov3g,serial=INH00001,reboot=300,pace=460800", dir.filePath("sim.log")));
+        // The reset keeps the module away until the test plugs it in again: the update is sure
+        // to be under way while the inhibitors are looked at, however fast the line.
+        QVERIFY(sim.Start(ports, QString("kov3g,serial=INH00001,reboot=%1").arg(kAwayUntilPluggedMs),
+                          dir.filePath("sim.log")));
         if (!fault.isEmpty())
             QVERIFY(sim.Control(fault));
 
@@ -51,13 +58,16 @@ private slots:
         EndWithTest(cli);
         cli.start(BinDir() + "/calvane-cli", {"update", "kov3g"});
         QVERIFY(cli.waitForStarted(5000));
+        QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(ports + "/kov3g"); }, 20000));
         QString held;
-        QVERIFY2(QTest::qWaitFor([&] { return (held = logind.ListInhibitors()).contains("calvane-cli"); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return (held = logind.ListInhibitors()).contains("calvane-cli"); }, 5000),
                  qPrintable(held));
         qInfo().noquote() << "held during the update:" << held.simplified();
         QVERIFY(held.contains("\"sleep:shutdown:idle:handle-lid-switch\""));
         QVERIFY(held.contains("\"block\""));
         QVERIFY(held.contains("Updating the firmware of converter INH00001 on " + ports + "/kov3g"));
+        // Back well within the update's reboot wait.
+        QVERIFY(sim.Control("plug"));
         QVERIFY(cli.waitForFinished(120000));
         QCOMPARE(cli.exitCode(), status);
         // Released with the end of the update (here the end of the program).
@@ -75,7 +85,7 @@ private slots:
         QTemporaryDir dir;
         const QString ports = dir.filePath("ports");
         SimProgram sim;
-        QVERIFY(sim.Start(ports, "kov3g,serial=INH00002,reboot=300", dir.filePath("sim.log")));
+        QVERIFY(sim.Start(ports, "kov3g,serial=INH00002,reboot=50", dir.filePath("sim.log")));
         const CliRun run =
                 RunCli(ports, {"update", "kov3g", "--verbose"}, 120000, {"DBUS_SYSTEM_BUS_ADDRESS=" + bus.Address()});
         QVERIFY2(run.status == 0, run.err.constData());

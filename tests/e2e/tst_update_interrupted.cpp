@@ -16,8 +16,6 @@
 namespace {
 
 const char* const kBitDepthKey = "KOV-3G/_outputVideoBitDepth";
-// Slow enough that each download lasts seconds, so that a signal lands inside it.
-const char* const kPace = "pace=230400";
 
 }  // namespace
 
@@ -44,6 +42,17 @@ class TestUpdateInterrupted : public QObject
             return -1;
         return QSettings(file, QSettings::IniFormat).value(kBitDepthKey, -1).toInt();
     }
+    // The signal is still waiting to be taken by the process (its shared pending set).
+    static bool SignalPending(qint64 pid, int signal)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("ShdPnd:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+        return false;
+    }
     static QByteArray Journal(const QString& state)
     {
         QFile file(state + "/brenlo-calvane/history.jsonl");
@@ -51,62 +60,69 @@ class TestUpdateInterrupted : public QObject
     }
 
 private slots:
+    // The simulator holds the update at the step's point (it answers not-done-yet there, as a
+    // module busy with its flash, so the host's exchange never times out) and says so: the
+    // signal lands inside the step every time, and the hold is lifted once it has.
     void stoppedAndRepaired_data()
     {
         QTest::addColumn<QString>("module");
-        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QByteArray>("hold");  // where the simulator holds the update
         QTest::addColumn<int>("signal");
         QTest::addColumn<bool>("twice");
         QTest::addColumn<int>("status");  // -1: killed
         QTest::addColumn<QString>("result");  // of the journal's record; empty: not finished
         QTest::addColumn<QString>("stopped");  // the stage the record names
 
-        const QString kov = QString("kov3g,serial=INT00001,reboot=300,%1").arg(kPace);
+        const QString kov = QStringLiteral("kov3g,serial=INT00001,reboot=200");
         QTest::newRow("SIGINT in the application download")
-                << kov << "application" << SIGINT << false << 130 << "interrupted"
+                << kov << QByteArray("at application:40 busy") << SIGINT << false << 130 << "interrupted"
                 << "application";
         QTest::newRow("SIGTERM in the FPGA image download")
-                << kov << "FPGA image" << SIGTERM << false << 143 << "interrupted"
+                << kov << QByteArray("at fpga:200 busy") << SIGTERM << false << 143 << "interrupted"
                 << "FPGA image";
-        QTest::newRow("SIGHUP in the reboot wait")
-                << QString(kov).replace("reboot=300", "reboot=2500") << "reboot wait" << SIGHUP << false << 129
-                << "interrupted"
-                // The wait ends as it would; the next stage is
-                // entered, never run.
-                << "FPGA image";
+        // Held at its reset, the first step of the reboot wait.
+        QTest::newRow("SIGHUP in the reboot wait") << kov << QByteArray("at reset busy") << SIGHUP << false << 129
+                                                   << "interrupted"
+                                                   // The wait ends as it would; the next stage is
+                                                   // entered, never run.
+                                                   << "FPGA image";
         // The first signal waits for the reboot to end; the second does not: the record is left
         // unfinished, as after a kill.
-        QTest::newRow("SIGINT twice ends at once")
-                << QString(kov).replace("reboot=300", "reboot=2500") << "reboot wait" << SIGINT << true << 130 << ""
-                << "";
-        QTest::newRow("SIGKILL in the FPGA image download") << QString("kov3g,serial=INT00001,reboot=300,%1").arg(kPace)
-                                                            << "FPGA image" << SIGKILL << false << -1 << ""
-                                                            << "FPGA image";
+        QTest::newRow("SIGINT twice ends at once") << kov << QByteArray("at reset busy") << SIGINT << true << 130 << ""
+                                                   << "";
+        QTest::newRow("SIGKILL in the FPGA image download")
+                << kov << QByteArray("at fpga:200 busy") << SIGKILL << false << -1 << ""
+                << "FPGA image";
         // The new application starts on factory settings: only the copy the broken update kept
         // can bring the user's settings back.
-        QTest::newRow("SIGKILL after a layout change")
-                << QString("kov3g,serial=INT00001,reboot=300,applayout=factory,%1").arg(kPace) << "FPGA image"
-                << SIGKILL << false << -1 << ""
-                << "FPGA image";
+        QTest::newRow("SIGKILL after a layout change") << kov + QStringLiteral(",applayout=factory")
+                                                       << QByteArray("at fpga:200 busy") << SIGKILL << false << -1 << ""
+                                                       << "FPGA image";
     }
     void stoppedAndRepaired()
     {
         QFETCH(QString, module);
-        QFETCH(QString, stage);
+        QFETCH(QByteArray, hold);
         QFETCH(int, signal);
         QFETCH(bool, twice);
         QFETCH(int, status);
         QFETCH(QString, result);
         QFETCH(QString, stopped);
+#if defined(__SANITIZE_THREAD__)
+        // The race detector takes a signal from the kernel itself and hands it to the program's
+        // handler only at the receiving thread's next call it watches; a second SIGINT that
+        // arrives meanwhile merges with the first, so the program never sees two.
+        if (twice)
+            QSKIP("under ThreadSanitizer two signals in a row can reach the program as one");
+#endif
 
         QTemporaryDir run;
         const QString ports = run.filePath("ports");
         const QString state = run.filePath("state");
         SimProgram sim;
         QVERIFY(sim.Start(ports, module, run.filePath("sim.log")));
-        QVERIFY(sim.Control("set pace=0"));
         QVERIFY(SetBitDepth(ports, state, 2));
-        QVERIFY(sim.Control(QByteArray("set ") + kPace));
+        QVERIFY(sim.Control("fault " + hold));
 
         QProcess cli;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -118,21 +134,29 @@ private slots:
         EndWithTest(cli);
         cli.start(BinDir() + "/calvane-cli", {"update", "kov3g", "--json", "--report", run.filePath("report.json")});
         QVERIFY(cli.waitForStarted(5000));
-        // The journal says when the stage has begun; a moment later its download is under way.
-        const QByteArray entered = QString("\"to\":\"%1\"").arg(stage).toUtf8();
-        QVERIFY2(QTest::qWaitFor([&] { return Journal(state).contains(entered); }, 60000), Journal(state).constData());
-        QTest::qWait(300);
+        QVERIFY2(sim.Reached(hold), qPrintable(sim.Answers()));
         // Never kill(0): a process that has already ended has no id, and 0 is our own group.
         const qint64 pid = cli.processId();
         QVERIFY(pid > 0 && cli.state() == QProcess::Running);
         ::kill(pid, signal);
         if (twice) {
+            QVERIFY(QTest::qWaitFor([&] { return !SignalPending(pid, signal); }, 5000));
             QTest::qWait(100);
             QVERIFY(cli.state() == QProcess::Running);
             ::kill(pid, signal);
         }
-        QVERIFY(cli.waitForFinished(60000));
-        QVERIFY(sim.Control("set pace=0"));
+        // The hold is let go once the program has taken the signal: what it does next is what a
+        // signal inside the step makes it do.
+        if (signal != SIGKILL)
+            QVERIFY(QTest::qWaitFor([&] { return !SignalPending(pid, signal); }, 5000));
+        QVERIFY(sim.Control("fault none"));
+        // A second signal may have ended it while the test waited.
+        QVERIFY(cli.state() == QProcess::NotRunning || cli.waitForFinished(60000));
+        // Let go with nobody waiting for it, a held reset restarts the converter only now: it
+        // is away for its reboot delay before it can be repaired.
+        if (twice && hold.contains("reset"))
+            QVERIFY2(QTest::qWaitFor([&] { return !QFileInfo::exists(ports + "/kov3g"); }, 5000),
+                     qPrintable(sim.Answers()));
         const QByteArray out = cli.readAllStandardOutput();
         const QByteArray err = cli.readAllStandardError();
         if (status < 0) {

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 #include <unistd.h>
 
 #include "child_process.h"
@@ -102,7 +105,8 @@ private:
         }
         // The md5sums of the package must name the new files too, or dpkg --verify would flag them.
         QFile::remove(tree.filePath("DEBIAN/md5sums"));
-        return Run("dpkg-deb", {"--root-owner-group", "-b", tree.path(), into}) == 0;
+        // Uncompressed: xz took a second a package, and how dpkg-deb compresses is not tested here.
+        return Run("dpkg-deb", {"--root-owner-group", "-Znone", "-b", tree.path(), into}) == 0;
     }
     static int Dpkg(const QString& root, const QStringList& arguments, QString* output)
     {
@@ -231,14 +235,24 @@ private slots:
         const QString checker = QStandardPaths::findExecutable("hardening-check");
         if (checker.isEmpty())
             QSKIP("hardening-check is not installed (Debian: devscripts)");
+        // One checker per program, all at once: each takes most of a second.
+        std::vector<std::unique_ptr<QProcess>> checks;
         for (const char* package : {"brenlo-calvane", "brenlo-calvane-sim"}) {
             const QString bin = Unpacked(QString::fromLatin1(package)) + "/usr/bin";
             for (const QString& program : QDir(bin).entryList(QDir::Files)) {
-                QString output;
+                checks.push_back(std::make_unique<QProcess>());
+                QProcess& check = *checks.back();
+                check.setProcessChannelMode(QProcess::MergedChannels);
+                EndWithTest(check);
                 // PIE, stack protector, fortify, RELRO and BIND_NOW. Not control-flow protection:
                 // Debian 12's C start files carry no CET property, so no program linked there has it.
-                QVERIFY2(Run(checker, {"--nocfprotection", bin + "/" + program}, &output) == 0, qPrintable(output));
+                check.start(checker, {"--nocfprotection", bin + "/" + program});
             }
+        }
+        for (const std::unique_ptr<QProcess>& check : checks) {
+            const bool ended = check->waitForFinished(kToolTimeoutMs);
+            const QString said = check->arguments().last() + ": " + QString::fromLocal8Bit(check->readAll());
+            QVERIFY2(ended && check->exitStatus() == QProcess::NormalExit && check->exitCode() == 0, qPrintable(said));
         }
     }
 

@@ -90,6 +90,12 @@ private slots:
     void faults();
     void busyHoldsTheCommand();
     void unplugAfterBlocks();
+    void faultAtDownload_data();
+    void faultAtDownload();
+    void faultAtCommand_data();
+    void faultAtCommand();
+    void faultAtRestart_data();
+    void faultAtRestart();
     void registers_data();
     void registers();
     void pokedRegistersKeepTheirValue();
@@ -187,6 +193,10 @@ void TestSimModule::badSpecs_data()
     QTest::newRow("version") << "kov3g,release=1";
     QTest::newRow("unknown key") << "kov3g,colour=blue";
     QTest::newRow("unknown fault") << "kov3g,fault=explode";
+    QTest::newRow("fault at an unknown point") << "kov3g,fault=at:flash:unplug";
+    QTest::newRow("fault at a point that takes no block") << "kov3g,fault=at:header:3:unplug";
+    QTest::newRow("unknown fault at a point") << "kov3g,fault=at:fpga:3:explode";
+    QTest::newRow("power cut at the restart") << "kov3g,fault=at:restart:powercut";
     QTest::newRow("link with a path") << "kov3g,link=../x";
     QTest::newRow("scenario value") << "tolk,input=1081i";
 }
@@ -492,6 +502,169 @@ void TestSimModule::unplugAfterBlocks()
     QVERIFY(m.ActiveFaults().isEmpty());
     m.Boot();
     QCOMPARE(m.ConfigBlock(0, 0), X("00000000"));  // the half-sent block never counted
+}
+
+// A fault armed at a download: the blocks before the point are taken, the one at it is not
+// answered, and what the download was replacing is gone once the module starts again.
+void TestSimModule::faultAtDownload_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("taken");  // data blocks answered; -1: the set-up frame is not
+    QTest::addColumn<QString>("request");  // what the transport is asked for: unplug, reset or nothing
+
+    QTest::newRow("application block, plug pulled") << "application:2"
+                                                    << "unplug" << 2 << "unplug";
+    QTest::newRow("application set-up, plug pulled") << "application"
+                                                     << "unplug" << -1 << "unplug";
+    QTest::newRow("FPGA image block, power cut") << "fpga:3"
+                                                 << "powercut" << 3 << "reset";
+    QTest::newRow("lookup table block, silent") << "table:1"
+                                                << "silent" << 1 << "";
+}
+
+void TestSimModule::faultAtDownload()
+{
+    QFETCH(QString, point);
+    QFETCH(QString, fault);
+    QFETCH(int, taken);
+    QFETCH(QString, request);
+    SimModule m(QStringLiteral("kov3g,block=100"));
+    QString error;
+    QVERIFY2(m.Control(QStringLiteral("fault at %1 %2").arg(point, fault), &error), qPrintable(error));
+    QCOMPARE(m.ActiveFaults(), QStringList{QStringLiteral("at %1 %2").arg(point, fault)});
+
+    const QString kind = point.section(QLatin1Char(':'), 0, 0);
+    const quint8 imageKind = kind == QLatin1String("application") ? 2 : kind == QLatin1String("fpga") ? 3 : 4;
+    const QByteArray image = Image(imageKind, 1, 0, 0, 1, 1, 584);
+    const QByteArray size = Be32(quint32(image.size()));
+    const QByteArray setup = kind == QLatin1String("application") ? X("860005") + Be16(image.size())
+                             : kind == QLatin1String("fpga")      ? X("87000d0200"
+                                                                           "00000000") +
+                                                                       size
+                                                             : X("a10012"
+                                                                 "0100"
+                                                                 "02") +
+                                                                       Be32(0x30000) + size + Be32(0x40);
+    const QByteArray opened = m.Receive(setup);
+    if (taken < 0) {
+        QVERIFY(opened.isEmpty());
+    } else {
+        QCOMPARE(opened.mid(3, 1), X("00"));
+        QCOMPARE(SendBlocks(m, image, 100), taken);
+    }
+    QCOMPARE(m.TakeNotes(), QStringList{QStringLiteral("reached fault at %1 %2").arg(point, fault)});
+    QVERIFY(m.ActiveFaults().isEmpty() == (fault != QLatin1String("silent")));
+    QCOMPARE(m.TakeUnplugRequest(), request == QLatin1String("unplug"));
+    QCOMPARE(m.TakeResetRequest(), request == QLatin1String("reset"));
+    if (request.isEmpty())
+        QVERIFY(m.Receive(X("800003")).isEmpty());  // silent from there on
+
+    // Power back: a download that had begun has erased the part it was replacing.
+    m.ClearFaults();
+    m.Boot();
+    const bool lost = taken >= 0;
+    if (kind == QLatin1String("application")) {
+        QCOMPARE(m.Application().IsNone(), lost);
+        QCOMPARE(m.ModuleState() == 0, lost);
+    } else if (kind == QLatin1String("fpga")) {
+        QVERIFY(m.FpgaRevision(0).IsNone());
+    } else {
+        QVERIFY(m.LutRevision(0, 0).IsNone());
+    }
+    QCOMPARE(m.Receive(X("800003")), X("c000050001"));
+}
+
+// A fault armed at a command: the commands before it are answered, the one at it meets the fault.
+void TestSimModule::faultAtCommand_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QByteArray>("before");  // answered as always
+    QTest::addColumn<QByteArray>("at");  // meets the fault
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("request");
+
+    const QByteArray header = X("82000d01000101000000100 00c");
+    const QByteArray write = X("8d000a000000030001ff");
+    QTest::newRow("configuration header, plug pulled")
+            << "blank"
+            << "at header unplug" << X("800003") << header << QByteArray() << "unplug";
+    QTest::newRow("configuration header, silent") << "blank"
+                                                  << "at header silent" << X("800003") << header << QByteArray() << "";
+    QTest::newRow("second configuration write, power cut")
+            << "kov3g"
+            << "at config:1 powercut" << write << write << QByteArray() << "reset";
+    QTest::newRow("configuration write, silent")
+            << "kov3g"
+            << "at config silent" << X("8c000700000004") << write << QByteArray() << "";
+    QTest::newRow("reset, held") << "kov3g"
+                                 << "at reset busy" << X("800003") << X("a00003") << X("e0000402") << "";
+}
+
+void TestSimModule::faultAtCommand()
+{
+    QFETCH(QString, spec);
+    QFETCH(QString, fault);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, at);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, request);
+    SimModule m(spec);
+    QString error;
+    QVERIFY2(m.Control(QStringLiteral("fault ") + fault, &error), qPrintable(error));
+    const QByteArray header = m.ConfigHeader();
+    const QByteArray stored = m.ConfigBlock(0, 0);
+    QCOMPARE(m.Receive(before).mid(3, 1), X("00"));
+    QVERIFY(m.TakeNotes().isEmpty());
+    if (before.startsWith(X("8c")))
+        QCOMPARE(m.Receive(X("8a0003")), X("ca000400"));  // a read is no write
+    QCOMPARE(m.Receive(at).toHex(' '), answer.toHex(' '));
+    QCOMPARE(m.TakeNotes(), QStringList{QStringLiteral("reached fault ") + fault});
+    QCOMPARE(m.TakeUnplugRequest(), request == QLatin1String("unplug"));
+    QCOMPARE(m.TakeResetRequest(), request == QLatin1String("reset"));
+    if (answer.isEmpty()) {
+        // What the command asked for was never done.
+        QCOMPARE(m.ConfigHeader(), header);
+        if (fault.contains(QLatin1String("config:1")))
+            QCOMPARE(m.ConfigBlock(0, 0), X("000000ff"));  // the first write only
+        else
+            QCOMPARE(m.ConfigBlock(0, 0), stored);
+        return;
+    }
+    // Held: not-done-yet for as long as the fault is in force, then the answer.
+    QCOMPARE(m.LineIdle(), answer);
+    QVERIFY(!m.TakeResetRequest());
+    m.ClearFaults();
+    QCOMPARE(m.LineIdle(), X("e0000400"));
+    QVERIFY(m.TakeResetRequest());
+}
+
+// Armed at the restart: the reset is answered, and the fault meets the module as it starts.
+void TestSimModule::faultAtRestart_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("plug pulled") << "unplug";
+    QTest::newRow("silent") << "silent";
+}
+
+void TestSimModule::faultAtRestart()
+{
+    QFETCH(QString, fault);
+    SimModule m(QStringLiteral("kov3g,fault=at:restart:") + fault);
+    QVERIFY2(m.IsValid(), qPrintable(m.ErrorString()));
+    QCOMPARE(m.Receive(X("a00003")), X("e0000400"));
+    QVERIFY(m.TakeResetRequest());
+    QVERIFY(m.TakeNotes().isEmpty());
+    m.Boot();
+    QCOMPARE(m.TakeNotes(), QStringList{QStringLiteral("reached fault at restart ") + fault});
+    QCOMPARE(m.TakeUnplugRequest(), fault == QLatin1String("unplug"));
+    QCOMPARE(m.Receive(X("800003")).isEmpty(), fault == QLatin1String("silent"));
+    // Once: plugged in again, it comes back.
+    m.ClearFaults();
+    m.Boot();
+    QVERIFY(!m.TakeUnplugRequest());
+    QCOMPARE(m.Receive(X("800003")), X("c000050001"));
 }
 
 void TestSimModule::registers_data()

@@ -44,6 +44,7 @@ private slots:
     void resetAwayForTheRebootDelay();
     void unplugPlugAndRemove();
     void unplugAfterFaultTakesThePortAway();
+    void pulledAsItRestarts();
     void badSpecRefused();
 };
 
@@ -178,6 +179,26 @@ void TestSimSerialIF::unplugAfterFaultTakesThePortAway()
     s.Plug(0);
     QVERIFY(s.IsAttached(0));
     QCOMPARE(s.Module(0).ConfigBlock(0, 0), X("00000000"));
+}
+
+// A fault armed at the restart: the reset is answered and the module never comes back from it
+// until it is plugged in again.
+void TestSimSerialIF::pulledAsItRestarts()
+{
+    SimSerialIF s;
+    s.AddModule(QStringLiteral("kov3g,reboot=50,fault=at:restart:unplug"));
+    QSignalSpy attached(&s, &SimSerialIF::ModuleAttached);
+    s.QuerySerialPorts();
+    QVERIFY(s.OpenSerialPort(0));
+    QCOMPARE(Exchange(s, X("a00003"), 4), X("e0000400"));
+    QVERIFY(!s.IsAttached(0));
+    QTest::qWait(200);  // four times the reboot delay
+    QVERIFY(!s.IsAttached(0));
+    QCOMPARE(attached.count(), 0);
+    QVERIFY(s.Module(0).ActiveFaults().isEmpty());
+    s.Plug(0);
+    QVERIFY(s.IsAttached(0));
+    QCOMPARE(attached.count(), 1);
 }
 
 void TestSimSerialIF::badSpecRefused()

@@ -4,6 +4,7 @@
 // Runs calvane-cli to its end on the converters of one port directory, and keeps every JSON
 // document it printed so that the test can check them all against the committed schemas.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,8 +47,24 @@ inline QString CliSchemaOf(const QStringList& arguments, const QJsonObject& docu
     return kCommands.contains(command) ? command : QStringLiteral("error");
 }
 
+// calvane-cli built from the same objects with an update clock twenty times as fast (three under
+// the sanitizers): for cases that would otherwise wait out the update's 15 s limits in real time.
+inline QString CliTwinPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/calvane-cli-twin");
+}
+
+inline CliRun RunCliProgram(const QString& program, const QString& ports, const QStringList& arguments,
+                            int timeoutMs = 60000, const QStringList& environment = {});
+
 inline CliRun RunCli(const QString& ports, const QStringList& arguments, int timeoutMs = 60000,
                      const QStringList& environment = {})
+{
+    return RunCliProgram(BinDir() + "/calvane-cli", ports, arguments, timeoutMs, environment);
+}
+
+inline CliRun RunCliProgram(const QString& program, const QString& ports, const QStringList& arguments, int timeoutMs,
+                            const QStringList& environment)
 {
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -58,7 +75,7 @@ inline CliRun RunCli(const QString& ports, const QStringList& arguments, int tim
     for (const QString& setting : environment)
         env.insert(setting.section('=', 0, 0), setting.section('=', 1));
     cli.setProcessEnvironment(env);
-    cli.start(BinDir() + "/calvane-cli", arguments);
+    cli.start(program, arguments);
     CliRun run;
     if (!cli.waitForFinished(timeoutMs)) {
         StopProcess(cli);

@@ -51,6 +51,12 @@ public:
         }
         return true;
     }
+    // Waits until the simulator says an armed fault ("fault at POINT FAULT") was reached.
+    bool Reached(const QByteArray& fault, int timeoutMs = 30000) const
+    {
+        const QString note = QString::fromLatin1("calvane-sim: " + mModel + ": reached fault " + fault + "\n");
+        return QTest::qWaitFor([&] { return Answers().contains(note); }, timeoutMs);
+    }
     QString Answers() const
     {
         QFile file(mAnswers);

@@ -35,18 +35,18 @@ private slots:
 
         const QStringList head{"Updating CNC Application...", "Update of CNC Application succeeded!", "Reconnecting...",
                                "Connected to the module."};
-        QTest::newRow("kov3g") << "kov3g,serial=SQ3G0001,reboot=200"
+        QTest::newRow("kov3g") << "kov3g,serial=SQ3G0001,reboot=20"
                                << head + QStringList{"Updating FPGA 1...", "Updating Lookup Table 1...",
                                                      "Manufacturing - Update Complete"}
                                << QStringList{"Update of FPGA 1!", "Update of Lookup Table 1 succeeded!"} << 1;
-        QTest::newRow("kov3d") << "kov3d,serial=SQ3D0001,reboot=200"
+        QTest::newRow("kov3d") << "kov3d,serial=SQ3D0001,reboot=20"
                                << head + QStringList{"Updating FPGA 1...", "Updating Lookup Table 1...",
                                                      "Updating Lookup Table 2...", "Updating FPGA 2...",
                                                      "Manufacturing - Update Complete"}
                                << QStringList{"Update of FPGA 1!", "Update of Lookup Table 1 succeeded!",
                                               "Update of Lookup Table 2 succeeded!", "Update of FPGA 2!"}
                                << 2;
-        QTest::newRow("tolk") << "tolk,serial=SQTK0001,reboot=200"
+        QTest::newRow("tolk") << "tolk,serial=SQTK0001,reboot=20"
                               << head + QStringList{"Updating FPGA 1...", "Manufacturing - Update Complete"}
                               << QStringList{"Update of FPGA 1!"} << 1;
     }
@@ -99,7 +99,7 @@ private slots:
     void reconnectClearsProgress()
     {
         Rig rig(2);
-        QVERIFY(rig.sim.AddModule("tolk,serial=SQTK0004,reboot=200") >= 0);
+        QVERIFY(rig.sim.AddModule("tolk,serial=SQTK0004,reboot=20") >= 0);
         QVERIFY(rig.ConnectTo("SQTK0004"));
         QCOMPARE(rig.sequence->CheckCanStart(), 0);
         QVERIFY(rig.sequence->Arm());
@@ -160,7 +160,7 @@ private slots:
         QFETCH(QString, failure);
         Rig rig(0);
         const int other = rig.sim.AddModule("tolk,serial=OTHER001");
-        const int index = rig.sim.AddModule("kov3g,serial=SQ3G0003,reboot=200");
+        const int index = rig.sim.AddModule("kov3g,serial=SQ3G0003,reboot=20");
         QVERIFY(other >= 0 && index >= 0);
         QVERIFY(rig.ConnectTo("SQ3G0003"));
         QVERIFY(rig.sim.Control(index, fault));

@@ -101,7 +101,7 @@ void TestUdevTestbed::initTestCase()
     QVERIFY(QDir().mkpath(mDir.filePath("home/.config")));
     mSimPorts = mDir.filePath("sim");
     QVERIFY(QDir().mkpath(mSimPorts));
-    QVERIFY(StartSimulator(mSim, mSimPorts, {"kov3g,serial=UDEV0001,reboot=1000"}));
+    QVERIFY(StartSimulator(mSim, mSimPorts, {"kov3g,serial=UDEV0001,reboot=300"}));
 
     // Present from the start: the converter, an adapter of another maker, an on-board port and a
     // virtual terminal.
