@@ -53,11 +53,6 @@ class TestUpdateInterrupted : public QObject
                 return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
         return false;
     }
-    static QByteArray Journal(const QString& state)
-    {
-        QFile file(state + "/brenlo-calvane/history.jsonl");
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
 private slots:
     // The simulator holds the update at the step's point (it answers not-done-yet there, as a
