@@ -2047,6 +2047,14 @@
         <source>Looking for devices</source>
         <translation>Suche Geräte</translation>
     </message>
+    <message>
+        <source>What became of the settings</source>
+        <translation>Was aus den Einstellungen wurde</translation>
+    </message>
+    <message>
+        <source>Update message</source>
+        <translation>Meldung des Updates</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowUi</name>
@@ -2624,6 +2632,10 @@
     <message>
         <source>The last update of this converter, begun on %1, did not finish: it stopped at step %2. Update repairs it.</source>
         <translation>Die letzte Aktualisierung dieses Konverters, begonnen am %1, wurde nicht beendet: sie hielt im Schritt %2 an. Aktualisieren repariert ihn.</translation>
+    </message>
+    <message>
+        <source>The settings kept by the update begun on %1, which did not end well, are back: %2</source>
+        <translation>Die Einstellungen, die das am %1 begonnene und nicht gut beendete Update aufbewahrt hat, sind zurück: %2</translation>
     </message>
 </context>
 </TS>

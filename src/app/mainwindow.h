@@ -501,6 +501,12 @@ private:
     // The controls that cannot act while a chain runs: every pane's Update button and Info
     // Set/Recall buttons, every setting box, Open and Revert.
     void SetUpdateControlsEnabled(bool enabled);
+    // Holds the link, the controls and the timers for the update the sequence has been armed
+    // for, and runs its first stage.
+    void StartUpdateChain();
+    // After an update that gave a module without firmware its application and started it: the
+    // release of the type it names now, in the same action. False when there is none to run.
+    bool GoOnWithRelease();
     // The update's stages, decisions and messages; the worker runs the stage its machine names,
     // the two objects below are its observer and host. Lives as long as the engine it drives.
     UpdateSignals mUpdateSignals;

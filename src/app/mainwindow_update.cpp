@@ -18,6 +18,8 @@ const int kUpdateTimerPeriodMs = 500;
 void MainWindow::InitUpdateChain()
 {
     mUpdateWorker.SetSequence(mUpdateSequence);
+    // One Update repairs a converter whose application download was cut short.
+    mUpdateSequence->SetStartFirstApplication(true);
     mUpdateGuard.Attach(*mUpdateSequence);
     connect(&mUpdateWorker, &QThread::finished, this, &MainWindow::PostThreadDone);
     connect(&mUpdateSignals, &UpdateSignals::PostAppStatusMessage, this, &MainWindow::PostAppStatusMessage);
@@ -76,7 +78,11 @@ void MainWindow::UpdatePushButtonChanged(QLineEdit* currentVersion, QLineEdit* n
         return;
     if (!mUpdateSequence->Arm())
         return;
+    StartUpdateChain();
+}
 
+void MainWindow::StartUpdateChain()
+{
     mUi.mGlobalDeviceComboBox->setEnabled(false);
     BeginUpdateGuard();
     mUpdateSequence->Start();
@@ -106,6 +112,8 @@ void MainWindow::PostThreadDone()
         mUpdateWorker.start(QThread::InheritPriority);
         return;
     }
+    if (!mClosing && GoOnWithRelease())
+        return;
     mUpdate.chainRunning = false;
     if (mClosing)
         return;
@@ -124,6 +132,26 @@ void MainWindow::PostThreadDone()
     // Notices that came while the link was in use were held back; one pass answers them all.
     if (mPendingDiscoveryCount > 0 && !mDiscoverThread.isRunning())
         DiscoverModules();
+}
+
+bool MainWindow::GoOnWithRelease()
+{
+    if (mUpdateSequence->LastResult() != kUpdateOk || !mUpdateSequence->StartedFirstApplication() || !mEngine ||
+        !mEngine->IsConnected())
+        return false;
+    const CModuleType& module = mEngine->GetModuleType();
+    if (module.mModuleState != CModuleType::kModuleStateRunning || module.mModuleTypeID == kModuleTypeUnknown)
+        return false;
+    // The application's own record is complete; the release gets one of its own under the
+    // identity the module names now, which also finds the settings an earlier update kept.
+    EndUpdateGuard();
+    if (mUpdateSequence->CheckCanStart() != kUpdateOk)
+        return false;
+    mUpdate.failed = false;
+    if (!mUpdateSequence->Arm())
+        return false;
+    StartUpdateChain();
+    return true;
 }
 
 void MainWindow::SetUpdateControlsEnabled(bool enabled)

@@ -1,4 +1,5 @@
-// What a failed update means, shown on the Update tab under "Update Failed: Error=<code>".
+// What a failed update means, shown on the Update tab under "Update Failed: Error=<code>"; there
+// too a note that does not fit on the message's line, and which settings a repair gave back.
 #include "mainwindow.h"
 
 #include <QLabel>
@@ -36,16 +37,32 @@ void MainWindow::ShowUpdateFailureExplanation(QLabel* messageLabel, const QStrin
         return;
     auto* explanation = tab->findChild<QPlainTextEdit*>(kExplanationName, Qt::FindDirectChildrenOnly);
     const int code = mUpdateSequence->LastResult();
-    const bool failed = code != kUpdateOk && !message.isEmpty() && message == mUpdateSequence->LastMessage();
+    const bool final = !message.isEmpty() && message == mUpdateSequence->LastMessage();
+    const bool failed = final && code != kUpdateOk;
+    // Outside an update a note longer than the label's one line (an update that did not
+    // finish, settings not written back) would be cut at its edge; it is shown whole here.
+    const bool tooLong = !failed && !UpdateChainRunning() &&
+                         messageLabel->fontMetrics().horizontalAdvance(message) > messageLabel->width();
+    // A success says here which settings the converter runs on when they are not its own.
+    QString text;
+    if (failed)
+        text = CUpdateFailureText::Text(code);
+    else if (tooLong)
+        text = message;
+    else if (final && !mUpdate.inProgress)
+        text = mUpdateGuard.EarlierCopyNote();
+    if (tooLong)
+        messageLabel->clear();
     if (!explanation) {
-        if (!failed)
+        if (text.isEmpty())
             return;
         explanation = NewExplanation(tab);
-        explanation->setAccessibleName(tr("Why the update failed"));
         messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
-    const QString text = failed ? CUpdateFailureText::Text(code) : QString();
+    explanation->setAccessibleName(failed    ? tr("Why the update failed")
+                                   : tooLong ? tr("Update message")
+                                             : tr("What became of the settings"));
     if (explanation->toPlainText() != text)
         explanation->setPlainText(text);
-    explanation->setVisible(failed);
+    explanation->setVisible(!text.isEmpty());
 }

@@ -2,6 +2,7 @@
 // recorded as it runs, the settings given back after it.
 #include "mainwindow.h"
 
+#include <QLabel>
 #include <QSettings>
 
 #include "assembly.h"
@@ -25,6 +26,12 @@ QString MainWindow::EndUpdateGuard()
     mUpdateGuard.End(mUpdateSequence->LastResult(), &refusal, &note);
     if (!note.isEmpty())
         PostUpdateProgressMessage(note, 0);
+    // Shown under the final message, which stays as it is.
+    const QString restored = mUpdateGuard.EarlierCopyNote();
+    if (QLabel* label = CurrentUpdateMessageLabel(); label && !restored.isEmpty()) {
+        ShowUpdateFailureExplanation(label, label->text());
+        qInfo().noquote() << "update note:" << restored;
+    }
     return refusal;
 }
 

@@ -25,9 +25,19 @@ void WindowUpdateGuard::Prepare(CCmdEngine& engine, const CAssembly* assembly, c
     const CModuleType& module = engine.GetModuleType();
     const QString journalPath = UpdateJournalPath();
     mKeeper.SetKeepDir(UpdateStateDir(), true);
-    const QJsonObject last = CUpdateJournal::LastRecord(journalPath, module.mSerialNumber);
-    if (!last.isEmpty() && last.value("result").toString() != QLatin1String("ok"))
-        mKeeper.SetEarlierCopy(last.value("keptSettings").toString(), last.value("keptLayout").toString());
+    // A module without firmware names no serial number, and records without one belong to no
+    // converter in particular.
+    const QJsonObject last = module.mSerialNumber.isEmpty()
+                                     ? QJsonObject()
+                                     : CUpdateJournal::LastRecord(journalPath, module.mSerialNumber);
+    mEarlierCopy.clear();
+    mEarlierStart.clear();
+    mEarlierCopyNote.clear();
+    if (!last.isEmpty() && last.value("result").toString() != QLatin1String("ok")) {
+        mEarlierCopy = last.value("keptSettings").toString();
+        mEarlierStart = last.value("startTime").toString();
+        mKeeper.SetEarlierCopy(mEarlierCopy, last.value("keptLayout").toString());
+    }
     mKeeper.SetTargetDefinition(assembly ? assembly->GetModuleTypeFilename() : QString());
     mJournal.SetPath(journalPath);
     mJournal.Prepare({module.mSerialNumber, module.mBoardAssemblyNumber,
@@ -54,6 +64,17 @@ void WindowUpdateGuard::End(int result, QString* refusal, QString* note)
         *refusal = mKeeper.Reason();
     if (result == 0 && mKeeper.LayoutChanged())
         *note = QCoreApplication::translate("WindowUpdateGuard", "Settings not written back: %1").arg(mKeeper.Reason());
+    mEarlierCopyNote.clear();
+    // What the module held had been lost with the update that broke; the user must know which
+    // settings it runs on now.
+    if (result == 0 && mKeeper.Restored() && !mEarlierCopy.isEmpty() && mKeeper.File() == mEarlierCopy)
+        mEarlierCopyNote = QCoreApplication::translate("WindowUpdateGuard",
+                                                       "The settings kept by the update begun on %1, which did "
+                                                       "not end well, are back: %2")
+                                   .arg(QDateTime::fromString(mEarlierStart, Qt::ISODateWithMs)
+                                                .toLocalTime()
+                                                .toString(Qt::ISODate),
+                                        mEarlierCopy);
 }
 
 QString WindowUpdateGuard::UnfinishedNote(const QString& serial)

@@ -30,6 +30,11 @@ public:
     // back because the layout changed).
     void End(int result, QString* refusal, QString* note);
 
+    // After an update that gave back the settings an earlier, broken update of the converter
+    // had kept (not what the module held when this one began): which copy, for the Update tab;
+    // empty otherwise.
+    QString EarlierCopyNote() const { return mEarlierCopyNote; }
+
     // For the Update tab: what the journal says of this converter's last update when it did
     // not finish or failed; empty when it finished well or there is none.
     static QString UnfinishedNote(const QString& serial);
@@ -39,6 +44,11 @@ private:
     CUpdateSettingsKeeper mKeeper;
     CUpdateJournal mJournal;
     CLogindInhibitor mInhibitor;
+    // The copy an earlier update of this converter kept and did not give back, offered to the
+    // keeper for this one, and when that update began.
+    QString mEarlierCopy;
+    QString mEarlierStart;
+    QString mEarlierCopyNote;
 };
 
 #endif

@@ -18,6 +18,8 @@ const std::vector<CUpdateTransitionRow> kTable{
         {S::Application, E::StageFailed, S::Cleanup, "the application download failed"},
         {S::RebootWait, E::ConfigurationUnreadable, S::Configuration,
          "the module is back but its configuration cannot be read; its type and header are written"},
+        {S::RebootWait, E::ApplicationStarted, S::Cleanup,
+         "the module had no firmware and now runs the application it was given; the release of its type follows"},
         {S::RebootWait, E::NextFpgaImage, S::FpgaImage, "the module is back; an FPGA image of the release is next"},
         {S::RebootWait, E::NextLookupTable, S::LookupTable,
          "the module is back; a lookup table of the release is next"},
@@ -118,6 +120,8 @@ const char* UpdateEventName(UpdateEvent event)
         return "application written, no type";
     case E::ConfigurationUnreadable:
         return "configuration unreadable";
+    case E::ApplicationStarted:
+        return "application started";
     case E::NextFpgaImage:
         return "next FPGA image";
     case E::NextLookupTable:

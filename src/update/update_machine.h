@@ -22,6 +22,9 @@ enum class UpdateEvent
     ApplicationWrittenNoType,
     // The module is back after its reset, but its configuration cannot be read.
     ConfigurationUnreadable,
+    // A module that had no firmware runs its first application after the reset and can say
+    // what it is; the release of its type is an update of its own.
+    ApplicationStarted,
     // The next part of the release to write.
     NextFpgaImage,
     NextLookupTable,

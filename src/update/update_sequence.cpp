@@ -227,6 +227,11 @@ UpdateStage CUpdateSequence::Start()
     if (mEngine.GetSerialID(serial) != CCmdEngine::kResultOk || serial.isEmpty())
         serial = mEngine.GetModuleType().mSerialNumber;
     SetUpdateSerialNumber(serial);
+    const CModuleType& module = mEngine.GetModuleType();
+    mStartsFirstApplication = mStartFirstApplication && module.mModuleState != CModuleType::kModuleStateRunning &&
+                              module.mModuleTypeID == kModuleTypeUnknown && !serial.isEmpty() &&
+                              !CCmdEngine::IsUnset(serial);
+    mStartedFirstApplication = false;
     mState.inProgress = true;
     mState.manufacturingStep = mEngine.GetModuleType().mModuleTypeID == kModuleTypeUnknown ? kManufacturingPowerCycle
                                                                                            : kManufacturingComplete;

@@ -97,6 +97,14 @@ public:
     QString ConfirmationQuestion(bool changes) const;
     // Sets force and counts again; false (and the update failed) when nothing would be written.
     bool Arm();
+    // A module without firmware that still answers with a serial number was a converter before
+    // (an application download cut short): with this set its new application is started by a
+    // reset and the update ends once the module is back and says what it is, so that the host
+    // can go on with the release of its type in the same action. Off, such a module gets its
+    // application only, as a new module without identity always does.
+    void SetStartFirstApplication(bool start) { mStartFirstApplication = start; }
+    // The last update gave such a module its application, reset it and found it again.
+    bool StartedFirstApplication() const { return mStartedFirstApplication.load(); }
     // Reads the update serial number, marks the update in progress and enters Checking.
     UpdateStage Start();
     // Does the work of the current stage on the calling thread and moves the machine on; the
@@ -206,6 +214,10 @@ private:
     std::vector<Part> mParts;
     size_t mNextPart = 0;
     bool mPartsPlanned = false;
+    std::atomic<bool> mStartFirstApplication{false};
+    // This update gives a module without firmware its application and starts it.
+    bool mStartsFirstApplication = false;
+    std::atomic<bool> mStartedFirstApplication{false};
 };
 
 #endif

@@ -115,7 +115,7 @@ CUpdateSequence::Outcome CUpdateSequence::UpdateApplication()
     mObserver.PostUpdateMessage(
             QCoreApplication::translate("UpdateCNCAppThread", "Update of CNC Application succeeded!"), 0);
     mState.applicationUpdated = true;
-    if (mEngine.GetModuleType().mModuleTypeID == kModuleTypeUnknown)
+    if (mEngine.GetModuleType().mModuleTypeID == kModuleTypeUnknown && !mStartsFirstApplication)
         return {UpdateEvent::ApplicationWrittenNoType};
     return {UpdateEvent::ApplicationWritten};
 }
@@ -165,6 +165,13 @@ CUpdateSequence::Outcome CUpdateSequence::Reconnect()
         return {UpdateEvent::StageFailed, 0, kUpdateModuleNotBack, QStringLiteral("not back in time")};
     mObserver.PostUpdateMessage(QCoreApplication::translate("ReconnectThread", "Connected to the module."), 0);
     mState.error = 0;
+    if (mStartsFirstApplication) {
+        // Its power cycle is done; what is left is the release of the type it names now.
+        mStartedFirstApplication = true;
+        if (mEngine.GetModuleType().mModuleTypeID != kModuleTypeUnknown)
+            mState.manufacturingStep = kManufacturingComplete;
+        return {UpdateEvent::ApplicationStarted};
+    }
     if (!mEngine.IsConfigValid())
         return {UpdateEvent::ConfigurationUnreadable};
     return NextWrite();

@@ -24,13 +24,16 @@
 
 #include "cmd_engine.h"
 #include "mainwindow.h"
+#include "private_state.h"
 #include "sim_serial_if.h"
 
-// Preferences go to a private place, so that tests neither read nor change the user's.
+// Preferences and the update journal go to a private place, so that tests neither read nor
+// change the user's (a converter the user's journal names would show its note on the Update tab).
 inline void UsePrivatePreferences()
 {
     static QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    PrivateStateHome();
 }
 
 // Marks every text the window looks up for translation ("~text"), so that a test tells the

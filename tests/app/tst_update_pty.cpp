@@ -112,10 +112,10 @@ private slots:
         const QString application = "Update of CNC Application FAILED!";
         const QString complete = "Manufacturing - Update Complete";
         // Pulled during its download, the application is gone: the module comes back without
-        // firmware, is shown as such, and the next update gives it its application, which runs
-        // once the module is powered again.
-        QTest::newRow("application pulled") << QByteArray("fault unplug-after 1") << QByteArray("plug") << application
-                                            << "Manufacturing - Power Cycle";
+        // firmware, is shown as such, and the next update gives it an application, starts it and
+        // goes on with the release of the type it then names.
+        QTest::newRow("application pulled")
+                << QByteArray("fault unplug-after 1") << QByteArray("plug") << application << complete;
         QTest::newRow("application silent")
                 << QByteArray("fault silent") << QByteArray("fault none") << application << complete;
         // The application image is 126 blocks of 256 bytes, the FPGA image 496.
@@ -170,8 +170,8 @@ private slots:
             QVERIFY(PressUpdate(&window));
             QVERIFY(WaitForUpdate(window, 90000));
             QVERIFY2(EchoLog::Of("update").contains(repaired), qPrintable(EchoLog::Lines().join('\n')));
-            if (repaired.endsWith("Complete"))
-                QCOMPARE(Text(window.GetEngine()->GetModuleType().mCNCApp.mVersion), QString("1.1"));
+            QCOMPARE(Text(window.GetEngine()->GetModuleType().mCNCApp.mVersion), QString("1.1"));
+            QCOMPARE(Text(*window.GetEngine()->GetModuleType().GetFPGAFirmwareVersion(0)), QString("1.1"));
             window.close();
         }
         sim.Stop();

@@ -2,9 +2,12 @@
 // application that starts on factory settings, an unfinished update told of on the Update tab
 // and repaired by the next Update, and the machine kept awake while it runs.
 #include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include "mock_logind.h"
+#include "module_type.h"
 #include "private_state.h"
 #include "update_journal.h"
 #include "update_test_support.h"
@@ -69,6 +72,50 @@ private slots:
         QVERIFY(QFileInfo(record.value("keptSettings").toString()).fileName().startsWith("WSK00001_KOV3G-100_"));
         QVERIFY(QFileInfo(record.value("keptSettings").toString()).absolutePath() ==
                 QFileInfo(PrivateStateHome() + "/brenlo-calvane").absoluteFilePath());
+    }
+
+    // The application download cut short: the module comes back without firmware, shown in the
+    // generic pane, its settings unreadable. One Update gives it an application, starts it,
+    // and brings it the release of the type it then names, with the settings the broken update
+    // kept (its new application starts on factory settings).
+    void withoutFirmwareRepairedInOneUpdate()
+    {
+        SimSerialIF sim;
+        const int index = sim.AddModule("kov3g,serial=WSK00003,reboot=300,applayout=factory");
+        QVERIFY(sim.Module(index).SetConfigBlock(0, 0, kUserBlock));
+        UpdateWindow window(&sim);
+        ForwardNotices(sim, window);
+        QVERIFY(WaitForDiscovery(window));
+        QVERIFY(sim.Control(index, "fault unplug-after 1"));
+        QVERIFY(PressUpdate(&window));
+        QVERIFY(QTest::qWaitFor([&] { return !sim.IsAttached(index); }, 20000));
+        sim.Plug(index);
+        QVERIFY(WaitForUpdate(window));
+        QVERIFY2(!EchoLog::Of("update").filter("Update Failed: Error=").isEmpty(),
+                 qPrintable(EchoLog::Lines().join('\n')));
+        QVERIFY(QTest::qWaitFor([&] { return window.GetEngine()->IsConnected(); }, 10000));
+        QCOMPARE(window.GetEngine()->GetModuleType().mModuleState, CModuleType::kModuleStateNoApplication);
+        QCOMPARE(ShownPane(&window)->objectName(), QString("mUnknownWidget"));
+
+        EchoLog::Clear();
+        QVERIFY(PressUpdate(&window));
+        QVERIFY(WaitForUpdate(window, 90000));
+        const QStringList shown = EchoLog::Of("update");
+        QVERIFY2(shown.contains("Update Succeeded") && shown.count("Updating CNC Application...") == 2,
+                 qPrintable(shown.join('\n')));
+        // Below the final message, which stays.
+        QCOMPARE(shown.last(), QString("Update Succeeded"));
+        auto* note = ShownPane(&window)->findChild<QPlainTextEdit*>("mUpdateFailureExplanation");
+        QVERIFY2(note && !note->isHidden(),
+                 qPrintable(ShownPane(&window)->findChild<QLabel*>("mUpdateProgressMessageLabel")->text() + " | " +
+                            (note ? note->toPlainText() : QString("none"))));
+        QVERIFY2(note->toPlainText().contains("which did not end well, are back: " + PrivateStateHome() +
+                                              "/brenlo-calvane/WSK00003_KOV3G-100_"),
+                 qPrintable(note->toPlainText()));
+        QCOMPARE(Version(sim.Module(index).Release()), QString("1.1"));
+        QCOMPARE(sim.Module(index).ConfigBlock(0, 0).toHex(), kUserBlock.toHex());
+        QCOMPARE(ShownPane(&window)->objectName(), QString("mKovWidget"));
+        QCOMPARE(CUpdateJournal::LastRecord(JournalPath(), "WSK00003").value("result").toString(), QString("ok"));
     }
 
     void unfinishedUpdateIsToldAndRepaired()

@@ -29,7 +29,10 @@ enum Twist
     // The module never comes back from its reset.
     kNeverBack = 1 << 8,
     // Only the parts whose versions differ are due (both programs force every part).
-    kUnforced = 1 << 9
+    kUnforced = 1 << 9,
+    // The host goes on with the release of a module without firmware once its first
+    // application runs (the window does).
+    kStartsFirstApplication = 1 << 10
 };
 
 const int kRefusal = -77;
@@ -109,6 +112,11 @@ private slots:
                       << head + "FPGA image 1 > lookup table 1 > lookup table 2 > FPGA image 2 > " + done << 0;
         Case("without type") << "blank,serial=WALKBL01,reboot=0" << int(kNone) << ""
                              << "checking > application > " + done << 0;
+        // A module without firmware that still names itself had an application download cut
+        // short: its new application is started and the update ends with the module back (a new
+        // module, without identity, gets its application only: the window's blank module).
+        Case("without firmware, started") << "kov3g,serial=WALK3G04,reboot=0,modstate=0" << int(kStartsFirstApplication)
+                                          << "" << head + done << 0;
         Case("release refused") << kov3g << int(kReleaseRefused) << ""
                                 << "checking > " + failed << kRefusal;
         Case("settings not kept") << kov3g << int(kKeepRefused) << ""
@@ -180,6 +188,7 @@ private slots:
         rig.sequence->SetReleaseCheck(&check);
         if (twists & (kKeeper | kKeepRefused))
             rig.sequence->SetSettingsKeeper(&keeper);
+        rig.sequence->SetStartFirstApplication(twists & kStartsFirstApplication);
         if (twists & kNeverBack)
             rig.host.backAfterResetMs = 60000;
         rig.host.onBack = [&](CCmdEngine& engine) {
@@ -226,6 +235,8 @@ private slots:
             Walked().insert(row);
         }
         QCOMPARE(walked.last().code, result);
+        QCOMPARE(rig.sequence->StartedFirstApplication(),
+                 path == "checking > application > reboot wait > clean-up > done" && module.contains("modstate=0"));
         QVERIFY(walked.last().reason.startsWith(result == 0 ? "the update succeeded" : "the update failed"));
         // The hooks ran before any write, and the write-back only onto a written release.
         QCOMPARE(check.calls, 1);
