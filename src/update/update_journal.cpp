@@ -222,6 +222,10 @@ QList<QJsonObject> CUpdateJournal::ReadRecords(const QString& path)
 
 QJsonObject CUpdateJournal::LastRecord(const QString& path, const QString& serial)
 {
+    // An empty serial number (a module without firmware, or one never given an identity) names no
+    // converter: another blank unit's record, and its kept settings, must never be taken for its.
+    if (serial.isEmpty())
+        return QJsonObject();
     const QList<QJsonObject> records = ReadRecords(path);
     for (auto it = records.crbegin(); it != records.crend(); ++it)
         if (it->value("serial").toString() == serial)

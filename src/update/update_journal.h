@@ -58,7 +58,8 @@ public:
     // ended, the end line's members with "finished": true. Lines that are not whole JSON objects
     // (a line cut by a power loss) are skipped.
     static QList<QJsonObject> ReadRecords(const QString& path);
-    // The newest record of the converter with this serial number; empty when there is none.
+    // The newest record of the converter with this serial number; empty when there is none or
+    // when the serial number is empty.
     static QJsonObject LastRecord(const QString& path, const QString& serial);
     static QString StageName(UpdateStage stage);
 

@@ -100,6 +100,14 @@ private slots:
         QCOMPARE(last.value("id").toString(), third.Id());
         QVERIFY(!last.value("finished").toBool());
         QVERIFY(CUpdateJournal::LastRecord(path, "SN3").isEmpty());
+
+        // A blank unit's failed record is nobody's: another unit without a serial number must
+        // not take its kept settings.
+        CUpdateJournal blank(path);
+        QVERIFY(blank.Begin(Sample(QString())));
+        blank.EndInterrupted(-52, 100);
+        QCOMPARE(CUpdateJournal::ReadRecords(path).size(), 4);
+        QVERIFY(CUpdateJournal::LastRecord(path, QString()).isEmpty());
     }
 
     // Prepared before the update, the record begins as the update leaves its checking stage,
