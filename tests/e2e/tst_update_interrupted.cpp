@@ -90,6 +90,42 @@ private slots:
                 << "FPGA image";
         // The new application starts on factory settings: only the copy the broken update kept
         // can bring the user's settings back.
+        QTest::newRow("SIGKILL in the application download")
+                << kov << QByteArray("at application:40 busy") << SIGKILL << false << -1 << ""
+                << "application";
+        QTest::newRow("SIGINT in the reboot wait")
+                << kov << QByteArray("at reset busy") << SIGINT << false << 130 << "interrupted"
+                << "FPGA image";
+        // Killed with its reset unanswered: the converter restarts only once the hold is let go.
+        QTest::newRow("SIGKILL in the reboot wait")
+                << kov << QByteArray("at reset busy") << SIGKILL << false << -1 << ""
+                << "reboot wait";
+        // Its new application finds no configuration header: the update writes one.
+        const QString noHeader = kov + QStringLiteral(",applayout=none");
+        QTest::newRow("SIGINT in the configuration header")
+                << noHeader << QByteArray("at header busy") << SIGINT << false << 130 << "interrupted"
+                << "FPGA image";
+        QTest::newRow("SIGKILL in the configuration header")
+                << noHeader << QByteArray("at header busy") << SIGKILL << false << -1 << ""
+                << "configuration";
+        QTest::newRow("SIGINT in the FPGA image download")
+                << kov << QByteArray("at fpga:200 busy") << SIGINT << false << 130 << "interrupted"
+                << "FPGA image";
+        QTest::newRow("SIGINT in the lookup table download")
+                << kov << QByteArray("at table:200 busy") << SIGINT << false << 130 << "interrupted"
+                << "lookup table";
+        QTest::newRow("SIGKILL in the lookup table download")
+                << kov << QByteArray("at table:200 busy") << SIGKILL << false << -1 << ""
+                << "lookup table";
+        // Taken in the last step the signal stops nothing: the step ends, the clean-up runs, the
+        // converter is on its release with its settings, and only the exit status and the report
+        // tell of the signal.
+        QTest::newRow("SIGINT in the settings write-back")
+                << kov << QByteArray("at config busy") << SIGINT << false << 130 << "ok"
+                << "";
+        QTest::newRow("SIGKILL in the settings write-back")
+                << kov << QByteArray("at config busy") << SIGKILL << false << -1 << ""
+                << "settings write-back";
         QTest::newRow("SIGKILL after a layout change") << kov + QStringLiteral(",applayout=factory")
                                                        << QByteArray("at fpga:200 busy") << SIGKILL << false << -1 << ""
                                                        << "FPGA image";
@@ -149,7 +185,7 @@ private slots:
         QVERIFY(cli.state() == QProcess::NotRunning || cli.waitForFinished(60000));
         // Let go with nobody waiting for it, a held reset restarts the converter only now: it
         // is away for its reboot delay before it can be repaired.
-        if (twice && hold.contains("reset"))
+        if (result.isEmpty() && hold.contains("reset"))
             QVERIFY2(QTest::qWaitFor([&] { return !QFileInfo::exists(ports + "/kov3g"); }, 5000),
                      qPrintable(sim.Answers()));
         const QByteArray out = cli.readAllStandardOutput();
@@ -166,7 +202,7 @@ private slots:
             QCOMPARE(entry.value("interrupted").toString(), QString(signal == SIGINT    ? "SIGINT"
                                                                     : signal == SIGTERM ? "SIGTERM"
                                                                                         : "SIGHUP"));
-            QVERIFY2(err.contains("interrupted by"), err.constData());
+            QVERIFY2(err.contains(result == "ok" ? ": ok\n" : "interrupted by"), err.constData());
             QFile report(run.filePath("report.json"));
             QVERIFY(report.open(QIODevice::ReadOnly));
             QCOMPARE(QJsonDocument::fromJson(report.readAll()).object(), QJsonDocument::fromJson(out).object());
