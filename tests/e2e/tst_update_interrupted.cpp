@@ -190,6 +190,7 @@ private slots:
                      qPrintable(sim.Answers()));
         const QByteArray out = cli.readAllStandardOutput();
         const QByteArray err = cli.readAllStandardError();
+        qInfo().noquote() << "told:" << err.trimmed().split('\n').last();
         if (status < 0) {
             QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
         } else {
@@ -229,6 +230,17 @@ private slots:
         // One further update repairs it, once the converter is back from a reboot the stop
         // may have left it in.
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(ports + "/kov3g"); }, 10000));
+        // Only an update that ended as it would leaves nothing for list to mark.
+        const QString mark = RunCli(ports, {"list", "--json"}, 20000, Environment(state))
+                                     .Json()
+                                     .value("converters")
+                                     .toArray()
+                                     .at(0)
+                                     .toObject()
+                                     .value("repair")
+                                     .toString();
+        qInfo().noquote() << "list marks it:" << mark;
+        QCOMPARE(mark.isEmpty(), result == "ok");
         const CliRun repair = RunCli(ports, {"update", "kov3g", "--json"}, 120000, Environment(state));
         QVERIFY2(repair.status == 0, repair.err.constData());
         const QJsonObject repaired = repair.Json().value("converters").toArray().at(0).toObject();
