@@ -1,4 +1,4 @@
-// calvane-cli list, info and plan over many ports against their floor: every port is probed and
+// calvane-cli list, info, plan and settings over many ports against their floor: every port is probed and
 // connected at the same time, so a command costs its slowest port (a silent one: the read
 // time-out after its first command) and not the sum of all of them. The slowest single probe of
 // the same ports is printed beside the commands to be watched, not used as their bound.
@@ -25,13 +25,22 @@ const double kReadTimeoutSeconds = 0.5;
 const double kSilentPortSeconds =
         double(kProtocolVersionCommandBytes) * CUpdatePlan::kBitsPerByte / kBaud + kReadTimeoutSeconds;
 
-QString Module(const QString& link, bool silent)
+QString Serial(int unit)
 {
-    return QString("kov3g,link=%1,pace=%2/0%3").arg(link).arg(kBaud).arg(silent ? ",fault=silent" : "");
+    return QString("BN%1").arg(unit, 6, 10, QChar('0'));
 }
 
-// One command to its end; seconds, or -1 when it did not end as a list of every port does.
-double Command(const QString& dir, const QStringList& arguments)
+QString Module(const QString& link, int unit, bool silent)
+{
+    return QString("kov3g,link=%1,serial=%2,pace=%3/0%4")
+            .arg(link, Serial(unit))
+            .arg(kBaud)
+            .arg(silent ? ",fault=silent" : "");
+}
+
+// One command to its end; seconds, or -1 when it did not end as asked: with the exit status
+// and at least the number of entries given.
+double Command(const QString& dir, const QStringList& arguments, int status, int entries)
 {
     QProcess cli;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -44,9 +53,8 @@ double Command(const QString& dir, const QStringList& arguments)
     if (!cli.waitForFinished(60000))
         return -1;
     const double seconds = clock.nsecsElapsed() / 1e9;
-    // The silent ports are reported as such: exit 1, every port has its entry.
-    const int entries = int(cli.readAllStandardOutput().count("\"port\""));
-    return cli.exitCode() == 1 && entries >= kConverters + kSilent ? seconds : -1;
+    const int shown = int(cli.readAllStandardOutput().count("\"port\""));
+    return cli.exitCode() == status && shown >= entries ? seconds : -1;
 }
 
 double SlowestProbe(LinuxSerialIF& serial)
@@ -71,7 +79,7 @@ int main(int argc, char** argv)
     QStringList modules, links;
     for (int i = 0; i < kConverters + kSilent; ++i) {
         links << QString("p%1").arg(i, 2, 10, QChar('0'));
-        modules << Module(links.last(), i % 2 == 1);
+        modules << Module(links.last(), i, i % 2 == 1);
     }
     QTemporaryDir dir;
     QProcess sim;
@@ -86,17 +94,35 @@ int main(int argc, char** argv)
     BenchFigure floor{"cli_64_ports_32_silent_slowest_port", "s"};
     floor.bound = kSilentPortSeconds;
     int failures = 0;
-    for (const char* command : {"list", "info", "plan"}) {
-        BenchFigure figure{QString("cli_%1_64_ports_32_silent").arg(command), "s"};
+    const QString settingsFile = dir.filePath("settings.ini");
+    const struct
+    {
+        const char* name;
+        QStringList arguments;
+        int status;
+        int entries;
+    } commands[] = {
+            // The silent ports are reported as such: exit 1, every port has its entry.
+            {"list", {"list", "--json"}, 1, kConverters + kSilent},
+            {"info", {"info", "--all", "--json"}, 1, kConverters + kSilent},
+            {"plan", {"plan", "--all", "--json"}, 1, kConverters + kSilent},
+            // Every converter's settings written and read back.
+            {"settings_revert", {"settings", "revert", "--all", "--json"}, 1, kConverters + kSilent},
+            // One converter found by its serial number among all the ports.
+            {"settings_save", {"settings", "save", "--serial", Serial(0), settingsFile, "--json"}, 0, 1},
+    };
+    for (const auto& command : commands) {
+        BenchFigure figure{QString("cli_%1_64_ports_32_silent").arg(command.name), "s"};
         figure.goal = kGoal;
         figure.bound = kSilentPortSeconds;
         for (int run = 0; run < BenchRuns(); ++run) {
-            const QStringList arguments = QString(command) == "list" ? QStringList{"list", "--json"}
-                                                                     : QStringList{command, "--all", "--json"};
-            const double seconds = Command(dir.path(), arguments);
+            const double seconds = Command(dir.path(), command.arguments, command.status, command.entries);
             failures += seconds < 0;
             figure.values.push_back(seconds);
-            floor.values.push_back(SlowestProbe(serial));
+            // Probing the ports one by one takes half a second for each silent one: once for
+            // each command is enough to watch.
+            if (run == 0)
+                floor.values.push_back(SlowestProbe(serial));
         }
         figures.push_back(figure);
     }
@@ -105,6 +131,6 @@ int main(int argc, char** argv)
     PrintFigures("calvane-cli over 64 ports, 32 of them silent, against a silent port's read time-out (goal 1/1.15)",
                  figures);
     if (failures)
-        std::fprintf(stderr, "%d commands did not report every port\n", failures);
+        std::fprintf(stderr, "%d commands did not end as they should\n", failures);
     return failures ? 1 : 0;
 }

@@ -52,10 +52,10 @@ int RunList(CliContext& context)
     const QList<CliTarget> targets = context.Targets(QStringList(), &status, true, true);
     if (targets.isEmpty())
         return context.Fail(QStringLiteral("list"), CliExit(status), QString(), QString());
-    const QString journal = UpdateJournalPath();
+    const CliLastUpdates lastUpdates = CliReadLastUpdates(UpdateJournalPath());
     return context.ForEach(targets, QStringLiteral("list"), [&](CliConverter& converter, QJsonObject& entry) {
         // A converter an interrupted update left broken is marked; one update repairs it.
-        const QString repair = CliRepairReason(converter, journal);
+        const QString repair = CliRepairReason(converter, lastUpdates);
         if (!repair.isEmpty())
             entry["repair"] = repair;
         context.out.Line(QStringLiteral("%1  %2  %3  %4  release %5 (check: %6), newest %7%8")

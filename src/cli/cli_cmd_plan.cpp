@@ -4,7 +4,12 @@
 #include "cli_converter.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
+
+#include <mutex>
 
 #include "release_manifest_check.h"
 #include "update_plan.h"
@@ -71,6 +76,54 @@ QString FileState(const CUpdatePlan::Part& part)
     return QStringLiteral("%1 bytes").arg(part.size);
 }
 
+// Every file of a release, as it stands on disk, in one key: converters of one model and board
+// share their release, and its files are checked once for all of them until one changes (a
+// watch runs for hours).
+QString ReleaseKey(const CAssembly& assembly, const QString& resourcePath, bool allowUnverified)
+{
+    QStringList files{assembly.GetModuleTypeFilename(), assembly.GetCNCAppFilename()};
+    std::vector<unsigned char> fpgaIds;
+    assembly.GetFPGAIDList(fpgaIds);
+    std::map<unsigned char, std::map<unsigned char, QString>> tables;
+    assembly.GetListsOfLUTFilenames(tables);
+    for (unsigned char fpgaId : fpgaIds) {
+        files << assembly.GetFPGAFilename(fpgaId);
+        for (const auto& table : tables[fpgaId])
+            files << table.second;
+    }
+    QStringList key;
+    for (const QString& file : files) {
+        const QFileInfo info(resourcePath + QLatin1Char('/') + file);
+        key << file << QString::number(info.size()) << QString::number(info.lastModified().toMSecsSinceEpoch());
+    }
+    key << resourcePath << (allowUnverified ? QStringLiteral("unverified") : QStringLiteral("verified"));
+    return key.join(QLatin1Char('\n'));
+}
+
+// The update's release check, its verdict kept for the command: hashing every file of the
+// release again for each converter made a plan of a full station cost more than its slowest
+// port. Watch plans units on threads of their own, hence the lock.
+int CheckReleaseOnce(const CAssembly& assembly, const QString& resourcePath, bool allowUnverified, QString* refusal)
+{
+    static std::mutex lock;
+    static QHash<QString, QPair<int, QString>> verdicts;
+    const QString key = ReleaseKey(assembly, resourcePath, allowUnverified);
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        const auto known = verdicts.constFind(key);
+        if (known != verdicts.constEnd()) {
+            *refusal = known->second;
+            return known->first;
+        }
+    }
+    CReleaseManifestCheck check;
+    check.SetAllowUnverified(allowUnverified);
+    const int result = check.CheckRelease(assembly, resourcePath, refusal);
+    const std::lock_guard<std::mutex> guard(lock);
+    verdicts.insert(key, qMakePair(result, *refusal));
+    return result;
+}
+
 }  // namespace
 
 // Shared with update --dry-run.
@@ -117,9 +170,8 @@ CliExit PlanConverter(CliContext& context, CliConverter& converter, QJsonObject&
     }
     // The update's own check, so that the plan never promises what the update refuses.
     if (refusal.isEmpty() && converter.SelectedAssembly()) {
-        CReleaseManifestCheck check;
-        check.SetAllowUnverified(context.Has("allow-unverified-release"));
-        if (check.CheckRelease(*converter.SelectedAssembly(), converter.ResourcePath(), &refusal) != 0)
+        if (CheckReleaseOnce(*converter.SelectedAssembly(), converter.ResourcePath(),
+                             context.Has("allow-unverified-release"), &refusal) != 0)
             code = QStringLiteral("release-refused");
     }
     if (refusal.isEmpty() && !plan.FilesOk()) {

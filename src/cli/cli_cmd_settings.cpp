@@ -4,24 +4,57 @@
 #include "cli_converter.h"
 
 #include <QFileInfo>
+#include <QMap>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QVariant>
 
 #include "config_block_if.h"
 #include "settings_file.h"
 
 namespace {
 
+// Every setting of the block as the window's settings file holds it. The file is never
+// written: the values are read back from the settings object's own store.
+QMap<QString, QVariant> Values(const CConfigBlockIF& block)
+{
+    QTemporaryDir dir;
+    QSettings ini(dir.filePath(QStringLiteral("block.ini")), QSettings::IniFormat);
+    block.Save(ini);
+    QMap<QString, QVariant> values;
+    for (const QString& key : ini.allKeys())
+        values.insert(key, ini.value(key));
+    return values;
+}
+
 // The write reports only whether the block is defined; whether the module took it shows in
-// reading it back, as the window's refresh does.
+// reading it back, as the window's refresh does. A module that refused the write answers the
+// read with what it held before, so what it holds is compared with what was written.
 CliExit WriteBlock(CliConverter& converter, QJsonObject& entry)
 {
     CConfigBlockIF& block = *converter.Block();
+    const QMap<QString, QVariant> written = Values(block);
     converter.Engine().Flush(block.GetFPGAID(), block.GetBlockID());
     const int readBack = converter.Engine().GetConfigData();
-    if (readBack == CCmdEngine::kResultOk)
-        return kExitOk;
-    const QString message =
-            QStringLiteral("the settings could not be read back: %1").arg(CCmdEngine::GetResultString(readBack));
-    entry["error"] = CliOutput::EntryError(QStringLiteral("read-back-failed"), message);
+    QString code;
+    QString message;
+    if (readBack != CCmdEngine::kResultOk) {
+        code = QStringLiteral("read-back-failed");
+        message = QStringLiteral("the settings could not be read back: %1").arg(CCmdEngine::GetResultString(readBack));
+    } else {
+        const QMap<QString, QVariant> held = Values(block);
+        QStringList differ;
+        for (auto it = written.constBegin(); it != written.constEnd(); ++it)
+            if (held.value(it.key()) != it.value())
+                differ << QStringLiteral("%1 %2 (not %3)")
+                                  .arg(it.key(), held.value(it.key()).toString(), it.value().toString());
+        if (differ.isEmpty())
+            return kExitOk;
+        code = QStringLiteral("not-taken");
+        message = QStringLiteral("the converter holds other settings than were written: %1")
+                          .arg(differ.join(QStringLiteral(", ")));
+    }
+    entry["error"] = CliOutput::EntryError(code, message);
     CliOutput::Error(QStringLiteral("%1: %2").arg(converter.PortPath(), message));
     return kExitFailed;
 }
@@ -84,8 +117,9 @@ int RunSettings(CliContext& context)
     const QList<CliTarget> targets = context.Targets(arguments, &status, false, true);
     if (targets.isEmpty())
         return context.Fail(QStringLiteral("settings"), CliExit(status), QString(), QString());
-    // One file cannot hold the settings of several converters.
-    if (action == QLatin1String("save") && targets.size() > 1) {
+    // One file cannot hold the settings of several converters: save takes one port or one
+    // serial number, never a selection that may find more.
+    if (action == QLatin1String("save") && arguments.size() + context.Serials().size() != 1) {
         return context.Fail(QStringLiteral("settings"), kExitUsage, QStringLiteral("usage"),
                             QStringLiteral("settings save takes one converter"));
     }

@@ -4,6 +4,7 @@
 #include "cli_context.h"
 #include "cli_converter.h"
 #include "cli_interrupt.h"
+#include "cli_start_gate.h"
 #include "cli_update_run.h"
 #include "update_state_dir.h"
 
@@ -56,10 +57,12 @@ QSet<QString> SharedSerials(const QList<CliTarget>& targets)
 
 }  // namespace
 
-// Runs every target's update at once and adds each report to the output, in the targets' order.
-void RunUpdates(CliContext& context, const QList<CliTarget>& targets, const CliUpdateRun::Options& options)
+// Runs every target's update at once and adds each report to the output, in the targets' order;
+// false when --model left every converter out.
+bool RunUpdates(CliContext& context, const QList<CliTarget>& targets, const CliUpdateRun::Options& options)
 {
     const QSet<QString> shared = SharedSerials(targets);
+    CliStartGate gate(targets.size(), context.MaxFailures());
     // The line is per converter: each gets its own thread, engine and serial link, and one's
     // failure or silence never reaches another. Standard threads, joined: the join orders each
     // run before its report is read in a way a race detector sees, which a wait on a QThread
@@ -69,6 +72,7 @@ void RunUpdates(CliContext& context, const QList<CliTarget>& targets, const CliU
     for (const CliTarget& target : targets) {
         CliUpdateRun::Options own = options;
         own.sharedSerial = shared.contains(target.foundSerial);
+        own.gate = &gate;
         for (const CliTarget& other : targets)
             if (other.port != target.port)
                 own.otherPorts.insert(other.path);
@@ -78,12 +82,17 @@ void RunUpdates(CliContext& context, const QList<CliTarget>& targets, const CliU
     }
     for (std::thread& thread : threads)
         thread.join();
+    bool any = false;
     for (const auto& run : runs) {
+        if (run->Skipped())
+            continue;
+        any = true;
         QJsonObject report = run->Report();
         context.out.Add(report, run->Outcome(), run->Result());
         report["result"] = run->Result().isEmpty() ? OutcomeName(run->Outcome()) : run->Result();
         PrintUpdateReport(context.out, report);
     }
+    return any;
 }
 
 bool UpdateOptions(const CliContext& context, CliUpdateRun::Options* options)
@@ -94,6 +103,7 @@ bool UpdateOptions(const CliContext& context, CliUpdateRun::Options* options)
     options->allowUnverified = context.Has("allow-unverified-release");
     options->journalPath = UpdateJournalPath();
     options->trace = context.trace;
+    options->models = context.Models();
     // A folder that cannot be made refuses each converter's update before its first write
     // (the keeper's refusal), rather than the whole command.
     return true;
@@ -118,7 +128,10 @@ int RunUpdate(CliContext& context)
     const QString reportPath = context.Value("report");
 
     cli_interrupt::Install();
-    RunUpdates(context, targets, options);
+    if (!RunUpdates(context, targets, options))
+        return context.Fail(
+                command, kExitNothingFound, QStringLiteral("no-such-model"),
+                QStringLiteral("no converter of the model %1").arg(context.Models().join(QStringLiteral(", "))));
     // The report is written whatever comes now; a further signal ends the program at once.
     if (!reportPath.isEmpty()) {
         QFile report(reportPath);

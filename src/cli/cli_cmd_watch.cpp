@@ -52,6 +52,11 @@ void PlanUnit(CliContext& context, Unit& unit)
         unit.entry["error"] = CliOutput::EntryError(QStringLiteral("connection-failed"), converter.ConnectMessage());
         return;
     }
+    // A unit of another model than asked for is left alone, and not a unit of this watch.
+    if (!ModelsMatch(context.Models(), converter.TypeName())) {
+        unit.converter = false;
+        return;
+    }
     unit.entry = converter.Identity();
     unit.outcome = PlanConverter(context, converter, unit.entry);
 }
@@ -65,17 +70,23 @@ void RunUnit(CliContext& context, bool update, const CliUpdateRun::Options& opti
         unit->converter = false;
     } else if (!probe.converter) {
         unit->target.noAnswer = true;
+        // Silent, so its model is unknown; one that no converter can be is not awaited.
+        unit->converter = ModelsCouldMatch(context.Models());
     }
     if (unit->converter && update) {
         CliUpdateRun run(unit->target, options);
         run.Run();
+        unit->converter = !run.Skipped();
         unit->entry = run.Report();
         unit->outcome = run.Outcome();
         unit->result = run.Result();
     } else if (unit->converter && unit->target.noAnswer) {
+        QString message = QStringLiteral("the converter does not answer");
+        if (!context.Models().isEmpty())
+            message += ModelUnknownNote(context.Models());
         unit->entry = QJsonObject{{"port", unit->target.path},
-                                  {"error", CliOutput::EntryError(QStringLiteral("no-answer"),
-                                                                  QStringLiteral("the converter does not answer"))}};
+                                  {"type", QJsonValue()},
+                                  {"error", CliOutput::EntryError(QStringLiteral("no-answer"), message)}};
         unit->result = QStringLiteral("no-answer");
     } else if (unit->converter) {
         PlanUnit(context, *unit);
@@ -142,11 +153,7 @@ int RunWatch(CliContext& context)
     if ((mode != QLatin1String("update") && mode != QLatin1String("plan")) || context.arguments.size() != 1)
         return context.Fail(QStringLiteral("watch"), kExitUsage, QStringLiteral("usage"),
                             QStringLiteral("watch update, or watch plan"));
-    bool ok = true;
-    const int maxFailures = context.Has("max-failures") ? context.Value("max-failures").toInt(&ok) : 0;
-    if (!ok || maxFailures < 0)
-        return context.Fail(QStringLiteral("watch"), kExitUsage, QStringLiteral("usage"),
-                            QStringLiteral("--max-failures takes a number of failures"));
+    const int maxFailures = context.MaxFailures();
     CliUpdateRun::Options options;
     if (!UpdateOptions(context, &options))
         return context.Fail(QStringLiteral("watch"), kExitFailed, QStringLiteral("keep-dir"),

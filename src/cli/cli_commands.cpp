@@ -9,23 +9,30 @@ QList<CliCommand> CliCommands()
                                   QStringLiteral("TYPE"));
     const QCommandLineOption assembly(QStringLiteral("assembly"), QStringLiteral("Board assembly number to write."),
                                       QStringLiteral("NUMBER"));
+    // Every command that acts on several converters stops starting them after N failures.
+    const QCommandLineOption maxFailures(
+            QStringLiteral("max-failures"),
+            QStringLiteral("Act on no further converter once N have failed (0: no limit): the converters then act "
+                           "one after another and the rest are reported as not started (update: none starts once N "
+                           "have failed to be reached)."),
+            QStringLiteral("N"));
     return {
             {QStringLiteral("list"),
              QString(),
              QStringLiteral("Every converter found: port, name, serial number, type, installed release and the "
                             "release check, newest release for its board."),
-             {},
+             {maxFailures},
              RunList},
             {QStringLiteral("info"),
              QStringLiteral("PORT..."),
              QStringLiteral("Identity and every firmware version a converter reports."),
-             {},
+             {maxFailures},
              RunInfo},
             {QStringLiteral("settings"),
              QStringLiteral("save|load PORT FILE | revert PORT..."),
              QStringLiteral("Save a converter's settings to a device settings file, load one into it, or revert it "
                             "to the factory settings. The files are the window's."),
-             {},
+             {maxFailures},
              RunSettings},
             {QStringLiteral("identity"),
              QStringLiteral("PORT"),
@@ -37,14 +44,15 @@ QList<CliCommand> CliCommands()
              QStringLiteral("PORT [ADDR[=VALUE]...]"),
              QStringLiteral("Read status registers (hex addresses 0 to 3f; all without ADDR) and write those given "
                             "a value (--mode developer)."),
-             {},
+             {maxFailures},
              RunRegisters},
             {QStringLiteral("plan"),
              QStringLiteral("PORT..."),
              QStringLiteral("What an update would write, the files it reads and its time on the line; writes "
                             "nothing."),
              {{QStringLiteral("allow-unverified-release"),
-               QStringLiteral("Accept release data that has no manifest, as update does with this option.")}},
+               QStringLiteral("Accept release data that has no manifest, as update does with this option.")},
+              maxFailures},
              RunPlan},
             {QStringLiteral("update"),
              QStringLiteral("PORT..."),
@@ -62,7 +70,8 @@ QList<CliCommand> CliCommands()
                QStringLiteral("DIR")},
               {QStringLiteral("allow-unverified-release"),
                QStringLiteral("Send release data that has no manifest (a folder made by hand); its files are "
-                              "still checked for presence and size.")}},
+                              "still checked for presence and size.")},
+              maxFailures},
              RunUpdate},
             {QStringLiteral("history"),
              QString(),

@@ -19,6 +19,7 @@
 #include "cli_events.h"
 #include "converter_usb_ids.h"
 #include "discovery.h"
+#include "module_type.h"
 #include "linux_serial_link.h"
 #include "port_refusal.h"
 
@@ -50,25 +51,46 @@ QString ModelKey(const QString& name)
     return name.toLower().remove(QLatin1Char('-')).remove(QLatin1Char(' '));
 }
 
+// What one target came to: its entry, or nothing to show (a port that holds no converter, a
+// converter of another model than asked for), and what it printed.
+struct UnitReport
+{
+    bool shown = false;
+    bool found = false;  // a converter, or a converter's port that did not answer
+    QJsonObject entry;
+    CliExit outcome = kExitFailed;
+    QString result;  // when more than the outcome says
+    CliHeldOutput output;
+};
+
+using CliStep = std::function<CliExit(CliConverter&, QJsonObject&)>;
+
+// A probe result of a port whose converter has none of the serial numbers asked for.
+const int kNotSelected = 1;
+
 // Every converter at once, as the window's discovery probes: a silent one costs its time-out
 // once, not once for each converter after it. A target that is no converter is left null, with
-// the reason in its probe result.
-void ConnectAll(const QList<CliTarget>& targets, CTraceLog* traceLog,
+// the reason in its probe result. Each then runs done(i) on its own thread, when given.
+void ConnectAll(const QList<CliTarget>& targets, const QStringList& serials, CTraceLog* traceLog,
                 std::vector<std::unique_ptr<CliConverter>>* converters, std::vector<std::atomic<int>>* probeResults,
-                std::vector<CPortProbe>* refusals)
+                std::vector<CPortProbe>* refusals, const std::function<void(int)>& done)
 {
     std::vector<std::thread> threads;
     for (int i = 0; i < targets.size(); ++i) {
         const CliTarget target = targets[i];
-        if (target.noAnswer)
+        if (target.noAnswer) {
+            if (done)
+                done(i);
             continue;
+        }
         CliEvents::Emit(target.path, QStringLiteral("connect"), QStringLiteral("start"), -1, QString());
         std::unique_ptr<CliConverter>* slot = &(*converters)[size_t(i)];
         std::atomic<int>* probed = &(*probeResults)[size_t(i)];
         CPortProbe* refusal = &(*refusals)[size_t(i)];
         // Each converter is made on its own thread too: reading the release data is no small
         // part of a connection.
-        threads.emplace_back([slot, target, traceLog, probed, refusal] {
+        threads.emplace_back([slot, target, &serials, traceLog, probed, refusal, &done, i] {
+            QString expected = target.serial;
             // A port still to be probed is probed first on a bare link: a silent one then costs
             // its time-out and nothing else, not the reading of the release data besides.
             if (target.probe) {
@@ -79,16 +101,107 @@ void ConnectAll(const QList<CliTarget>& targets, CTraceLog* traceLog,
                     *refusal = probe;
                 if (!probe.converter) {
                     probed->store(probe.openError ? CCmdEngine::kResultNotConnected : CCmdEngine::kResultUnknownDevice);
+                    if (done)
+                        done(i);
                     return;
+                }
+                if (!serials.isEmpty()) {
+                    if (!probe.serialRead || !serials.contains(probe.serial)) {
+                        probed->store(kNotSelected);
+                        if (done)
+                            done(i);
+                        return;
+                    }
+                    // The converter that was probed, not another put on its port since.
+                    expected = probe.serial;
                 }
             }
             *slot = std::make_unique<CliConverter>(traceLog);
             (*slot)->PortPaths();
-            (*slot)->Connect(target.port, target.serial);
+            (*slot)->Connect(target.port, expected);
+            if (done)
+                done(i);
         });
     }
     for (std::thread& thread : threads)
         thread.join();
+}
+
+// One target's entry, as the command's step left it; start false reports a converter that was
+// reached but not acted on (--max-failures). Selecting by serial number, a probed port that
+// did not answer is left out: the converters asked for are known by the serial numbers they said.
+void Conclude(const CliOutput& out, const CliTarget& target, CliConverter* converter, int probeResult, bool selecting,
+              const QStringList& models, bool start, int maxFailures, const CliStep& step, UnitReport* unit)
+{
+    // A probe that found no converter: a port that did not open (its refusal is the
+    // discovery's to report), or another device, silent or speaking something else.
+    if (target.probe && !converter &&
+        (probeResult == CCmdEngine::kResultNotConnected || probeResult == kNotSelected || selecting ||
+         !IsConverterPort(target.path)))
+        return;
+    unit->found = true;
+    const bool answered = converter && converter->ConnectResult() != CCmdEngine::kResultUnknownDevice &&
+                          converter->ConnectResult() != CCmdEngine::kResultNotConnected;
+    if (answered ? !ModelsMatch(models, converter->TypeName()) : !ModelsCouldMatch(models))
+        return;
+    unit->shown = true;
+    QJsonObject& entry = unit->entry;
+    entry = QJsonObject{{"port", target.path}};
+    CliExit outcome = kExitFailed;
+    QString result;
+    if (!answered) {
+        const QString message = QCoreApplication::translate("MainWindow", "Connection to module failed: (") +
+                                CCmdEngine::GetResultString(CCmdEngine::kResultUnknownDevice) + ")";
+        const bool opened = !converter || converter->ConnectResult() == CCmdEngine::kResultUnknownDevice;
+        QString shown = opened ? message : converter->ConnectMessage();
+        // A converter that cannot say its model cannot be shown to be of another one: it stays
+        // on the station unaccounted for, so it is reported, with its model unknown.
+        if (!models.isEmpty())
+            shown += ModelUnknownNote(models);
+        CliOutput::Error(QStringLiteral("%1: %2").arg(target.path, shown));
+        entry["type"] = QJsonValue();
+        entry["error"] =
+                CliOutput::EntryError(opened ? QStringLiteral("no-answer") : QStringLiteral("cannot-open"), shown);
+        result = opened ? QStringLiteral("no-answer") : QString();
+    } else if (!converter->IsConnected()) {
+        CliOutput::Error(QStringLiteral("%1: %2").arg(target.path, converter->ConnectMessage()));
+        entry["error"] = CliOutput::EntryError(QStringLiteral("connection-failed"), converter->ConnectMessage());
+    } else if (!start) {
+        entry = converter->Identity();
+        const QString message =
+                QStringLiteral("not started: the limit of %1 failed converters was reached (--max-failures)")
+                        .arg(maxFailures);
+        entry["error"] = CliOutput::EntryError(QStringLiteral("not-started"), message);
+        result = QStringLiteral("not-started");
+    } else {
+        entry = converter->Identity();
+        outcome = step(*converter, entry);
+    }
+    if (entry.contains("error") && outcome == kExitFailed)
+        out.Line(QStringLiteral("%1  %2: %3")
+                         .arg(target.path, result.isEmpty() ? OutcomeName(outcome) : result,
+                              entry.value("error").toObject().value("message").toString()));
+    CliEvents::Emit(target.path, QStringLiteral("connect"), QStringLiteral("end"), -1,
+                    result.isEmpty() ? OutcomeName(outcome) : result);
+    unit->outcome = outcome;
+    unit->result = result;
+}
+
+// The ports the connections' own probes could not open, as the discovery reports them.
+void ReportProbeRefusals(CliOutput& out, const QList<CliTarget>& targets, const std::vector<CPortProbe>& refusals)
+{
+    QStringList paths;
+    for (const CliTarget& target : targets) {
+        while (paths.size() <= target.port)
+            paths.append(QString());
+        paths[target.port] = target.path;
+    }
+    std::vector<CPortProbe> refused;
+    for (const CPortProbe& refusal : refusals)
+        if (refusal.openError != 0)
+            refused.push_back(refusal);
+    if (!refused.empty())
+        ReportRefusedPorts(out, refused, paths);
 }
 
 }  // namespace
@@ -96,6 +209,28 @@ void ConnectAll(const QList<CliTarget>& targets, CTraceLog* traceLog,
 bool ModelMatches(const QString& wanted, const QString& typeName)
 {
     return ModelKey(wanted) == ModelKey(typeName);
+}
+
+bool ModelsMatch(const QStringList& wanted, const QString& typeName)
+{
+    return wanted.isEmpty() || std::any_of(wanted.begin(), wanted.end(),
+                                           [&](const QString& model) { return ModelMatches(model, typeName); });
+}
+
+bool ModelsCouldMatch(const QStringList& wanted)
+{
+    if (wanted.isEmpty())
+        return true;
+    for (int id = kModuleTypeUnknown; id <= kModuleTypeKov3D; ++id)
+        if (ModelsMatch(wanted, CModuleType::GetModuleTypeIDName(id)))
+            return true;
+    return false;
+}
+
+QString ModelUnknownNote(const QStringList& models)
+{
+    return QStringLiteral(" - model unknown: it may be of the model asked for (%1)")
+            .arg(models.join(QStringLiteral(", ")));
 }
 
 bool IsConverterPort(const QString& path)
@@ -172,7 +307,12 @@ QList<CliTarget> CliContext::Targets(const QStringList& ports, int* status, bool
         }
         targets << CliTarget{port, paths[port], QString(), QString(), false, false};
     }
-    if (all && serials.isEmpty() && connectProbes) {
+    // Selected by serial number, every port is probed and connected at once as well, and the
+    // serial number the probe reads decides: a discovery first and the connections after it
+    // would cost a read time-out and then a connection.
+    if ((all || !serials.isEmpty()) && connectProbes) {
+        if (!all)
+            selectingSerials = serials;
         for (int port = 0; port < paths.size(); ++port)
             if (std::none_of(targets.begin(), targets.end(), [&](const CliTarget& t) { return t.port == port; }))
                 targets << CliTarget{port, paths[port], QString(), QString(), false, true};
@@ -210,72 +350,63 @@ QList<CliTarget> CliContext::Targets(const QStringList& ports, int* status, bool
     return targets;
 }
 
-int CliContext::ForEach(const QList<CliTarget>& targets, const QString& command,
-                        const std::function<CliExit(CliConverter&, QJsonObject&)>& step) const
+int CliContext::MaxFailures() const
+{
+    // Only the commands that act on several converters know the option.
+    return parser.optionNames().contains(QStringLiteral("max-failures"))
+                   ? parser.value(QStringLiteral("max-failures")).toInt()
+                   : 0;
+}
+
+int CliContext::ForEach(const QList<CliTarget>& targets, const QString& command, const CliStep& step) const
 {
     std::vector<std::unique_ptr<CliConverter>> converters(size_t(targets.size()));
     std::vector<std::atomic<int>> probeResults(size_t(targets.size()));
     // The probes' refusals, each thread its own element.
     std::vector<CPortProbe> refusals(size_t(targets.size()));
-    ConnectAll(targets, trace, &converters, &probeResults, &refusals);
-    QStringList paths;
-    for (const CliTarget& target : targets) {
-        while (paths.size() <= target.port)
-            paths.append(QString());
-        paths[target.port] = target.path;
-    }
-    std::vector<CPortProbe> refused;
-    for (const CPortProbe& refusal : refusals)
-        if (refusal.openError != 0)
-            refused.push_back(refusal);
-    if (!refused.empty())
-        ReportRefusedPorts(out, refused, paths);
-
+    std::vector<UnitReport> units(size_t(targets.size()));
     const QStringList models = Models();
+    const int maxFailures = MaxFailures();
+    // Each converter's step runs on its own thread once it is connected, so that a station's
+    // settings are written all at once; what it prints is held and comes out in the targets'
+    // order. The steps run one after another, once every port has been probed, when a limit
+    // on failures needs an order to count them in, and when serial numbers select: a command
+    // over several converters runs on all of them or, when one is missing, on none.
+    const QStringList serials = selectingSerials;
+    const bool selecting = !serials.isEmpty();
+    std::function<void(int)> concludeOnThread;
+    if (maxFailures == 0 && !selecting)
+        concludeOnThread = [&](int i) {
+            UnitReport& unit = units[size_t(i)];
+            CliOutput::HoldOnThisThread(&unit.output);
+            Conclude(out, targets[i], converters[size_t(i)].get(), probeResults[size_t(i)], false, models, true, 0,
+                     step, &unit);
+            CliOutput::HoldOnThisThread(nullptr);
+        };
+    ConnectAll(targets, serials, trace, &converters, &probeResults, &refusals, concludeOnThread);
+    ReportProbeRefusals(out, targets, refusals);
+
+    for (const QString& serial : serials)
+        if (std::none_of(converters.begin(), converters.end(), [&](const std::unique_ptr<CliConverter>& converter) {
+                return converter && converter->Engine().GetModuleType().mSerialNumber == serial;
+            }))
+            return Fail(command, kExitNothingFound, QStringLiteral("no-such-serial"),
+                        QStringLiteral("no converter with the serial number %1").arg(serial));
     bool anyOfModel = models.isEmpty();
     bool anyFound = false;
+    int failures = 0;
     for (int i = 0; i < targets.size(); ++i) {
-        const CliTarget& target = targets[i];
-        CliConverter* converter = converters[size_t(i)].get();
-        QJsonObject entry{{"port", target.path}};
-        const bool answered = converter && converter->ConnectResult() != CCmdEngine::kResultUnknownDevice &&
-                              converter->ConnectResult() != CCmdEngine::kResultNotConnected;
-        // A probe that found no converter: a port that did not open (its refusal is the
-        // discovery's to report), or another device, silent or speaking something else.
-        if (target.probe && !converter &&
-            (probeResults[size_t(i)] == CCmdEngine::kResultNotConnected || !IsConverterPort(target.path)))
-            continue;
-        anyFound = true;
-        if (answered && !models.isEmpty() && std::none_of(models.begin(), models.end(), [&](const QString& model) {
-                return ModelMatches(model, converter->TypeName());
-            }))
+        UnitReport& unit = units[size_t(i)];
+        if (!concludeOnThread)
+            Conclude(out, targets[i], converters[size_t(i)].get(), probeResults[size_t(i)], selecting, models,
+                     maxFailures == 0 || failures < maxFailures, maxFailures, step, &unit);
+        CliOutput::Release(unit.output);
+        anyFound = anyFound || unit.found;
+        if (!unit.shown)
             continue;
         anyOfModel = true;
-        CliExit outcome = kExitFailed;
-        QString result;
-        if (!answered) {
-            const QString message = QCoreApplication::translate("MainWindow", "Connection to module failed: (") +
-                                    CCmdEngine::GetResultString(CCmdEngine::kResultUnknownDevice) + ")";
-            const bool opened = !converter || converter->ConnectResult() == CCmdEngine::kResultUnknownDevice;
-            const QString shown = opened ? message : converter->ConnectMessage();
-            CliOutput::Error(QStringLiteral("%1: %2").arg(target.path, shown));
-            entry["error"] =
-                    CliOutput::EntryError(opened ? QStringLiteral("no-answer") : QStringLiteral("cannot-open"), shown);
-            result = opened ? QStringLiteral("no-answer") : QString();
-        } else if (!converter->IsConnected()) {
-            CliOutput::Error(QStringLiteral("%1: %2").arg(target.path, converter->ConnectMessage()));
-            entry["error"] = CliOutput::EntryError(QStringLiteral("connection-failed"), converter->ConnectMessage());
-        } else {
-            entry = converter->Identity();
-            outcome = step(*converter, entry);
-        }
-        if (entry.contains("error") && outcome == kExitFailed)
-            out.Line(QStringLiteral("%1  %2: %3")
-                             .arg(target.path, result.isEmpty() ? OutcomeName(outcome) : result,
-                                  entry.value("error").toObject().value("message").toString()));
-        CliEvents::Emit(target.path, QStringLiteral("connect"), QStringLiteral("end"), -1,
-                        result.isEmpty() ? OutcomeName(outcome) : result);
-        out.Add(entry, outcome, result);
+        failures += unit.outcome != kExitOk;
+        out.Add(unit.entry, unit.outcome, unit.result);
     }
     if (!anyFound)
         return Fail(command, kExitNothingFound, QStringLiteral("nothing-found"),
@@ -286,8 +417,7 @@ int CliContext::ForEach(const QList<CliTarget>& targets, const QString& command,
     return out.Finish(command);
 }
 
-int CliContext::ForNamed(const QStringList& ports, const QString& command,
-                         const std::function<CliExit(CliConverter&, QJsonObject&)>& step) const
+int CliContext::ForNamed(const QStringList& ports, const QString& command, const CliStep& step) const
 {
     int status = kExitOk;
     const QList<CliTarget> targets = Targets(ports, &status, false, true);

@@ -36,6 +36,9 @@ struct CliContext
     QStringList arguments;  // positional, after the command's name
     // False for a command whose --serial is a value to write rather than a converter's name.
     bool serialNamesConverter = true;
+    // The serial numbers that select among the probed ports (set by Targets): a port whose
+    // converter has none of them, or that is silent, is left out.
+    mutable QStringList selectingSerials = {};
 
     // The converters named by port, --serial, --model or --all. An empty list has been
     // reported (nothing found, or a port that is not there); the exit status is then in status.
@@ -46,12 +49,15 @@ struct CliContext
     QStringList Serials() const;
     QStringList Models() const;
     bool Has(const QString& option) const;
+    // --max-failures N of a command that acts on several converters; 0 without a limit.
+    int MaxFailures() const;
     QString Value(const QString& option) const;
 
-    // Connects to every target at once, then runs the step on each in turn; a target that does
-    // not connect is reported in the window's words and counts as failed, one that does not
-    // answer as no-answer. Converters of another model than --model asks for are left out.
-    // Returns the exit status.
+    // Connects to every target at once and runs the step on each as soon as it is connected (in
+    // turn with --max-failures, which then reports the rest as not started); a target that
+    // does not connect is reported in the window's words and counts as failed, one that does
+    // not answer as no-answer, its model unknown. Converters of another model than --model
+    // asks for are left out. The step may run on any thread. Returns the exit status.
     int ForEach(const QList<CliTarget>& targets, const QString& command,
                 const std::function<CliExit(CliConverter&, QJsonObject&)>& step) const;
     // Both: the converters named by these ports (and --serial, --model, --all).
@@ -64,6 +70,13 @@ struct CliContext
 // Whether a model name given on the command line (any case, dashes optional: kov3g, Kov-3G)
 // names this module type.
 bool ModelMatches(const QString& wanted, const QString& typeName);
+// Whether a module of this type is among the models asked for (every one when none is).
+bool ModelsMatch(const QStringList& wanted, const QString& typeName);
+// Whether any model asked for is one a converter can be (a silent converter may be of it).
+bool ModelsCouldMatch(const QStringList& wanted);
+// Said of a converter that does not answer when --model selects: it cannot say its model, so it
+// cannot be shown to be of another one.
+QString ModelUnknownNote(const QStringList& models);
 // A port that only converters sit on: the port directory's links, and the machine's USB
 // serial devices when the build knows the converters' ids. A silent one is a converter that
 // does not answer; a silent port of any other kind is just not a converter.

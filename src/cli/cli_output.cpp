@@ -34,6 +34,9 @@ QString LastError(QString* code)
     return sLastError;
 }
 
+// The held output of the step running on this thread, if any.
+thread_local CliHeldOutput* tHeld = nullptr;
+
 const QChar kDelete(0x7F);
 const QChar kLastC1(0x9F);
 
@@ -80,12 +83,21 @@ void CliOutput::Line(const QString& text) const
 {
     if (mJson)
         return;
+    if (tHeld) {
+        tHeld->items.push_back({false, text, QString()});
+        return;
+    }
     fputs(qPrintable(text + QLatin1Char('\n')), stdout);
     fflush(stdout);
 }
 
 void CliOutput::Error(const QString& text, const QString& code)
 {
+    // Held errors become the last error when they are printed, in the converters' order.
+    if (tHeld) {
+        tHeld->items.push_back({true, text, code});
+        return;
+    }
     {
         QMutexLocker lock(&sErrorMutex);
         sLastError = text;
@@ -93,6 +105,23 @@ void CliOutput::Error(const QString& text, const QString& code)
     }
     fputs(qPrintable(QStringLiteral("calvane-cli: %1\n").arg(text)), stderr);
     fflush(stderr);
+}
+
+void CliOutput::HoldOnThisThread(CliHeldOutput* held)
+{
+    tHeld = held;
+}
+
+void CliOutput::Release(const CliHeldOutput& held)
+{
+    for (const CliHeldOutput::Item& item : held.items) {
+        if (item.error) {
+            Error(item.text, item.code);
+        } else {
+            fputs(qPrintable(item.text + QLatin1Char('\n')), stdout);
+            fflush(stdout);
+        }
+    }
 }
 
 QJsonObject CliOutput::EntryError(const QString& code, const QString& message)

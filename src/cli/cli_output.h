@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <vector>
+
 // Exit status of every command: a script can tell what happened without reading the output.
 enum CliExit
 {
@@ -17,6 +19,19 @@ enum CliExit
 
 // The version of the --json documents; raised when a member changes its meaning or goes.
 const int kJsonSchemaVersion = 1;
+
+// What the step of one converter printed on a thread of its own, held so that the converters'
+// lines come out in the converters' order, never mixed.
+struct CliHeldOutput
+{
+    struct Item
+    {
+        bool error;  // stderr (an error with its code), else a line on stdout
+        QString text;
+        QString code;
+    };
+    std::vector<Item> items;
+};
 
 // What a command prints: with --json one document on stdout and nothing else there; without,
 // lines for people. Errors always go to stderr. Every failure leaves an error object in the
@@ -57,6 +72,11 @@ public:
     bool Finished() const { return mFinished; }
     // The document has been printed by other means (an error document).
     void MarkFinished() const { mFinished = true; }
+
+    // From now on this thread's lines and errors go into held (nullptr: printed again).
+    static void HoldOnThisThread(CliHeldOutput* held);
+    // Prints what was held, in its order, on the calling thread.
+    static void Release(const CliHeldOutput& held);
 
     // The document of a command that ended before it had any output (usage, a refusal).
     static QJsonObject ErrorDocument(const QString& command, CliExit status);

@@ -7,7 +7,16 @@
 #include "module_type.h"
 #include "update_journal.h"
 
-QString CliRepairReason(const CliConverter& converter, const QString& journalPath)
+CliLastUpdates CliReadLastUpdates(const QString& journalPath)
+{
+    CliLastUpdates last;
+    // Oldest first: a later record of a serial number replaces an earlier one.
+    for (const QJsonObject& record : CUpdateJournal::ReadRecords(journalPath))
+        last.insert(record.value("serial").toString(), record);
+    return last;
+}
+
+QString CliRepairReason(const CliConverter& converter, const CliLastUpdates& lastUpdates)
 {
     const CModuleType& module = converter.Engine().GetModuleType();
     QStringList reasons;
@@ -24,7 +33,7 @@ QString CliRepairReason(const CliConverter& converter, const QString& journalPat
                 reasons << QStringLiteral("FPGA %1 lookup table %2 unset").arg(fpgaId).arg(table.first);
     }
     if (!module.mSerialNumber.isEmpty()) {
-        const QJsonObject last = CUpdateJournal::LastRecord(journalPath, module.mSerialNumber);
+        const QJsonObject last = lastUpdates.value(module.mSerialNumber);
         if (!last.isEmpty() && !last.value("finished").toBool())
             reasons << QStringLiteral("last update did not finish");
         else if (!last.isEmpty() && last.value("result").toString() != QLatin1String("ok"))

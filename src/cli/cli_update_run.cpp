@@ -8,6 +8,7 @@
 
 #include "cli_converter.h"
 #include "cli_events.h"
+#include "cli_start_gate.h"
 #include "cli_update_safety.h"
 #include "module_type.h"
 #include "serial_lookup_host.h"
@@ -105,9 +106,15 @@ void CliUpdateRun::NotReached(const CliConverter& converter, qint64 elapsedMs)
 {
     // Listed, but not reached: the converter is reported, never left out.
     const bool silent = mTarget.noAnswer || converter.ConnectResult() == CCmdEngine::kResultUnknownDevice;
-    const QString message = silent ? QCoreApplication::translate("MainWindow", "Connection to module failed: (") +
-                                             CCmdEngine::GetResultString(CCmdEngine::kResultUnknownDevice) + ")"
-                                   : converter.ConnectMessage();
+    QString message = silent ? QCoreApplication::translate("MainWindow", "Connection to module failed: (") +
+                                       CCmdEngine::GetResultString(CCmdEngine::kResultUnknownDevice) + ")"
+                             : converter.ConnectMessage();
+    // A converter that cannot say its model may be one of those asked for: it is reported.
+    if (silent) {
+        mReport["type"] = QJsonValue();
+        if (!mOptions.models.isEmpty())
+            message += ModelUnknownNote(mOptions.models);
+    }
     CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, message));
     const QString code = silent ? QStringLiteral("no-answer")
                          : converter.ConnectResult() == CCmdEngine::kResultNotConnected
@@ -121,6 +128,18 @@ void CliUpdateRun::NotReached(const CliConverter& converter, qint64 elapsedMs)
                     mResult.isEmpty() ? QStringLiteral("failed") : mResult);
 }
 
+void CliUpdateRun::NotStarted(qint64 elapsedMs)
+{
+    const QString message =
+            QStringLiteral("not started: the limit of %1 failed converters was reached (--max-failures)")
+                    .arg(mOptions.gate->MaxFailures());
+    CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, message));
+    mReport["error"] = CliOutput::EntryError(QStringLiteral("not-started"), message);
+    mResult = QStringLiteral("not-started");
+    mReport["seconds"] = qRound(elapsedMs / 100.0) / 10.0;
+    CliEvents::Emit(mTarget.path, QStringLiteral("update"), QStringLiteral("end"), -1, mResult);
+}
+
 void CliUpdateRun::Run()
 {
     QElapsedTimer clock;
@@ -132,8 +151,18 @@ void CliUpdateRun::Run()
     // Claimed before it is opened: no other converter's reconnect search may probe it meanwhile.
     CSerialLookupHost host;
     host.SetHomePort(mTarget.path, [&converter](int port) { return converter.ListedPort(port); });
-    if (mTarget.noAnswer || !converter.Connect(mTarget.port, mTarget.serial) || !converter.IsConnected()) {
+    const bool reached =
+            !mTarget.noAnswer && converter.Connect(mTarget.port, mTarget.serial) && converter.IsConnected();
+    mSkipped = reached ? !ModelsMatch(mOptions.models, converter.TypeName()) : !ModelsCouldMatch(mOptions.models);
+    // Every run comes to the gate, whatever became of it, or the others would wait for it.
+    const bool mayStart = mOptions.gate ? mOptions.gate->Pass(!reached && !mSkipped) : true;
+    if (!reached && !mSkipped) {
         NotReached(converter, clock.elapsed());
+        return;
+    }
+    if (mSkipped) {
+        CliEvents::Emit(mTarget.path, QStringLiteral("connect"), QStringLiteral("end"), -1,
+                        QStringLiteral("of another model"));
         return;
     }
     CliEvents::Emit(mTarget.path, QStringLiteral("connect"), QStringLiteral("end"), -1, converter.ConnectMessage());
@@ -142,6 +171,10 @@ void CliUpdateRun::Run()
     for (const char* key : {"name", "serial", "type", "board"})
         mReport[QLatin1String(key)] = before.value(QLatin1String(key));
     mReport["releaseBefore"] = before.value("releaseCheck");
+    if (!mayStart) {
+        NotStarted(clock.elapsed());
+        return;
+    }
 
     const bool withoutFirmware = converter.Engine().GetModuleType().mModuleState != CModuleType::kModuleStateRunning;
     int result = UpdateOnce(converter, host, serial);

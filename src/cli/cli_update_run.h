@@ -10,6 +10,7 @@
 #include "update_observer_if.h"
 
 class CliConverter;
+class CliStartGate;
 class CliUpdateSafety;
 class CSerialLookupHost;
 class CTraceLog;
@@ -35,6 +36,8 @@ public:
         QSet<QString> otherPorts;  // device paths the other converters' runs hold: never probed
         // Another converter of the run carries the same serial number: found again by its port.
         bool sharedSerial = false;
+        QStringList models;  // --model: a converter of another model is left alone
+        CliStartGate* gate = nullptr;  // where the run's converters meet before their first write
     };
 
     CliUpdateRun(const CliTarget& target, const Options& options);
@@ -44,6 +47,8 @@ public:
     CliExit Outcome() const { return mOutcome; }
     // The entry's result when it is more than the outcome says: no-answer, or empty.
     QString Result() const { return mResult; }
+    // Of another model than asked for: left alone and not reported.
+    bool Skipped() const { return mSkipped; }
 
     // CUpdateObserverIF
     void PostStatusMessage(const QString& message) override;
@@ -62,6 +67,8 @@ private:
     void Finish(int result, bool settingsOk);
     // Listed, but not reached: the converter is reported, never left out.
     void NotReached(const CliConverter& converter, qint64 elapsedMs);
+    // Reached, but not started: enough converters of the run had failed (--max-failures).
+    void NotStarted(qint64 elapsedMs);
 
     CliTarget mTarget;
     Options mOptions;
@@ -69,6 +76,7 @@ private:
     QJsonArray mSteps;
     CliExit mOutcome = kExitFailed;
     QString mResult;
+    bool mSkipped = false;
     QString mStep;  // the step running, by its machine name
     QString mCurrentMessage;
     // Why a step failed, seen when it failed: the port gone (pulled out) or still there.
@@ -81,8 +89,8 @@ private:
 };
 
 // Runs every target's update at once, each on a thread of its own, and adds each report to
-// the output in the targets' order.
-void RunUpdates(CliContext& context, const QList<CliTarget>& targets, const CliUpdateRun::Options& options);
+// the output in the targets' order; false when --model left every converter out.
+bool RunUpdates(CliContext& context, const QList<CliTarget>& targets, const CliUpdateRun::Options& options);
 
 // The options of update (and watch update) from the command line; false when the folder for
 // the kept settings cannot be made.

@@ -159,6 +159,13 @@ int main(int argc, char* argv[])
         return kExitOk;
     }
     sVerbose = parser.isSet(QStringLiteral("verbose"));
+    if (parser.optionNames().contains(QStringLiteral("max-failures"))) {
+        bool number = false;
+        const int limit = parser.value(QStringLiteral("max-failures")).toInt(&number);
+        if (!number || limit < 0)
+            return EarlyFailure(json, command->name, kExitUsage, QStringLiteral("usage"),
+                                QStringLiteral("--max-failures takes a number of failures"));
+    }
     // Decided before any converter is reached: every thread reads it from here on.
     if (!SetRunMode(parser.value(QStringLiteral("mode"))))
         return EarlyFailure(json, command->name, kExitUsage, QStringLiteral("usage"),

@@ -104,10 +104,15 @@ private slots:
         QTest::newRow("save of two") << QStringList{"settings", "save", "tolk", "kov3g", "x.ini"} << 2 << "usage";
         QTest::newRow("bad register") << QStringList{"registers", "kov3g", "40=1", "--mode", "developer"} << 2
                                       << "usage";
+        QTest::newRow("bad failure limit") << QStringList{"update", "--all", "--max-failures", "some"} << 2 << "usage";
         QTest::newRow("bad events descriptor") << QStringList{"list", "--events-fd", "x"} << 2 << "events-error";
         QTest::newRow("no such port") << QStringList{"info", "ttyNothing"} << 3 << "no-such-port";
         QTest::newRow("no such serial") << QStringList{"info", "--serial", "NOSUCH"} << 3 << "no-such-serial";
         QTest::newRow("no such model") << QStringList{"info", "--model", "kov9"} << 3 << "no-such-model";
+        // All or none: one serial number missing, the converter of the other is left alone too.
+        QTest::newRow("one of two serials missing")
+                << QStringList{"settings", "revert", "--serial", "CLI00001", "--serial", "NOSUCH"} << 3
+                << "no-such-serial";
         QTest::newRow("identity in user mode") << QStringList{"identity", "kov3g", "--name", "X"} << 4 << "refused";
         QTest::newRow("registers outside developer mode")
                 << QStringList{"registers", "kov3g", "--mode", "manufacturing"} << 4 << "run-mode";
@@ -172,6 +177,35 @@ private slots:
         QCOMPARE(Converter(run, "tolk").value("result").toString(), QString("ok"));
     }
 
+    // Steps run on every converter at once; what each prints still comes in the ports' order.
+    // With --max-failures they run in turn, and once the limit is met the rest are left alone.
+    void revertOfEveryConverter_data()
+    {
+        QTest::addColumn<QStringList>("limit");
+        QTest::addColumn<QString>("others");  // the result of every converter after the blank one
+        QTest::newRow("at once") << QStringList{} << "ok";
+        QTest::newRow("limit of one") << QStringList{"--max-failures", "1"} << "not-started";
+        QTest::newRow("limit of two") << QStringList{"--max-failures", "2"} << "ok";
+    }
+    void revertOfEveryConverter()
+    {
+        QFETCH(QStringList, limit);
+        QFETCH(QString, others);
+        const CliRun text = RunCli(mPorts, QStringList{"settings", "revert", "--all"} + limit);
+        QVERIFY(text.status != 0);
+        QStringList shown;
+        for (const QByteArray& line : text.out.split('\n'))
+            if (!line.isEmpty())
+                shown << QString::fromUtf8(line).section(':', 0, 0).section('/', -1).section(' ', 0, 0);
+        // The blank module's refusal is on stderr alone.
+        QCOMPARE(shown, (QStringList{"kov3d", "kov3g", "rogue", "tolk"}));
+        const CliRun run = RunCli(mPorts, QStringList{"settings", "revert", "--all", "--json"} + limit);
+        QCOMPARE(Converter(run, "blank").value("result").toString(), QString("refused"));
+        for (const char* link : {"kov3d", "kov3g", "rogue", "tolk"})
+            QCOMPARE(Converter(run, link).value("result").toString(), others);
+        QCOMPARE(run.status, others == "ok" ? 4 : 1);
+    }
+
     void settingsSurviveARevert()
     {
         const QString file = mDir.filePath("alpha.ini");
@@ -200,6 +234,24 @@ private slots:
         const CliRun missing = RunCli(mPorts, {"settings", "load", "kov3g", mDir.filePath("none.ini")});
         QCOMPARE(missing.status, 1);
         QVERIFY(missing.err.contains("Cannot open file"));
+    }
+
+    // A converter that refuses the write answers the read-back with what it held: that is a
+    // failure, never "settings load: done".
+    void settingsTheConverterRefusedFail()
+    {
+        const QString ports = mDir.filePath("stubborn");
+        QProcess sim;
+        QVERIFY(StartSimulator(sim, ports, {"kov3g,fault=status:0x8b:0xfd"}));
+        const QString file = mDir.filePath("stubborn.ini");
+        QSettings(file, QSettings::IniFormat).setValue("KOV-3G/_outputVideoBitDepth", 2);
+        const CliRun run = RunCli(ports, {"settings", "load", "kov3g", file, "--json"});
+        StopProcess(sim);
+        QVERIFY2(run.status == 1, run.err.constData());
+        const QJsonObject error = run.Json().value("error").toObject();
+        QCOMPARE(error.value("code").toString(), QString("not-taken"));
+        QVERIFY2(error.value("message").toString().contains("_outputVideoBitDepth 0 (not 2)"),
+                 qPrintable(error.value("message").toString()));
     }
 
     void identityAndRegisters()

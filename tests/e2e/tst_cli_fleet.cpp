@@ -116,6 +116,71 @@ private slots:
         }
     }
 
+    // A converter that cannot say its model cannot be shown to be of another one: whatever is
+    // asked by model reports it, its model unknown, and fails; the others of the model asked
+    // for alone are updated.
+    void modelLeavesOnlyTheSilentUnknown()
+    {
+        QProcess sim;
+        const QString ports = StartSim(
+                sim, "model", {"kov3g,link=c1,reboot=300", "tolk,link=c3,reboot=300", "kov3g,link=hung,fault=silent"});
+        QVERIFY(!ports.isEmpty());
+        const CliRun info = RunCli(ports, {"info", "--model", "tolk", "--json"});
+        QVERIFY2(info.status == 1, info.err.constData());
+        QCOMPARE(info.Json().value("converters").toArray().size(), 2);
+        QCOMPARE(Entry(info.Json(), "c3").value("result").toString(), QString("ok"));
+        const QJsonObject hung = Entry(info.Json(), "hung");
+        QCOMPARE(hung.value("result").toString(), QString("no-answer"));
+        QVERIFY(hung.contains("type") && hung.value("type").isNull());
+        QVERIFY(hung.value("error").toObject().value("message").toString().contains("model unknown"));
+        // A name no converter can be leaves the silent one out too: there is no such converter.
+        QCOMPARE(RunCli(ports, {"info", "--model", "kov9", "--json"}).status, 3);
+
+        const CliRun update = RunCli(ports, {"update", "--model", "tolk", "--json", "--no-keep-settings"}, 120000);
+        QVERIFY2(update.status == 1, update.err.constData());
+        QCOMPARE(Entry(update.Json(), "c3").value("releaseAfter").toString(), QString("1.1"));
+        QVERIFY(Entry(update.Json(), "c1").isEmpty());
+        QCOMPARE(Entry(update.Json(), "hung").value("result").toString(), QString("no-answer"));
+        const CliRun after = RunCli(ports, {"list", "--model", "kov3g", "--json"});
+        StopProcess(sim);
+        QCOMPARE(Entry(after.Json(), "c1").value("release").toString(), QString("1.0"));
+    }
+
+    // --max-failures: an update starts every converter at once, so the count can stop them only
+    // before the first write; with a silent one among them, a limit of one starts none.
+    void maxFailuresStopsTheStart_data()
+    {
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("others");  // the result of the converters that answer
+        QTest::newRow("limit reached") << "1"
+                                       << "not-started";
+        QTest::newRow("limit not reached") << "2"
+                                           << "ok";
+    }
+    void maxFailuresStopsTheStart()
+    {
+        QFETCH(QString, limit);
+        QFETCH(QString, others);
+        QProcess sim;
+        const QString ports =
+                StartSim(sim, QString("limit-%1").arg(limit),
+                         {"kov3g,link=c1,reboot=300", "tolk,link=c3,reboot=300", "kov3g,link=hung,fault=silent"});
+        QVERIFY(!ports.isEmpty());
+        const QString trace = mDir.filePath(QString("limit-%1.trace").arg(limit));
+        const CliRun run = RunCli(
+                ports, {"update", "--all", "--json", "--no-keep-settings", "--max-failures", limit, "--trace", trace},
+                120000);
+        StopProcess(sim);
+        QVERIFY2(run.status == 1, run.err.constData());
+        QCOMPARE(Entry(run.Json(), "hung").value("result").toString(), QString("no-answer"));
+        for (const char* link : {"c1", "c3"})
+            QCOMPARE(Entry(run.Json(), link).value("result").toString(), others);
+        QFile wire(trace);
+        QVERIFY(wire.open(QIODevice::ReadOnly));
+        // The application download's set-up: written only when the converters started.
+        QCOMPARE(wire.readAll().contains("H>M 86 00 05"), others == "ok");
+    }
+
     // Converters the serial number cannot find again after the reset, and one whose new
     // application starts without its configuration header: each is brought to its release.
     void convertersTheSerialCannotFind()
