@@ -90,6 +90,42 @@ private slots:
                 << "FPGA image";
         // The new application starts on factory settings: only the copy the broken update kept
         // can bring the user's settings back.
+        QTest::newRow("SIGKILL in the application download")
+                << kov << QByteArray("at application:40 busy") << SIGKILL << false << -1 << ""
+                << "application";
+        QTest::newRow("SIGINT in the reboot wait")
+                << kov << QByteArray("at reset busy") << SIGINT << false << 130 << "interrupted"
+                << "FPGA image";
+        // Killed with its reset unanswered: the converter restarts only once the hold is let go.
+        QTest::newRow("SIGKILL in the reboot wait")
+                << kov << QByteArray("at reset busy") << SIGKILL << false << -1 << ""
+                << "reboot wait";
+        // Its new application finds no configuration header: the update writes one.
+        const QString noHeader = kov + QStringLiteral(",applayout=none");
+        QTest::newRow("SIGINT in the configuration header")
+                << noHeader << QByteArray("at header busy") << SIGINT << false << 130 << "interrupted"
+                << "FPGA image";
+        QTest::newRow("SIGKILL in the configuration header")
+                << noHeader << QByteArray("at header busy") << SIGKILL << false << -1 << ""
+                << "configuration";
+        QTest::newRow("SIGINT in the FPGA image download")
+                << kov << QByteArray("at fpga:200 busy") << SIGINT << false << 130 << "interrupted"
+                << "FPGA image";
+        QTest::newRow("SIGINT in the lookup table download")
+                << kov << QByteArray("at table:200 busy") << SIGINT << false << 130 << "interrupted"
+                << "lookup table";
+        QTest::newRow("SIGKILL in the lookup table download")
+                << kov << QByteArray("at table:200 busy") << SIGKILL << false << -1 << ""
+                << "lookup table";
+        // Taken in the last step the signal stops nothing: the step ends, the clean-up runs, the
+        // converter is on its release with its settings, and only the exit status and the report
+        // tell of the signal.
+        QTest::newRow("SIGINT in the settings write-back")
+                << kov << QByteArray("at config busy") << SIGINT << false << 130 << "ok"
+                << "";
+        QTest::newRow("SIGKILL in the settings write-back")
+                << kov << QByteArray("at config busy") << SIGKILL << false << -1 << ""
+                << "settings write-back";
         QTest::newRow("SIGKILL after a layout change") << kov + QStringLiteral(",applayout=factory")
                                                        << QByteArray("at fpga:200 busy") << SIGKILL << false << -1 << ""
                                                        << "FPGA image";
@@ -149,11 +185,12 @@ private slots:
         QVERIFY(cli.state() == QProcess::NotRunning || cli.waitForFinished(60000));
         // Let go with nobody waiting for it, a held reset restarts the converter only now: it
         // is away for its reboot delay before it can be repaired.
-        if (twice && hold.contains("reset"))
+        if (result.isEmpty() && hold.contains("reset"))
             QVERIFY2(QTest::qWaitFor([&] { return !QFileInfo::exists(ports + "/kov3g"); }, 5000),
                      qPrintable(sim.Answers()));
         const QByteArray out = cli.readAllStandardOutput();
         const QByteArray err = cli.readAllStandardError();
+        qInfo().noquote() << "told:" << err.trimmed().split('\n').last();
         if (status < 0) {
             QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
         } else {
@@ -166,7 +203,7 @@ private slots:
             QCOMPARE(entry.value("interrupted").toString(), QString(signal == SIGINT    ? "SIGINT"
                                                                     : signal == SIGTERM ? "SIGTERM"
                                                                                         : "SIGHUP"));
-            QVERIFY2(err.contains("interrupted by"), err.constData());
+            QVERIFY2(err.contains(result == "ok" ? ": ok\n" : "interrupted by"), err.constData());
             QFile report(run.filePath("report.json"));
             QVERIFY(report.open(QIODevice::ReadOnly));
             QCOMPARE(QJsonDocument::fromJson(report.readAll()).object(), QJsonDocument::fromJson(out).object());
@@ -193,6 +230,17 @@ private slots:
         // One further update repairs it, once the converter is back from a reboot the stop
         // may have left it in.
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(ports + "/kov3g"); }, 10000));
+        // Only an update that ended as it would leaves nothing for list to mark.
+        const QString mark = RunCli(ports, {"list", "--json"}, 20000, Environment(state))
+                                     .Json()
+                                     .value("converters")
+                                     .toArray()
+                                     .at(0)
+                                     .toObject()
+                                     .value("repair")
+                                     .toString();
+        qInfo().noquote() << "list marks it:" << mark;
+        QCOMPARE(mark.isEmpty(), result == "ok");
         const CliRun repair = RunCli(ports, {"update", "kov3g", "--json"}, 120000, Environment(state));
         QVERIFY2(repair.status == 0, repair.err.constData());
         const QJsonObject repaired = repair.Json().value("converters").toArray().at(0).toObject();
