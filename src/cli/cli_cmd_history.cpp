@@ -31,13 +31,20 @@ QString LastStage(const QJsonObject& record)
     return steps.isEmpty() ? QStringLiteral("checking") : steps.last().toObject().value("to").toString();
 }
 
+// The journal keeps a release it could not read as an empty text.
+QString ShownRelease(const QJsonObject& record, const char* key)
+{
+    return record.value(QLatin1String(key)).toString().isEmpty() ? QStringLiteral("unknown") : ShownText(record, key);
+}
+
 void PrintRecord(const CliOutput& out, const QJsonObject& record)
 {
-    QString line = QStringLiteral("%1  %2 %3 (%4)  %5 -> %6  %7")
-                           .arg(record.value("startTime").toString(), record.value("model").toString(),
-                                record.value("serial").toString(), record.value("board").toString(),
-                                record.value("releaseBefore").toString(), record.value("releaseTarget").toString(),
-                                Outcome(record));
+    // Identity texts come from the converter: shown escaped, like every other command shows them.
+    QString line =
+            QStringLiteral("%1  %2 %3 (%4)  %5 -> %6  %7")
+                    .arg(record.value("startTime").toString(), ShownText(record, "model"), ShownText(record, "serial"),
+                         ShownText(record, "board"), ShownRelease(record, "releaseBefore"),
+                         ShownRelease(record, "releaseTarget"), Outcome(record));
     if (record.value("result").toString() != QLatin1String("ok"))
         line += QStringLiteral(" at %1").arg(LastStage(record));
     if (record.contains("code"))

@@ -72,6 +72,25 @@ private slots:
         QVERIFY2(run.out.contains("name: \\x1b]0;X\\x07\\\\\n"), run.out.constData());
     }
 
+    // The journal holds what converters said of themselves: history shows it escaped, and a
+    // release the update could not read as unknown, not as a blank.
+    void historyEscapesWhatConvertersSaid()
+    {
+        QTemporaryDir state;
+        QVERIFY(QDir().mkpath(state.filePath("brenlo-calvane")));
+        QFile journal(state.filePath("brenlo-calvane/history.jsonl"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write("{\"id\":\"1\",\"event\":\"start\",\"serial\":\"\\u001b]0;T\\u0007\",\"board\":\"KOV3G-100\","
+                      "\"model\":\"KOV-3G\",\"releaseBefore\":\"\",\"releaseTarget\":\"1.1\","
+                      "\"startTime\":\"2026-12-21T10:00:00Z\"}\n");
+        journal.close();
+        const CliRun run = RunCli(mPorts, {"history"}, 20000, {"XDG_STATE_HOME=" + state.path()});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(!run.out.contains('\x1b') && !run.out.contains('\x07'), run.out.constData());
+        QVERIFY2(run.out.contains("KOV-3G \\x1b]0;T\\x07 (KOV3G-100)  unknown -> 1.1  DID NOT FINISH"),
+                 run.out.constData());
+    }
+
     void selectsByModel()
     {
         const CliRun run = RunCli(mPorts, {"info", "--model", "tolk", "--json"});
