@@ -8,6 +8,8 @@
 #include "cli_update_run.h"
 #include "update_state_dir.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -143,5 +145,14 @@ int RunUpdate(CliContext& context)
         }
     }
     const int finished = context.out.Finish(command);
-    return cli_interrupt::Signal() != 0 ? cli_interrupt::ExitStatus() : finished;
+    if (cli_interrupt::Signal() == 0)
+        return finished;
+    // A signal in the last step lets it run to its end; the status still says the program was
+    // interrupted, so the operator reads here that the converters are nonetheless on release.
+    if (finished == kExitOk)
+        fputs(qPrintable(QStringLiteral("calvane-cli: %1 came in the last step, which ran to its end: every "
+                                        "update finished\n")
+                                 .arg(QString::fromLatin1(cli_interrupt::SignalName()))),
+              stderr);
+    return cli_interrupt::ExitStatus();
 }

@@ -204,6 +204,9 @@ private slots:
                                                                     : signal == SIGTERM ? "SIGTERM"
                                                                                         : "SIGHUP"));
             QVERIFY2(err.contains(result == "ok" ? ": ok\n" : "interrupted by"), err.constData());
+            if (result == "ok")
+                QVERIFY2(err.contains("SIGINT came in the last step, which ran to its end: every update finished"),
+                         err.constData());
             QFile report(run.filePath("report.json"));
             QVERIFY(report.open(QIODevice::ReadOnly));
             QCOMPARE(QJsonDocument::fromJson(report.readAll()).object(), QJsonDocument::fromJson(out).object());
