@@ -20,6 +20,7 @@
 
 #include "child_process.h"
 #include "cli_test_support.h"
+#include "kov3g_bit_depth.h"
 #include "cmd_engine.h"
 #include "program_test_support.h"
 #include "sim_program.h"
@@ -28,7 +29,6 @@
 namespace {
 
 const char* const kPressUpdate = "--press-update";
-const char* const kBitDepthKey = "KOV-3G/_outputVideoBitDepth";
 // Slow enough that an FPGA image takes over a second, so that the kill lands inside it.
 const char* const kPace = "pace=921600";
 const int kPollMs = 100;
@@ -65,18 +65,6 @@ int PressUpdateOnce(int argc, char** argv)
     return app.exec();
 }
 
-QProcessEnvironment WindowEnvironment(const QString& ports, const QString& home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("CALVANE_SYSTEM_PORTS", "0");
-    env.insert("CALVANE_PORT_DIR", ports);
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/.config");
-    env.insert("XDG_STATE_HOME", home + "/.local/state");
-    return env;
-}
-
 QString JournalText(const QString& path)
 {
     QFile file(path);
@@ -91,23 +79,9 @@ class TestWindowKilled : public QObject
 
     QTemporaryDir mDir;
 
-    bool SetBitDepth(const QString& ports, const QStringList& env, int value)
-    {
-        const QString file = mDir.filePath(QString("depth%1.ini").arg(value));
-        QSettings(file, QSettings::IniFormat).setValue(kBitDepthKey, value);
-        return RunCli(ports, {"settings", "load", "kov3g", file}, 20000, env).status == 0;
-    }
-    int BitDepth(const QString& ports, const QStringList& env)
-    {
-        const QString file = mDir.filePath("saved.ini");
-        QFile::remove(file);
-        if (RunCli(ports, {"settings", "save", "kov3g", file}, 20000, env).status != 0)
-            return -1;
-        return QSettings(file, QSettings::IniFormat).value(kBitDepthKey, -1).toInt();
-    }
     void StartWindow(QProcess& window, const QString& ports, const QString& home)
     {
-        window.setProcessEnvironment(WindowEnvironment(ports, home));
+        window.setProcessEnvironment(WindowProgramEnvironment(ports, home));
         EndWithTest(window);
         window.start(QCoreApplication::applicationFilePath(), {kPressUpdate});
     }
@@ -129,7 +103,7 @@ private slots:
         SimProgram sim;
         QVERIFY(sim.Start(ports, QString("kov3g,serial=WK000001,reboot=300,applayout=factory,") + kPace,
                           mDir.filePath("sim.log")));
-        QVERIFY(SetBitDepth(ports, env, 2));
+        QVERIFY(SetKov3gBitDepth(ports, "kov3g", mDir.path(), 2, env));
 
         QProcess killed;
         StartWindow(killed, ports, home);
@@ -177,7 +151,7 @@ private slots:
         const CliRun info = RunCli(ports, {"info", "kov3g", "--json"}, 20000, env);
         const QJsonObject converter = info.Json().value("converters").toArray().at(0).toObject();
         QCOMPARE(converter.value("release").toString(), QString("1.1"));
-        QCOMPARE(BitDepth(ports, env), 2);
+        QCOMPARE(Kov3gBitDepth(ports, "kov3g", mDir.path(), env), 2);
         sim.Stop();
     }
 };

@@ -8,10 +8,9 @@
 #include <QTest>
 
 #include "cli_test_support.h"
+#include "kov3g_bit_depth.h"
 
 namespace {
-
-const char* const kBitDepthKey = "KOV-3G/_outputVideoBitDepth";
 
 QJsonObject Entry(const CliRun& run, const QString& port)
 {
@@ -40,24 +39,6 @@ class TestCliUpdate : public QObject
     QString mPorts;
     QProcess mSim;
 
-    // Sets a Kov-3G's output bit depth through a settings file.
-    bool SetBitDepth(const QString& link, int value)
-    {
-        const QString file = mDir.filePath("depth.ini");
-        QFile::remove(file);
-        {
-            QSettings(file, QSettings::IniFormat).setValue(kBitDepthKey, value);
-        }
-        return RunCli(mPorts, {"settings", "load", link, file}).status == 0;
-    }
-    int BitDepth(const QString& link)
-    {
-        const QString file = mDir.filePath("saved.ini");
-        if (RunCli(mPorts, {"settings", "save", link, file}).status != 0)
-            return -1;
-        return QSettings(file, QSettings::IniFormat).value(kBitDepthKey, -1).toInt();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -76,8 +57,8 @@ private slots:
 
     void everyConverterUpdatesAndKeepsItsSettings()
     {
-        QVERIFY(SetBitDepth("kov3g", 2));
-        QVERIFY(SetBitDepth("kov3g-2", 1));
+        QVERIFY(SetKov3gBitDepth(mPorts, "kov3g", mDir.path(), 2));
+        QVERIFY(SetKov3gBitDepth(mPorts, "kov3g-2", mDir.path(), 1));
         const QString kept = mDir.filePath("kept");
         QVERIFY(QDir().mkpath(kept));
         const CliRun run = RunCli(
@@ -102,9 +83,9 @@ private slots:
         const QString first = Entry(run, mPorts + "/kov3g").value("settings").toObject().value("file").toString();
         QVERIFY2(QFileInfo(first).fileName().startsWith("UPD00001_"), qPrintable(first));
         QCOMPARE(QFileInfo(first).absolutePath(), QFileInfo(kept).absoluteFilePath());
-        QCOMPARE(QSettings(first, QSettings::IniFormat).value(kBitDepthKey).toInt(), 2);
-        QCOMPARE(BitDepth("kov3g"), 2);
-        QCOMPARE(BitDepth("kov3g-2"), 1);
+        QCOMPARE(QSettings(first, QSettings::IniFormat).value(kKov3gBitDepthKey).toInt(), 2);
+        QCOMPARE(Kov3gBitDepth(mPorts, "kov3g", mDir.path()), 2);
+        QCOMPARE(Kov3gBitDepth(mPorts, "kov3g-2", mDir.path()), 1);
     }
 
     void oneConvertersFailureStaysWithIt()

@@ -11,11 +11,10 @@
 #include <QTest>
 
 #include "cli_test_support.h"
+#include "kov3g_bit_depth.h"
 #include "sim_program.h"
 
 namespace {
-
-const char* const kBitDepthKey = "KOV-3G/_outputVideoBitDepth";
 
 QJsonObject First(const CliRun& run)
 {
@@ -29,21 +28,6 @@ class TestFaultTable : public QObject
     Q_OBJECT
 
     QTemporaryDir mDir;
-
-    bool SetBitDepth(const QString& ports, const QStringList& env, int value)
-    {
-        const QString file = mDir.filePath(QString("depth%1.ini").arg(value));
-        QSettings(file, QSettings::IniFormat).setValue(kBitDepthKey, value);
-        return RunCli(ports, {"settings", "load", "kov3g", file}, 20000, env).status == 0;
-    }
-    int BitDepth(const QString& ports, const QStringList& env)
-    {
-        QTemporaryDir out;
-        const QString file = out.filePath("saved.ini");
-        if (RunCli(ports, {"settings", "save", "kov3g", file}, 20000, env).status != 0)
-            return -1;
-        return QSettings(file, QSettings::IniFormat).value(kBitDepthKey, -1).toInt();
-    }
 
 private slots:
     // The simulator cuts the update where the module is asked to do the step's work (a data
@@ -105,7 +89,7 @@ private slots:
         const QStringList env{"XDG_STATE_HOME=" + state};
         SimProgram sim;
         QVERIFY(sim.Start(ports, module, run.filePath("sim.log")));
-        QVERIFY(SetBitDepth(ports, env, 2));
+        QVERIFY(SetKov3gBitDepth(ports, "kov3g", mDir.path(), 2, env));
         QVERIFY(sim.Control("fault " + fault));
 
         const CliRun failing = RunCliProgram(CliTwinPath(), ports, {"update", "kov3g", "--json"}, 120000, env);
@@ -126,7 +110,7 @@ private slots:
         const CliRun update = RunCli(ports, {"update", "kov3g", "--json"}, 120000, env);
         QVERIFY2(update.status == 0, update.err.constData());
         QCOMPARE(First(update).value("releaseAfter").toString(), QString("1.1"));
-        QCOMPARE(BitDepth(ports, env), 2);
+        QCOMPARE(Kov3gBitDepth(ports, "kov3g", mDir.path(), env), 2);
         QVERIFY(!First(RunCli(ports, {"list", "--json"}, 20000, env)).contains("repair"));
         sim.Stop();
     }

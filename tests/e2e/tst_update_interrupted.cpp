@@ -11,13 +11,10 @@
 #include <csignal>
 
 #include "cli_test_support.h"
+#include "kov3g_bit_depth.h"
 #include "sim_program.h"
 
-namespace {
-
-const char* const kBitDepthKey = "KOV-3G/_outputVideoBitDepth";
-
-}  // namespace
+namespace {}  // namespace
 
 class TestUpdateInterrupted : public QObject
 {
@@ -27,21 +24,6 @@ class TestUpdateInterrupted : public QObject
 
     QStringList Environment(const QString& state) const { return {"XDG_STATE_HOME=" + state}; }
 
-    bool SetBitDepth(const QString& ports, const QString& state, int value)
-    {
-        const QString file = mDir.filePath("depth.ini");
-        QFile::remove(file);
-        QSettings(file, QSettings::IniFormat).setValue(kBitDepthKey, value);
-        return RunCli(ports, {"settings", "load", "kov3g", file}, 20000, Environment(state)).status == 0;
-    }
-    int BitDepth(const QString& ports, const QString& state)
-    {
-        const QString file = mDir.filePath("saved.ini");
-        QFile::remove(file);
-        if (RunCli(ports, {"settings", "save", "kov3g", file}, 20000, Environment(state)).status != 0)
-            return -1;
-        return QSettings(file, QSettings::IniFormat).value(kBitDepthKey, -1).toInt();
-    }
     // The signal is still waiting to be taken by the process (its shared pending set).
     static bool SignalPending(qint64 pid, int signal)
     {
@@ -152,7 +134,7 @@ private slots:
         const QString state = run.filePath("state");
         SimProgram sim;
         QVERIFY(sim.Start(ports, module, run.filePath("sim.log")));
-        QVERIFY(SetBitDepth(ports, state, 2));
+        QVERIFY(SetKov3gBitDepth(ports, "kov3g", mDir.path(), 2, Environment(state)));
         QVERIFY(sim.Control("fault " + hold));
 
         QProcess cli;
@@ -249,7 +231,7 @@ private slots:
         const QJsonObject repaired = repair.Json().value("converters").toArray().at(0).toObject();
         QCOMPARE(repaired.value("releaseAfter").toString(), QString("1.1"));
         QVERIFY(repaired.value("settings").toObject().value("restored").toBool());
-        QCOMPARE(BitDepth(ports, state), 2);
+        QCOMPARE(Kov3gBitDepth(ports, "kov3g", mDir.path(), Environment(state)), 2);
         const CliRun after = RunCli(ports, {"history", "--serial", "INT00001", "--json"}, 20000, Environment(state));
         QCOMPARE(after.Json().value("updates").toArray().last().toObject().value("result").toString(), QString("ok"));
         sim.Stop();

@@ -51,18 +51,26 @@ inline bool StartSimulator(QProcess& sim, const QString& ports, const QStringLis
 // Starts the window program in user mode on the converters in ports only, with its preferences
 // in home (which must hold a .config directory). An installed program, given as executable,
 // finds its release data from its own location.
-inline bool StartProgram(QProcess& program, const QString& ports, const QString& home,
-                         const QString& executable = QString())
+// The environment of a window program offscreen on the converters in ports only, with its
+// preferences and state in home.
+inline QProcessEnvironment WindowProgramEnvironment(const QString& ports, const QString& home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!executable.isEmpty())
-        env.remove("CALVANE_RESOURCE_DIR");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("CALVANE_SYSTEM_PORTS", "0");
     env.insert("CALVANE_PORT_DIR", ports);
     env.insert("HOME", home);
     env.insert("XDG_CONFIG_HOME", home + "/.config");
     env.insert("XDG_STATE_HOME", home + "/.local/state");
+    return env;
+}
+
+inline bool StartProgram(QProcess& program, const QString& ports, const QString& home,
+                         const QString& executable = QString())
+{
+    QProcessEnvironment env = WindowProgramEnvironment(ports, home);
+    if (!executable.isEmpty())
+        env.remove("CALVANE_RESOURCE_DIR");
     program.setProcessEnvironment(env);
     EndWithTest(program);
     program.start(executable.isEmpty() ? BinDir() + "/calvane" : executable, {"-u"});
