@@ -115,6 +115,28 @@ struct PaneFixture
 
     QString BlockHex() const { return QString::fromLatin1(sim.Module(module).ConfigBlock(0, 0).toHex()); }
 
+    // After a change the converter refuses, the pane shows what the converter holds, not what was
+    // clicked: its block and the box keep their old values. Empty when so, else what differed.
+    QString RefusedChoiceKept(const QString& comboName, int index)
+    {
+        QComboBox* box = Find<QComboBox>(comboName);
+        const int held = box ? box->currentIndex() : -1;
+        if (held == index)
+            return QStringLiteral("%1 already shows item %2").arg(comboName).arg(index);
+        if (!sim.Control(module, "fault status 0x8b 0xfd"))
+            return QStringLiteral("the simulator took no fault");
+        if (!Choose(comboName, index))
+            return QStringLiteral("item %1 of %2 could not be chosen").arg(index).arg(comboName);
+        if (BlockHex() != startBlock)
+            return QStringLiteral("the block changed to %1").arg(BlockHex());
+        if (box->currentIndex() != held)
+            return QStringLiteral("%1 shows item %2, not the held %3")
+                    .arg(comboName)
+                    .arg(box->currentIndex())
+                    .arg(held);
+        return QString();
+    }
+
     // The user opens the combo box's list and clicks the item, on the tab that holds the box.
     bool Choose(const QString& comboName, int index)
     {

@@ -131,13 +131,8 @@ void TestPaneKov::refusedChangeShowsWhatTheModuleHolds()
 
     PaneFixture f;
     QVERIFY(f.Start("kov3g", kModuleTypeKov3G));
-    const int held = f.Find<QComboBox>(combo)->currentIndex();
-    QVERIFY(held != item);
-    QVERIFY(f.sim.Control(f.module, "fault status 0x8b 0xfd"));
-
-    QVERIFY(f.Choose(combo, item));
-    QCOMPARE(f.BlockHex(), f.startBlock);
-    QCOMPARE(f.Find<QComboBox>(combo)->currentIndex(), held);
+    const QString differed = f.RefusedChoiceKept(combo, item);
+    QVERIFY2(differed.isEmpty(), qPrintable(differed));
 }
 
 void TestPaneKov::nothingIsSentWhileTheLinkIsBusy_data()

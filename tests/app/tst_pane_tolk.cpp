@@ -98,13 +98,8 @@ void TestPaneTolk::refusedChangeShowsWhatTheModuleHolds()
 
     PaneFixture f;
     QVERIFY(f.Start("tolk", kModuleTypeTolk));
-    const int held = f.Find<QComboBox>(combo)->currentIndex();
-    QVERIFY(held != item);
-    QVERIFY(f.sim.Control(f.module, "fault status 0x8b 0xfd"));
-
-    QVERIFY(f.Choose(combo, item));
-    QCOMPARE(f.BlockHex(), f.startBlock);
-    QCOMPARE(f.Find<QComboBox>(combo)->currentIndex(), held);
+    const QString differed = f.RefusedChoiceKept(combo, item);
+    QVERIFY2(differed.isEmpty(), qPrintable(differed));
 }
 
 void TestPaneTolk::valuesWithoutItemShowNoSelection_data()

@@ -86,10 +86,8 @@ void TestPortHeld::initTestCase()
     QVERIFY(QDir().mkpath(mDir.filePath("home/.config")));
     if (!IsRoot())
         return;
-    if (!OthersCanReach(mDir.path()))
-        QSKIP(qPrintable(QString("the temporary directory %1 is not reachable by other users; set TMPDIR to one "
-                                 "that is")
-                                 .arg(mDir.path())));
+    if (const QString why = WhyOthersCannotReach(mDir.path()); !why.isEmpty())
+        QSKIP(qPrintable(why));
     sOthersProgram = InstallForOthers("calvane-cli", mDir.path());
     QVERIFY(!sOthersProgram.isEmpty());
 }

@@ -47,12 +47,9 @@ void TestPortsRefused::initTestCase()
     ::chmod(QFile::encodeName(mDir.filePath("home/.config")).constData(), 0777);
     if (!IsRoot())
         return;
-    // "nobody" cannot reach a build tree inside a private directory (a checkout in root's home
-    // folder): the program and its release data run from a copy beside the port links.
-    if (!OthersCanReach(mDir.path()))
-        QSKIP(qPrintable(QString("the temporary directory %1 is not reachable by other users; set TMPDIR to one "
-                                 "that is")
-                                 .arg(mDir.path())));
+    // The program and its release data run from a copy beside the port links.
+    if (const QString why = WhyOthersCannotReach(mDir.path()); !why.isEmpty())
+        QSKIP(qPrintable(why));
     mProgram = InstallForOthers("calvane", mDir.path());
     QVERIFY(!mProgram.isEmpty());
 }

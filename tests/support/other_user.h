@@ -33,6 +33,16 @@ inline bool OthersCanReach(const QString& path)
     return true;
 }
 
+// Why a test of another user must be skipped in dir, or empty: "nobody" cannot reach a build tree
+// inside a private directory (a checkout in root's home folder).
+inline QString WhyOthersCannotReach(const QString& dir)
+{
+    return OthersCanReach(dir) ? QString()
+                               : QStringLiteral("the temporary directory %1 is not reachable by other users; set "
+                                                "TMPDIR to one that is")
+                                         .arg(dir);
+}
+
 // Copies a tree that other users may read (directories and programs searchable, files readable),
 // whatever the modes and the umask of the checkout.
 inline bool CopyForOthers(const QString& from, const QString& to)
