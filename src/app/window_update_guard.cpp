@@ -25,11 +25,8 @@ void WindowUpdateGuard::Prepare(CCmdEngine& engine, const CAssembly* assembly, c
     const CModuleType& module = engine.GetModuleType();
     const QString journalPath = UpdateJournalPath();
     mKeeper.SetKeepDir(UpdateStateDir(), true);
-    // A module without firmware names no serial number, and records without one belong to no
-    // converter in particular.
-    const QJsonObject last = module.mSerialNumber.isEmpty()
-                                     ? QJsonObject()
-                                     : CUpdateJournal::LastRecord(journalPath, module.mSerialNumber);
+    // A module without firmware names no serial number: the journal gives it no earlier record.
+    const QJsonObject last = CUpdateJournal::LastRecord(journalPath, module.mSerialNumber);
     mEarlierCopy.clear();
     mEarlierStart.clear();
     mEarlierCopyNote.clear();
@@ -79,8 +76,6 @@ void WindowUpdateGuard::End(int result, QString* refusal, QString* note)
 
 QString WindowUpdateGuard::UnfinishedNote(const QString& serial)
 {
-    if (serial.isEmpty())
-        return QString();
     const QJsonObject last = CUpdateJournal::LastRecord(UpdateJournalPath(), serial);
     if (last.isEmpty() || last.value("result").toString() == QLatin1String("ok"))
         return QString();
