@@ -108,18 +108,17 @@ int CheckReleaseOnce(const CAssembly& assembly, const QString& resourcePath, boo
     static std::mutex lock;
     static QHash<QString, QPair<int, QString>> verdicts;
     const QString key = ReleaseKey(assembly, resourcePath, allowUnverified);
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        const auto known = verdicts.constFind(key);
-        if (known != verdicts.constEnd()) {
-            *refusal = known->second;
-            return known->first;
-        }
+    // Held through the check: the converters of one model answer together, and each would
+    // otherwise hash the same release while the first is still at it.
+    const std::lock_guard<std::mutex> guard(lock);
+    const auto known = verdicts.constFind(key);
+    if (known != verdicts.constEnd()) {
+        *refusal = known->second;
+        return known->first;
     }
     CReleaseManifestCheck check;
     check.SetAllowUnverified(allowUnverified);
     const int result = check.CheckRelease(assembly, resourcePath, refusal);
-    const std::lock_guard<std::mutex> guard(lock);
     verdicts.insert(key, qMakePair(result, *refusal));
     return result;
 }
