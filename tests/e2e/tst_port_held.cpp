@@ -135,7 +135,7 @@ void TestPortHeld::cliNamesEachRefusedPort()
         QVERIFY(StartSimulator(sim, ports, {"kov3g"}));
         const QByteArray device = QFile::encodeName(QFileInfo(port).symLinkTarget());
         if (condition == "held") {
-            holder = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            holder = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
             QVERIFY(holder >= 0);
             QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
         } else if (::geteuid() != 0) {

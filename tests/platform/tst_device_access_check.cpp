@@ -15,6 +15,7 @@
 
 #include "cli_test_support.h"
 #include "device_access_check.h"
+#include "prepared_tree.h"
 #include "test_env.h"
 
 namespace {
@@ -43,64 +44,54 @@ const char* const kProduct = "3a01";
 const char* const kUsbDir = "sys/devices/pci0000:00/0000:00:14.0/usb1/1-2";
 const char* const kPortDir = "sys/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/ttyUSB0";
 
-bool Write(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-bool Link(const QString& target, const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
-}
-
 // The user alice (1000) at a machine with one USB serial adapter on ttyUSB0.
 bool Prepare(const QString& root, Conditions c)
 {
     const QDir r(root);
-    bool ok = Write(r.filePath("etc/passwd"), "root:x:0:0::/root:/bin/sh\nalice:x:1000:1000::/home/alice:/bin/sh\n");
+    bool ok = WriteTreeFile(r.filePath("etc/passwd"),
+                            "root:x:0:0::/root:/bin/sh\nalice:x:1000:1000::/home/alice:/bin/sh\n");
     const QByteArray members = c & kNotInGroup ? "" : "alice";
-    ok = ok && Write(r.filePath("etc/group"), "root:x:0:\ndialout:x:20:" + members + "\nalice:x:1000:\n");
+    ok = ok && WriteTreeFile(r.filePath("etc/group"), "root:x:0:\ndialout:x:20:" + members + "\nalice:x:1000:\n");
     const QByteArray groups = c & (kNotInGroup | kGroupNotInProcess) ? "1000" : "20 1000";
-    ok = ok && Write(r.filePath("proc/self/status"),
-                     "Name:\tcalvane-cli\nUid:\t1000\t1000\t1000\t1000\nGid:\t1000\t1000\t1000\t1000\nGroups:\t" +
-                             groups + "\n");
+    ok = ok &&
+         WriteTreeFile(r.filePath("proc/self/status"),
+                       "Name:\tcalvane-cli\nUid:\t1000\t1000\t1000\t1000\nGid:\t1000\t1000\t1000\t1000\nGroups:\t" +
+                               groups + "\n");
     const QByteArray vendor = c & kOtherIds ? "0403" : kVendor;
-    ok = ok && Write(r.filePath(QString(kUsbDir) + "/idVendor"), vendor + "\n") &&
-         Write(r.filePath(QString(kUsbDir) + "/idProduct"), QByteArray(kProduct) + "\n");
-    ok = ok && Write(r.filePath(QString(kPortDir) + "/latency_timer"), c & kSlowLatency ? "16\n" : "1\n");
-    ok = ok && Write(r.filePath(QString(kPortDir) + "/tty/ttyUSB0/dev"), "188:0\n") &&
-         Link("../../../ttyUSB0", r.filePath(QString(kPortDir) + "/tty/ttyUSB0/device")) &&
-         Link(QString("../../") + QString(kPortDir).mid(4) + "/tty/ttyUSB0", r.filePath("sys/class/tty/ttyUSB0"));
+    ok = ok && WriteTreeFile(r.filePath(QString(kUsbDir) + "/idVendor"), vendor + "\n") &&
+         WriteTreeFile(r.filePath(QString(kUsbDir) + "/idProduct"), QByteArray(kProduct) + "\n");
+    ok = ok && WriteTreeFile(r.filePath(QString(kPortDir) + "/latency_timer"), c & kSlowLatency ? "16\n" : "1\n");
+    ok = ok && WriteTreeFile(r.filePath(QString(kPortDir) + "/tty/ttyUSB0/dev"), "188:0\n") &&
+         LinkInTree("../../../ttyUSB0", r.filePath(QString(kPortDir) + "/tty/ttyUSB0/device")) &&
+         LinkInTree(QString("../../") + QString(kPortDir).mid(4) + "/tty/ttyUSB0", r.filePath("sys/class/tty/ttyUSB0"));
     if (c & kNoUsbParent)
-        ok = ok && Write(r.filePath("sys/devices/platform/serial8250/tty/ttyS0/dev"), "4:64\n") &&
-             Link("../../../serial8250", r.filePath("sys/devices/platform/serial8250/tty/ttyS0/device")) &&
-             Link("../../devices/platform/serial8250/tty/ttyS0", r.filePath("sys/class/tty/ttyS0"));
-    ok = ok && Write(r.filePath("run/udev/data/c188:0"),
-                     c & kMmIgnored ? "E:ID_MM_DEVICE_IGNORE=1\nG:uaccess\n" : "G:uaccess\n");
-    ok = ok && Write(r.filePath("dev/ttyUSB0"), "");
+        ok = ok && WriteTreeFile(r.filePath("sys/devices/platform/serial8250/tty/ttyS0/dev"), "4:64\n") &&
+             LinkInTree("../../../serial8250", r.filePath("sys/devices/platform/serial8250/tty/ttyS0/device")) &&
+             LinkInTree("../../devices/platform/serial8250/tty/ttyS0", r.filePath("sys/class/tty/ttyS0"));
+    ok = ok && WriteTreeFile(r.filePath("run/udev/data/c188:0"),
+                             c & kMmIgnored ? "E:ID_MM_DEVICE_IGNORE=1\nG:uaccess\n" : "G:uaccess\n");
+    ok = ok && WriteTreeFile(r.filePath("dev/ttyUSB0"), "");
     ok = ok && ::chown(QFile::encodeName(r.filePath("dev/ttyUSB0")).constData(), 0, 20) == 0 &&
          QFile::setPermissions(r.filePath("dev/ttyUSB0"),
                                QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
     if (!(c & kNoRule))
-        ok = ok && Write(r.filePath("usr/lib/udev/rules.d/70-brenlo-calvane.rules"),
-                         "SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"f0c5\", ATTRS{idProduct}==\"3a01\", "
-                         "TAG+=\"uaccess\"\n");
+        ok = ok && WriteTreeFile(r.filePath("usr/lib/udev/rules.d/70-brenlo-calvane.rules"),
+                                 "SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"f0c5\", ATTRS{idProduct}==\"3a01\", "
+                                 "TAG+=\"uaccess\"\n");
     if (c & (kBrltty | kBrlttyMasked))
         ok = ok &&
-             Write(r.filePath("usr/lib/udev/rules.d/85-brltty.rules"),
-                   "# CH340\nENV{PRODUCT}==\"1a86/7523/*\", ENV{BRLTTY_BRAILLE_DRIVER}=\"bm\", GOTO=\"brltty\"\n"
-                   "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"10c4\", ATTRS{idProduct}==\"ea60\", RUN+=\"brltty\"\n");
+             WriteTreeFile(
+                     r.filePath("usr/lib/udev/rules.d/85-brltty.rules"),
+                     "# CH340\nENV{PRODUCT}==\"1a86/7523/*\", ENV{BRLTTY_BRAILLE_DRIVER}=\"bm\", GOTO=\"brltty\"\n"
+                     "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"10c4\", ATTRS{idProduct}==\"ea60\", RUN+=\"brltty\"\n");
     if (c & kBrlttyMasked)
-        ok = ok && Link("/dev/null", r.filePath("etc/udev/rules.d/85-brltty.rules"));
+        ok = ok && LinkInTree("/dev/null", r.filePath("etc/udev/rules.d/85-brltty.rules"));
     if (c & kModemManager)
-        ok = ok && Write(r.filePath("proc/612/comm"), "ModemManager\n");
+        ok = ok && WriteTreeFile(r.filePath("proc/612/comm"), "ModemManager\n");
     if (c & kHeld)
-        ok = ok && Write(r.filePath("proc/4242/comm"), "minicom\n") &&
-             Link("/dev/ttyUSB0", r.filePath("proc/4242/fd/3"));
-    ok = ok && Write(r.filePath("proc/1/comm"), "init\n") && Link("/dev/null", r.filePath("proc/1/fd/0"));
+        ok = ok && WriteTreeFile(r.filePath("proc/4242/comm"), "minicom\n") &&
+             LinkInTree("/dev/ttyUSB0", r.filePath("proc/4242/fd/3"));
+    ok = ok && WriteTreeFile(r.filePath("proc/1/comm"), "init\n") && LinkInTree("/dev/null", r.filePath("proc/1/fd/0"));
     return ok;
 }
 

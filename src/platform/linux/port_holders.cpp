@@ -30,6 +30,15 @@ bool SameDevice(const QString& fdLink, const QString& target, bool live, dev_t t
            info.st_rdev == targetDevice;
 }
 
+// A process is named once, however many of its descriptors or locks reach the device.
+void AppendOnce(QList<CPortHolder>& holders, int pid, const QString& proc)
+{
+    for (const CPortHolder& holder : holders)
+        if (holder.pid == pid)
+            return;
+    holders.append({pid, ReadFirstLine(QDir(proc).filePath(QStringLiteral("%1/comm").arg(pid)))});
+}
+
 }  // namespace
 
 QList<CPortHolder> FindPortHolders(const QString& device, const QString& root)
@@ -57,7 +66,7 @@ QList<CPortHolder> FindPortHolders(const QString& device, const QString& root)
         const QDir fds(proc.filePath(pid + QStringLiteral("/fd")));
         for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             if (SameDevice(fds.filePath(fd), target, live, targetDevice)) {
-                holders.append({id, ReadFirstLine(proc.filePath(pid + QStringLiteral("/comm")))});
+                AppendOnce(holders, id, proc.path());
                 break;
             }
         }
@@ -85,8 +94,7 @@ QList<CPortHolder> FindLockHolders(const QString& device, const QString& root)
         const QStringList fields = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
         if (fields.size() < 6 || fields.at(1) != QLatin1String("FLOCK") || fields.at(5) != file)
             continue;
-        const int pid = fields.at(4).toInt();
-        holders.append({pid, ReadFirstLine(proc.filePath(QStringLiteral("%1/comm").arg(pid)))});
+        AppendOnce(holders, fields.at(4).toInt(), proc.path());
     }
     return holders;
 }
