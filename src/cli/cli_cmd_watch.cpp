@@ -7,7 +7,6 @@
 #include "cli_update_run.h"
 
 #include <QJsonDocument>
-#include <QThread>
 
 #include <atomic>
 #include <csignal>
@@ -17,12 +16,14 @@
 
 #include "discovery.h"
 #include "linux_serial_link.h"
+#include "update_clock.h"
 
 namespace {
 
 // How often the port list is looked at: a new udev node and a new link in the port directory
-// both show there.
-const unsigned long kLookIntervalMs = 250;
+// both show there. On the update's clock, like the update's own looks for a module, so that
+// the tests' twin of this program looks as much more often.
+const qint64 kLookIntervalMs = 250;
 
 std::atomic<bool> sInterrupted{false};
 
@@ -207,7 +208,7 @@ int RunWatch(CliContext& context)
         for (const auto& unit : running)
             now.insert(unit.first);
         present = now;
-        QThread::msleep(kLookIntervalMs);
+        CUpdateClockIF::Steady().SleepMs(kLookIntervalMs);
     }
     CliEvents::Emit(QString(), QStringLiteral("watch"), QStringLiteral("end"), -1,
                     QStringLiteral("%1 units, %2 failed").arg(units).arg(failures));

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
 
 #include "cli_converter.h"
 #include "cli_events.h"
@@ -12,6 +11,7 @@
 #include "cli_update_safety.h"
 #include "module_type.h"
 #include "serial_lookup_host.h"
+#include "update_clock.h"
 #include "update_codes.h"
 #include "update_failure_text.h"
 #include "update_safety_codes.h"
@@ -32,7 +32,7 @@ const int kPercent = 100;
 // How long a module given its application is awaited after its reset, and how often its port
 // is looked at.
 const qint64 kRebootWaitMs = 15000;
-const unsigned long kRebootLookMs = 200;
+const qint64 kRebootLookMs = 200;
 
 }  // namespace
 
@@ -291,10 +291,12 @@ bool CliUpdateRun::ReconnectAfterReset(CliConverter& converter)
     Step(QStringLiteral("Starting the new application..."));
     converter.Engine().ResetModule();
     converter.Disconnect();
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < kRebootWaitMs) {
-        QThread::msleep(kRebootLookMs);
+    // The update's clock, as for the update's own reboot wait: the tests' twin of this program
+    // runs it faster.
+    CUpdateClockIF& clock = CUpdateClockIF::Steady();
+    const qint64 deadline = clock.NowMs() + kRebootWaitMs;
+    while (clock.NowMs() < deadline) {
+        clock.SleepMs(kRebootLookMs);
         const int port = converter.PortPaths().indexOf(mTarget.path);
         if (port >= 0 && converter.Connect(port) && converter.IsConnected() &&
             converter.Engine().GetModuleType().mModuleState == CModuleType::kModuleStateRunning)

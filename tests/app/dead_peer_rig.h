@@ -41,7 +41,8 @@ struct DeadPeerCase
     // Reboot wait only: the module stays away until the wait gives up.
     bool staysAway = false;
     // How long the module stays faulty once the texts are shown: a module pulled during its
-    // reboot wait and plugged in again before the wait ends.
+    // reboot wait and plugged in again before the wait ends. The suite's hurried run holds it
+    // only until the window has looked for it and not found it.
     int holdMs = 0;
 };
 
@@ -276,7 +277,8 @@ private:
     // limit. A converter that was silent gives no notice; the user asks for a new search.
     bool Recovery(UpdateWindow& window)
     {
-        QTest::qWait(mCase.holdMs);
+        if (mCase.holdMs > 0 && !Hold())
+            return Fail("the window did not look for the module while it was away");
         mRecoveredAt = EchoLog::Lines().size();
         if (!mSim.Control(RecoveryWords()))
             return Fail("not brought back");
@@ -292,6 +294,19 @@ private:
                 },
                 kUpdateLimitMs);
         return found || Fail("the chain did not end, or the module was not found again");
+    }
+
+    // The measurement follows the interface thread over the whole hold; the suite needs only
+    // the window to have met the module's absence, and its clock is not hurried meanwhile, so
+    // that the reboot wait still has all its time.
+    bool Hold()
+    {
+        if (!mHurried) {
+            QTest::qWait(mCase.holdMs);
+            return true;
+        }
+        const QString nothing = "status: No Brenlo Converter Devices found";
+        return QTest::qWaitFor([&] { return EchoLog::Lines().mid(mFaultAt).contains(nothing); }, kStepLimitMs);
     }
 
     bool UpdateToRelease(UpdateWindow& window)

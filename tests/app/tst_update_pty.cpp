@@ -10,14 +10,18 @@
 #include "program_test_support.h"
 #include "sim_program.h"
 #include "test_env.h"
+#include "test_serial_speed.h"
 #include "update_test_support.h"
 
 // The real window with its own services object on the simulator program's pseudo-terminals:
 // the reset takes the module's terminal away, the port directory's notice brings it back, and
-// the window must find the module again on its own.
+// the window must find the module again on its own. The serial links wait out a silent
+// exchange faster than shipped.
 class TestUpdatePty : public QObject
 {
     Q_OBJECT
+
+    TestSerialSpeedScope mSerialSpeed;
 
     static QString Text(const CVersion& v) { return QString("%1.%2").arg(v.major).arg(v.minor); }
 

@@ -42,6 +42,9 @@ QList<QJsonObject> Events(const QString& file)
 
 }  // namespace
 
+// Cases with a converter that does not answer run calvane-cli's twin, whose serial links wait
+// out a silent exchange and whose update clock run faster; the simulated converters reboot
+// quickly, so that the twin's shorter reboot wait still leaves them time to spare.
 class TestCliFleet : public QObject
 {
     Q_OBJECT
@@ -98,7 +101,8 @@ private slots:
                                        {"kov3g,link=c1,reboot=50", "kov3d,link=c2,reboot=50", "tolk,link=c3,reboot=50",
                                         "kov3g,link=hung,fault=silent"});
         QVERIFY(!ports.isEmpty());
-        const CliRun run = RunCli(ports, QStringList{"update", "--json", "--no-keep-settings"} + named, 120000);
+        const CliRun run = RunCliProgram(CliTwinPath(), ports,
+                                         QStringList{"update", "--json", "--no-keep-settings"} + named, 120000);
         StopProcess(sim);
         QVERIFY2(run.status == status, run.err.constData());
         for (const char* link : {"c1", "c2", "c3"}) {
@@ -123,9 +127,9 @@ private slots:
     {
         QProcess sim;
         const QString ports = StartSim(
-                sim, "model", {"kov3g,link=c1,reboot=300", "tolk,link=c3,reboot=300", "kov3g,link=hung,fault=silent"});
+                sim, "model", {"kov3g,link=c1,reboot=50", "tolk,link=c3,reboot=50", "kov3g,link=hung,fault=silent"});
         QVERIFY(!ports.isEmpty());
-        const CliRun info = RunCli(ports, {"info", "--model", "tolk", "--json"});
+        const CliRun info = RunCliProgram(CliTwinPath(), ports, {"info", "--model", "tolk", "--json"});
         QVERIFY2(info.status == 1, info.err.constData());
         QCOMPARE(info.Json().value("converters").toArray().size(), 2);
         QCOMPARE(Entry(info.Json(), "c3").value("result").toString(), QString("ok"));
@@ -134,14 +138,15 @@ private slots:
         QVERIFY(hung.contains("type") && hung.value("type").isNull());
         QVERIFY(hung.value("error").toObject().value("message").toString().contains("model unknown"));
         // A name no converter can be leaves the silent one out too: there is no such converter.
-        QCOMPARE(RunCli(ports, {"info", "--model", "kov9", "--json"}).status, 3);
+        QCOMPARE(RunCliProgram(CliTwinPath(), ports, {"info", "--model", "kov9", "--json"}).status, 3);
 
-        const CliRun update = RunCli(ports, {"update", "--model", "tolk", "--json", "--no-keep-settings"}, 120000);
+        const CliRun update = RunCliProgram(CliTwinPath(), ports,
+                                            {"update", "--model", "tolk", "--json", "--no-keep-settings"}, 120000);
         QVERIFY2(update.status == 1, update.err.constData());
         QCOMPARE(Entry(update.Json(), "c3").value("releaseAfter").toString(), QString("1.1"));
         QVERIFY(Entry(update.Json(), "c1").isEmpty());
         QCOMPARE(Entry(update.Json(), "hung").value("result").toString(), QString("no-answer"));
-        const CliRun after = RunCli(ports, {"list", "--model", "kov3g", "--json"});
+        const CliRun after = RunCliProgram(CliTwinPath(), ports, {"list", "--model", "kov3g", "--json"});
         StopProcess(sim);
         QCOMPARE(Entry(after.Json(), "c1").value("release").toString(), QString("1.0"));
     }
@@ -164,12 +169,12 @@ private slots:
         QProcess sim;
         const QString ports =
                 StartSim(sim, QString("limit-%1").arg(limit),
-                         {"kov3g,link=c1,reboot=300", "tolk,link=c3,reboot=300", "kov3g,link=hung,fault=silent"});
+                         {"kov3g,link=c1,reboot=50", "tolk,link=c3,reboot=50", "kov3g,link=hung,fault=silent"});
         QVERIFY(!ports.isEmpty());
         const QString trace = mDir.filePath(QString("limit-%1.trace").arg(limit));
-        const CliRun run = RunCli(
-                ports, {"update", "--all", "--json", "--no-keep-settings", "--max-failures", limit, "--trace", trace},
-                120000);
+        const CliRun run = RunCliProgram(
+                CliTwinPath(), ports,
+                {"update", "--all", "--json", "--no-keep-settings", "--max-failures", limit, "--trace", trace}, 120000);
         StopProcess(sim);
         QVERIFY2(run.status == 1, run.err.constData());
         QCOMPARE(Entry(run.Json(), "hung").value("result").toString(), QString("no-answer"));
@@ -235,8 +240,7 @@ private slots:
         env.insert("CALVANE_PORT_DIR", ports);
         cli.setProcessEnvironment(env);
         EndWithTest(cli);
-        cli.start(BinDir() + "/calvane-cli",
-                  {"update", "unit", "--json", "--no-keep-settings", "--events-file", events});
+        cli.start(CliTwinPath(), {"update", "unit", "--json", "--no-keep-settings", "--events-file", events});
         const auto seen = [&](const QString& step, const QString& event) {
             for (const QJsonObject& line : Events(events))
                 if (line.value("step").toString() == step && line.value("event").toString() == event)

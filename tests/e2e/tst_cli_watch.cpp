@@ -105,8 +105,10 @@ private slots:
     {
         const QString ports = mDir.filePath("ports");
         QProcess sim;
-        // Away for longer than a look at the port list: the watch meets a unit's own reset.
-        QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=WAT00001,reboot=300", "tolk,serial=WAT00002,reboot=300"}));
+        // Away for longer than a look at the port list: the watch meets a unit's own reset. The
+        // watch is calvane-cli's twin, whose looks and reboot wait run faster: back well within
+        // that wait.
+        QVERIFY(StartSimulator(sim, ports, {"kov3g,serial=WAT00001,reboot=100", "tolk,serial=WAT00002,reboot=100"}));
         DirectoryReads looks(ports);
         QVERIFY(looks.IsValid());
         QVERIFY(Control(ports, "tolk unplug"));
@@ -116,7 +118,7 @@ private slots:
         env.insert("CALVANE_PORT_DIR", ports);
         watch.setProcessEnvironment(env);
         EndWithTest(watch);
-        watch.start(BinDir() + "/calvane-cli", {"watch", "update", "--json", "--no-keep-settings", "--quiet"});
+        watch.start(CliTwinPath(), {"watch", "update", "--json", "--no-keep-settings", "--quiet"});
         QVERIFY(QTest::qWaitFor([&] { return Read(watch) == 1; }, 60000));
         QVERIFY(Control(ports, "tolk plug"));
         QVERIFY(QTest::qWaitFor([&] { return Read(watch) == 2; }, 60000));
@@ -142,13 +144,15 @@ private slots:
         QCOMPARE(mDocuments.last().value("summary").toObject(), (QJsonObject{{"units", 3}, {"failed", 0}}));
     }
 
-    // After as many failures as allowed no unit is started, and the watch ends by itself.
+    // After as many failures as allowed no unit is started, and the watch ends by itself. The
+    // twin waits out the silent unit's exchanges faster.
     void stopsAfterItsFailures()
     {
         const QString ports = mDir.filePath("failing");
         QProcess sim;
         QVERIFY(StartSimulator(sim, ports, {"kov3g,fault=silent"}));
-        const CliRun run = RunCli(ports, {"watch", "plan", "--json", "--max-failures", "1"}, 60000);
+        const CliRun run =
+                RunCliProgram(CliTwinPath(), ports, {"watch", "plan", "--json", "--max-failures", "1"}, 60000);
         StopProcess(sim);
         QCOMPARE(run.status, 1);
         const QList<QByteArray> lines = run.out.trimmed().split('\n');

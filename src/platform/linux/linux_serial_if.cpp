@@ -25,13 +25,11 @@
 #include "device_notifier.h"
 #include "port_holders.h"
 #include "rfc2217_serial_if.h"
+#include "serial_time_scale.h"
 #include "serial_uart_query.h"
 
 namespace {
 
-// Output still queued after this long at close belongs to a device that stopped reading; the
-// close runs on the window's thread, which no converter may hold longer than a read time-out.
-const int kDrainLimitMs = LinuxSerialIF::kReadTimeoutMs;
 // VTIME counts tenths of a second.
 const int kMsPerVtime = 100;
 
@@ -380,6 +378,16 @@ bool LinuxSerialIF::OpenSerialPort(int index)
     return true;
 }
 
+int LinuxSerialIF::ReadTimeoutMs()
+{
+    return CSerialTimeScale::Scaled(kReadTimeoutMs);
+}
+
+int LinuxSerialIF::WriteStallLimitMs()
+{
+    return CSerialTimeScale::Scaled(kWriteStallLimitMs);
+}
+
 int LinuxSerialIF::CloseSerialPort()
 {
     if (mRemote) {
@@ -394,7 +402,10 @@ int LinuxSerialIF::CloseSerialPort()
     if (::ioctl(mFd, TIOCOUTQ, &queued) == 0) {
         QElapsedTimer drain;
         drain.start();
-        while (queued > 0 && drain.elapsed() < kDrainLimitMs) {
+        // Output still queued after a read time-out belongs to a device that stopped reading;
+        // the close runs on the window's thread, which no converter may hold longer than that.
+        const int drainLimitMs = ReadTimeoutMs();
+        while (queued > 0 && drain.elapsed() < drainLimitMs) {
             QThread::msleep(5);
             if (::ioctl(mFd, TIOCOUTQ, &queued) != 0)
                 break;
@@ -435,8 +446,11 @@ int LinuxSerialIF::StreamIn(unsigned char* buffer, unsigned int count)
     // one read time-out, and never past the read's own limit.
     QElapsedTimer clock;
     clock.start();
-    const qint64 limit = kReadTimeoutMs + qint64(count) * kReadMsPerByte;
-    qint64 silenceEnds = kReadTimeoutMs;
+    // Only the silence is scaled for a test bed: the allowance per byte stays, so that a paced
+    // line's answer is never cut short.
+    const int silenceMs = ReadTimeoutMs();
+    const qint64 limit = silenceMs + qint64(count) * kReadMsPerByte;
+    qint64 silenceEnds = silenceMs;
     unsigned int got = 0;
     while (got < count) {
         const qint64 left = std::min(limit, silenceEnds) - clock.elapsed();
@@ -451,7 +465,7 @@ int LinuxSerialIF::StreamIn(unsigned char* buffer, unsigned int count)
         const ssize_t n = ready < 0 ? -1 : ::read(mFd, buffer + got, count - got);
         if (n > 0) {
             got += static_cast<unsigned int>(n);
-            silenceEnds = clock.elapsed() + kReadTimeoutMs;
+            silenceEnds = clock.elapsed() + silenceMs;
             continue;
         }
         if (n == 0)
@@ -478,6 +492,7 @@ int LinuxSerialIF::StreamOut(const unsigned char* buffer, unsigned int count)
     // makes room once, when the kernel moves its buffer on, and each stretch would start the
     // wait again. A stop-and-wait frame finds the line idle, so a module that takes data never
     // makes a frame wait that long. (The descriptor is non-blocking from the open on.)
+    const int stallLimitMs = WriteStallLimitMs();
     QElapsedTimer waited;
     waited.start();
     unsigned int written = 0;
@@ -491,7 +506,7 @@ int LinuxSerialIF::StreamOut(const unsigned char* buffer, unsigned int count)
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             break;
-        if (!WaitForRoom(kWriteStallLimitMs - static_cast<int>(waited.elapsed())))
+        if (!WaitForRoom(stallLimitMs - static_cast<int>(waited.elapsed())))
             break;
     }
     return written == count ? static_cast<int>(written) : WriteStalled(written, count);

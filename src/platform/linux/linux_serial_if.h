@@ -60,6 +60,10 @@ public:
     // longer than the read time-out, so that a converter that stops reading holds its caller
     // (the window's status poll, say) no longer than one that stops answering.
     static constexpr int kWriteStallLimitMs = kReadTimeoutMs;
+    // The two limits above as this program runs them: as they stand, unless a test bed has
+    // made the serial links' limits faster (serial_time_scale.h).
+    static int ReadTimeoutMs();
+    static int WriteStallLimitMs();
 
     // A read that keeps getting bytes still ends: after the read time-out and this long per byte
     // asked for (three times a byte's time at 38400 baud), so that a line full of noise cannot

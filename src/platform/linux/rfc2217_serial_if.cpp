@@ -14,6 +14,8 @@
 #include <QDebug>
 #include <QRegularExpression>
 
+#include "serial_time_scale.h"
+
 namespace {
 
 // Telnet (RFC 854) and its COM-PORT-OPTION (RFC 2217).
@@ -219,10 +221,15 @@ int Rfc2217SerialIF::CloseSerialPort()
     return 0;
 }
 
+int Rfc2217SerialIF::ReadTimeoutMs()
+{
+    return CSerialTimeScale::Scaled(kReadTimeoutMs);
+}
+
 bool Rfc2217SerialIF::SendRaw(const QByteArray& bytes)
 {
     int sent = 0;
-    const QDeadlineTimer deadline(kReadTimeoutMs);
+    const QDeadlineTimer deadline(ReadTimeoutMs());
     while (sent < bytes.size() && mFd >= 0) {
         const ssize_t n = ::send(mFd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
         if (n > 0) {
@@ -329,9 +336,10 @@ void Rfc2217SerialIF::Subnegotiation(const QByteArray& payload)
 int Rfc2217SerialIF::StreamIn(unsigned char* buffer, unsigned int count)
 {
     // What has come once the line has been silent for a read time-out, as on a local port.
+    const int silenceMs = ReadTimeoutMs();
     while (static_cast<unsigned int>(mData.size()) < count) {
         const int before = int(mData.size());
-        if (!Fill(kReadTimeoutMs) || mData.size() == before)
+        if (!Fill(silenceMs) || mData.size() == before)
             break;
     }
     const unsigned int got = qMin(count, static_cast<unsigned int>(mData.size()));

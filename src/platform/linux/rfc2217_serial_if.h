@@ -43,6 +43,9 @@ public:
     QString ConfirmedLine() const { return mConfirmed; }
 
     static constexpr int kReadTimeoutMs = 500;
+    // As this program runs it: as it stands, unless a test bed has made the serial links'
+    // limits faster (serial_time_scale.h).
+    static int ReadTimeoutMs();
     static constexpr int kConnectTimeoutMs = 3000;
     // How long the server has to confirm the line settings.
     static constexpr int kNegotiationTimeoutMs = 3000;
