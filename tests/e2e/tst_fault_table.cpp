@@ -33,7 +33,8 @@ private slots:
     // The simulator cuts the update where the module is asked to do the step's work (a data
     // block of a download, the header or settings write, its restart), so no row races a
     // running update. The failing run is calvane-cli's twin, whose update clock is fast: a
-    // converter that never comes back costs no 15 s wait. Everything after it is calvane-cli.
+    // converter that never comes back costs no 15 s wait, and a silent one a quarter of each
+    // read time-out. Everything after it is calvane-cli.
     void faultInStep_data()
     {
         QTest::addColumn<QString>("module");
