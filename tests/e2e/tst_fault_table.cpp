@@ -145,7 +145,7 @@ private slots:
         const QString ports = run.filePath("ports");
         const QStringList env{"XDG_STATE_HOME=" + run.filePath("state"), "CALVANE_RESOURCE_DIR=" + data};
         SimProgram sim;
-        QVERIFY(sim.Start(ports, "kov3g,serial=FT000002,reboot=300", run.filePath("sim.log")));
+        QVERIFY(sim.Start(ports, "kov3g,serial=FT000002,reboot=50", run.filePath("sim.log")));
 
         const QString told = QString("Release file %1: %2").arg(file, reason);
         const CliRun plan = RunCli(ports, {"plan", "kov3g", "--json"}, 20000, env);
@@ -173,7 +173,7 @@ private slots:
         QTemporaryDir run;
         const QString ports = run.filePath("ports");
         SimProgram sim;
-        QVERIFY(sim.Start(ports, "kov3g,serial=FT000003,reboot=300", run.filePath("sim.log")));
+        QVERIFY(sim.Start(ports, "kov3g,serial=FT000003,reboot=50", run.filePath("sim.log")));
         const QString blocker = run.filePath("blocker");
         QFile(blocker).open(QIODevice::WriteOnly);
         const QStringList env{"XDG_STATE_HOME=" + run.filePath("state")};
