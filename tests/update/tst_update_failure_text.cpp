@@ -79,7 +79,11 @@ private slots:
     void eachFrontEndNamesItsOwnActions()
     {
         const QRegularExpression flag(QStringLiteral("(^|\\s|\\()--[a-z]"));
-        for (int code : CUpdateFailureText::Codes() << -99) {
+        // The list is held by name: a range over "Codes() << -99" would run over a reference to
+        // a temporary already destroyed.
+        QList<int> codes = CUpdateFailureText::Codes();
+        codes << -99;
+        for (int code : codes) {
             const QString window = CUpdateFailureText::NextStep(code);
             const QString cli = CUpdateFailureText::NextStep(code, CUpdateFailureText::Audience::CommandLine);
             QVERIFY2(!cli.contains("File >"), qPrintable(QString::number(code) + ": " + cli));
