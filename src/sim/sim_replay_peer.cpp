@@ -5,9 +5,6 @@ namespace {
 const quint8 kResetCommand = 0xA0;
 const quint8 kResetResponse = 0xE0;
 const int kStatusOffset = 3;
-// As long as a factory module stays away after a reset.
-const int kRebootDelayMs = 1500;
-
 bool IsResetAnswered(const SimReplayPeer::Exchange& exchange)
 {
     return !exchange.host.isEmpty() && quint8(exchange.host[0]) == kResetCommand &&
@@ -24,7 +21,12 @@ SimReplayPeer::SimReplayPeer(const QString& port, const QList<Exchange>& exchang
 
 int SimReplayPeer::RebootDelayMs() const
 {
-    return kRebootDelayMs;
+    return mRebootDelayMs;
+}
+
+void SimReplayPeer::SetRebootDelayMs(int delayMs)
+{
+    mRebootDelayMs = delayMs;
 }
 
 QByteArray SimReplayPeer::Receive(const QByteArray& fromHost)
