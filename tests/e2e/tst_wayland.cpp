@@ -16,6 +16,8 @@ namespace {
 
 const char kSocket[] = "calvane-test";
 const int kCompositorStartMs = 10000;
+// The window refreshes the shown converter's status every second.
+const int kTwoStatusRefreshesMs = 1500;
 
 }  // namespace
 
@@ -102,8 +104,12 @@ private slots:
         shooter.setWorkingDirectory(mDir.path());
         EndWithTest(shooter);
         const QString client = QStandardPaths::findExecutable("weston-screenshooter");
+        const QString kept = qEnvironmentVariable("CALVANE_WAYLAND_SCREENSHOT");
         if (connected && !client.isEmpty()) {
-            QTest::qWait(1500);  // two status refreshes drawn
+            // A picture to keep shows the live status: two refreshes drawn. The test itself
+            // looks only at the compositor's output, which the connected window is on.
+            if (!kept.isEmpty())
+                QTest::qWait(kTwoStatusRefreshesMs);
             shooter.start(client, {});
             shooter.waitForFinished(10000);
         }
@@ -126,7 +132,6 @@ private slots:
         };
         QCOMPARE(word(16), 1280);
         QCOMPARE(word(20), 800);
-        const QString kept = qEnvironmentVariable("CALVANE_WAYLAND_SCREENSHOT");
         if (!kept.isEmpty()) {
             QFile::remove(kept);
             QFile::copy(mDir.filePath(shots.first()), kept);
