@@ -79,6 +79,7 @@ private slots:
 
 private:
     QString AddConverter(const QString& node, int usbPort);
+    void UnplugOtherAdapter();
 
     std::unique_ptr<UdevTestbed> mBed;
     QTemporaryDir mDir;
@@ -87,6 +88,7 @@ private:
     int mNextUsbPort = 5;
     std::unique_ptr<SimBridge> mBridge;
     QString mConverterSyspath;
+    QString mOtherSyspath;
 };
 
 void TestUdevTestbed::initTestCase()
@@ -107,7 +109,8 @@ void TestUdevTestbed::initTestCase()
     // virtual terminal.
     mConverterSyspath = AddConverter("ttyUSB0", 1);
     QVERIFY(!mConverterSyspath.isEmpty());
-    QVERIFY(!mBed->AddUsbSerial("ttyUSB1", "0403", "6001", 2).isEmpty());
+    mOtherSyspath = mBed->AddUsbSerial("ttyUSB1", "0403", "6001", 2);
+    QVERIFY(!mOtherSyspath.isEmpty());
     QVERIFY(mBed->PassIoctls("ttyUSB1"));
     QVERIFY(!mBed->AddOnBoardPort("ttyS0", 64).isEmpty());
     QVERIFY(!mBed->AddVirtualTerminal("tty0", 0).isEmpty());
@@ -127,6 +130,17 @@ QString TestUdevTestbed::AddConverter(const QString& node, int usbPort)
     mBridge.reset();
     mBridge = std::make_unique<SimBridge>(mBed->PeerOf(node), mSimPorts + "/kov3g");
     return syspath;
+}
+
+// The cases that follow the converter itself do without the other maker's adapter: it never
+// answers, so every pass would wait out a read on it, which says nothing about the converter
+// (a silent port beside an update's converter is the fleet test's).
+void TestUdevTestbed::UnplugOtherAdapter()
+{
+    if (mOtherSyspath.isEmpty())
+        return;
+    mBed->Remove(mOtherSyspath);
+    mOtherSyspath.clear();
 }
 
 void TestUdevTestbed::portsByFilter_data()
@@ -228,6 +242,7 @@ void TestUdevTestbed::cliListsTheTestbedConverter()
 
 void TestUdevTestbed::windowFollowsArrivalAndRemoval()
 {
+    UnplugOtherAdapter();
     QProcess window;
     window.setProcessEnvironment(TestbedEnvironment(mDir.filePath("home")));
     EndWithTest(window);
@@ -253,6 +268,7 @@ void TestUdevTestbed::windowFollowsArrivalAndRemoval()
 // update's reconnection finds it by serial number under the next name.
 void TestUdevTestbed::rebootReturnsUnderTheNextName()
 {
+    UnplugOtherAdapter();
     QProcess cli;
     cli.setProcessEnvironment(TestbedEnvironment(mDir.filePath("home")));
     EndWithTest(cli);
