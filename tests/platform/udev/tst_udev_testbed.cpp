@@ -217,10 +217,16 @@ void TestUdevTestbed::notifierHearsArrivalAndRemoval()
 
     mBed->Remove(other);
     mBed->Remove(converter);
-    QVERIFY(QTest::qWaitFor([&] { return heard.codes.size() > 1; }, 5000));
-    QTest::qWait(200);  // nothing for the other maker's adapter comes later either
-    QCOMPARE(heard.codes, (QList<unsigned long>{DeviceNotifier::kDeviceArrivedMessage,
-                                                DeviceNotifier::kServiceIsTerminatedMessage}));
+    // Events come in order: once a converter plugged in after both removals is heard, whatever
+    // the other maker's adapter would have brought has been heard before it.
+    const QString last = mBed->AddUsbSerial("ttyUSB10", kVendor, kProduct, mNextUsbPort++);
+    QVERIFY(QTest::qWaitFor(
+            [&] { return heard.codes.size() > 2 && heard.codes.last() == DeviceNotifier::kDeviceArrivedMessage; },
+            5000));
+    mBed->Remove(last);
+    QCOMPARE(heard.codes,
+             (QList<unsigned long>{DeviceNotifier::kDeviceArrivedMessage, DeviceNotifier::kServiceIsTerminatedMessage,
+                                   DeviceNotifier::kDeviceArrivedMessage}));
 }
 
 void TestUdevTestbed::cliListsTheTestbedConverter()
