@@ -5,6 +5,7 @@ namespace {
 const quint8 kResetCommand = 0xA0;
 const quint8 kResetResponse = 0xE0;
 const int kStatusOffset = 3;
+
 bool IsResetAnswered(const SimReplayPeer::Exchange& exchange)
 {
     return !exchange.host.isEmpty() && quint8(exchange.host[0]) == kResetCommand &&
