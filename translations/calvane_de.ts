@@ -322,6 +322,42 @@
         <source>Load the kept settings file into the converter (File &gt; Open), or run the update again.</source>
         <translation>Die aufbewahrte Einstellungsdatei in den Konverter laden (Datei &gt; Öffnen) oder das Update noch einmal starten.</translation>
     </message>
+    <message>
+        <source>Leave the converter plugged in and run the update again (calvane-cli list shows whether it is found).</source>
+        <translation>Den Konverter eingesteckt lassen und das Update noch einmal starten (calvane-cli list zeigt, ob er gefunden wird).</translation>
+    </message>
+    <message>
+        <source>Unplug the converter, plug it in again, and run the update again.</source>
+        <translation>Den Konverter ausstecken, wieder einstecken und das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>Name a converter that calvane-cli list shows (by its port, --serial, --model or --all) and run the update again.</source>
+        <translation>Einen Konverter angeben, den calvane-cli list zeigt (über seinen Port, --serial, --model oder --all), und das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>Plug it in again (or unplug and replug it) and run the update again. Do not unplug it while an update runs.</source>
+        <translation>Ihn wieder einstecken (oder aus- und wieder einstecken) und das Update noch einmal starten. Während eines Updates nicht ausstecken.</translation>
+    </message>
+    <message>
+        <source>Check the USB cable and port and run the update again.</source>
+        <translation>USB-Kabel und -Anschluss prüfen und das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>Unplug the converter and plug it in again (a power cycle), and run the update again.</source>
+        <translation>Den Konverter aus- und wieder einstecken (Stromzyklus) und das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>Make room in the state folder and run the update again.</source>
+        <translation>Im Statusordner Platz schaffen und das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>Load the kept settings file into the converter (calvane-cli settings load PORT FILE), or run the update again.</source>
+        <translation>Die aufbewahrte Einstellungsdatei in den Konverter laden (calvane-cli settings load PORT DATEI) oder das Update noch einmal starten.</translation>
+    </message>
+    <message>
+        <source>Leave the converter plugged in and run the update again; if it fails again, send the code and the program&apos;s standard error output to the manufacturer.</source>
+        <translation>Den Konverter eingesteckt lassen und das Update noch einmal starten; schlägt es wieder fehl, den Code und die Standardfehlerausgabe des Programms an den Hersteller senden.</translation>
+    </message>
 </context>
 <context>
     <name>CUpdateSettingsKeeper</name>

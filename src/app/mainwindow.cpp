@@ -23,6 +23,7 @@
 #include "cmd_engine.h"
 #include "config_block_if.h"
 #include "module_types.h"
+#include "pane_tab_keys.h"
 #include "run_mode.h"
 #include "window_placement.h"
 
@@ -71,6 +72,7 @@ MainWindow::MainWindow(CSerialIF* serialOverride, QWidget* parent)
     mUserRunModeUi = sUserRunMode;
 
     CreateMenus();
+    InstallPaneTabKeys(this);
     ReadPreferences();
     InitUi();
     // Placed once its size is known.

@@ -20,10 +20,17 @@ QString CliRepairReason(const CliConverter& converter, const CliLastUpdates& las
 {
     const CModuleType& module = converter.Engine().GetModuleType();
     QStringList reasons;
-    if (module.mModuleState != CModuleType::kModuleStateRunning)
+    const bool running = module.mModuleState == CModuleType::kModuleStateRunning;
+    if (!running)
         reasons << QStringLiteral("no firmware");
+    // Without its configuration the module names no FPGA image or table, so they would read as
+    // unset whatever it holds: the missing configuration is what there is to say.
+    const bool configured = converter.Engine().IsConfigValid();
+    if (running && !configured)
+        reasons << QStringLiteral("configuration data missing");
     std::vector<unsigned char> fpgaIds;
-    module.GetFPGAIDList(fpgaIds);
+    if (configured || !running)
+        module.GetFPGAIDList(fpgaIds);
     for (unsigned char fpgaId : fpgaIds) {
         const CFPGAInfo* fpga = module.GetFPGAInfo(fpgaId);
         if (fpga->mFirmware.mRevision.IsNone())

@@ -22,7 +22,7 @@ QJsonObject UpdateFailureExplanation(int code)
 {
     return QJsonObject{{"code", code},
                        {"cause", CUpdateFailureText::Cause(code)},
-                       {"nextStep", CUpdateFailureText::NextStep(code)}};
+                       {"nextStep", CUpdateFailureText::NextStep(code, CUpdateFailureText::Audience::CommandLine)}};
 }
 
 namespace {
@@ -228,7 +228,8 @@ void CliUpdateRun::Finish(int result, bool settingsOk)
         error["result"] = result;
         mReport["error"] = error;
         mReport["explanation"] = UpdateFailureExplanation(result);
-        CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, CUpdateFailureText::Text(result)));
+        CliOutput::Error(QStringLiteral("%1: %2").arg(
+                mTarget.path, CUpdateFailureText::Text(result, CUpdateFailureText::Audience::CommandLine)));
         CliOutput::Error(QStringLiteral("%1: %2").arg(mTarget.path, message), code);
     } else if (!settingsOk || mReport.value("settings").toObject().contains("reason")) {
         const QString reason = mReport.value("settings").toObject().value("reason").toString();

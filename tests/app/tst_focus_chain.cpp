@@ -43,6 +43,8 @@ private slots:
     void chainOfEachTab();
     void identityRowsInManufacturingMode();
     void mnemonicReachesTheDeviceList();
+    void ctrlTabTurnsTabsFromAnyControl_data();
+    void ctrlTabTurnsTabsFromAnyControl();
     void quitClosesUnlessAnUpdateRuns();
 
 private:
@@ -168,6 +170,41 @@ void TestFocusChain::mnemonicReachesTheDeviceList()
     QTest::keyClick(f->window.get(), Qt::Key_C, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(f->Find<QLabel>("mGlobalDeviceLabel")->buddy(), box);
+}
+
+void TestFocusChain::ctrlTabTurnsTabsFromAnyControl_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("a combo box of the shown tab") << "mVideoLeftFlipComboBox" << false << 0 << 1;
+    QTest::newRow("the device list") << "mGlobalDeviceComboBox" << false << 0 << 1;
+    QTest::newRow("the tab bar") << "tabs" << false << 0 << 1;
+    QTest::newRow("back from a combo box, round the start") << "mVideoLeftFlipComboBox" << true << 0 << -1;
+}
+
+// A combo box keeps Ctrl+Tab for its type-ahead search, and the device list is outside the tab
+// box: the keys must turn the tabs from there too, as they do from the tab bar.
+void TestFocusChain::ctrlTabTurnsTabsFromAnyControl()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, back);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    PaneFixture* f = mPane.Get("kov3d", kModuleTypeKov3D);
+    QVERIFY(f);
+    QVERIFY(QTest::qWaitForWindowActive(f->window.get()));
+    auto* tabs = f->pane->findChild<QTabWidget*>("mGroupBox");
+    tabs->setCurrentIndex(from);
+    QWidget* start = focus == "tabs" ? tabs->tabBar() : f->Find<QWidget>(focus);
+    start->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), start);
+    if (back)
+        QTest::keyClick(start, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    else
+        QTest::keyClick(start, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), to < 0 ? tabs->count() + to : to);
 }
 
 void TestFocusChain::quitClosesUnlessAnUpdateRuns()

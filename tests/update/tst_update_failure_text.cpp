@@ -74,6 +74,24 @@ private slots:
         QVERIFY(CUpdateFailureText::Text(code).endsWith(CUpdateFailureText::NextStep(code)));
     }
 
+    // The command line has no menu and the window no flags: each one's next step names only what
+    // its own user can do, for every code and for one no step returns.
+    void eachFrontEndNamesItsOwnActions()
+    {
+        const QRegularExpression flag(QStringLiteral("(^|\\s|\\()--[a-z]"));
+        for (int code : CUpdateFailureText::Codes() << -99) {
+            const QString window = CUpdateFailureText::NextStep(code);
+            const QString cli = CUpdateFailureText::NextStep(code, CUpdateFailureText::Audience::CommandLine);
+            QVERIFY2(!cli.contains("File >"), qPrintable(QString::number(code) + ": " + cli));
+            QVERIFY2(!window.contains(flag) && !window.contains("calvane-cli"),
+                     qPrintable(QString::number(code) + ": " + window));
+            QVERIFY(CUpdateFailureText::Text(code, CUpdateFailureText::Audience::CommandLine).endsWith(cli));
+        }
+        QCOMPARE(CUpdateFailureText::NextStep(-41, CUpdateFailureText::Audience::CommandLine),
+                 QString("Leave the converter plugged in and run the update again (calvane-cli list shows whether "
+                         "it is found)."));
+    }
+
     // The README's table names every code with the cause the program gives.
     void readmeTable()
     {
