@@ -79,7 +79,10 @@ private slots:
     void eachFrontEndNamesItsOwnActions()
     {
         const QRegularExpression flag(QStringLiteral("(^|\\s|\\()--[a-z]"));
-        for (int code : CUpdateFailureText::Codes() << -99) {
+        // Named: a loop over Codes() << -99 would walk a reference into a list already destroyed.
+        QList<int> codes = CUpdateFailureText::Codes();
+        codes << -99;
+        for (int code : codes) {
             const QString window = CUpdateFailureText::NextStep(code);
             const QString cli = CUpdateFailureText::NextStep(code, CUpdateFailureText::Audience::CommandLine);
             QVERIFY2(!cli.contains("File >"), qPrintable(QString::number(code) + ": " + cli));
