@@ -79,7 +79,8 @@ private slots:
     void eachFrontEndNamesItsOwnActions()
     {
         const QRegularExpression flag(QStringLiteral("(^|\\s|\\()--[a-z]"));
-        // Named: a loop over Codes() << -99 would walk a reference into a list already destroyed.
+        // The list is held by name: a range over "Codes() << -99" would run over a reference to
+        // a temporary already destroyed.
         QList<int> codes = CUpdateFailureText::Codes();
         codes << -99;
         for (int code : codes) {
