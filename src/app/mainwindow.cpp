@@ -32,7 +32,6 @@ namespace {
 const int kWindowWidth = 709;
 const int kWindowHeightUser = 537;
 const int kWindowHeightDeveloper = 622;
-const int kStatusPeriodMs = 1000;
 const QPoint kDefaultPosition(200, 200);
 // The window manager's frame is not known before the window is shown; room for a title bar and
 // borders of the usual desktops.
@@ -99,7 +98,7 @@ MainWindow::MainWindow(CSerialIF* serialOverride, QWidget* parent)
 
     mStatusTimer = new QTimer(this);
     connect(mStatusTimer, &QTimer::timeout, this, &MainWindow::StatusTimer);
-    mStatusTimer->start(kStatusPeriodMs);
+    mStatusTimer->start(mIntervals.statusPeriodMs);
     mUpdateTimer = new QTimer(this);
     InitUpdateChain();
 
@@ -514,7 +513,16 @@ void MainWindow::StatusTimer()
 void MainWindow::StartStatusTimer()
 {
     if (mStatusTimer)
-        mStatusTimer->start(kStatusPeriodMs);
+        mStatusTimer->start(mIntervals.statusPeriodMs);
+}
+
+void MainWindow::SetIntervals(const WindowIntervals& intervals)
+{
+    mIntervals = intervals;
+    if (mStatusTimer && mStatusTimer->isActive())
+        mStatusTimer->start(mConverterSilent ? mIntervals.silentPollPeriodMs : mIntervals.statusPeriodMs);
+    if (mUpdateTimer && mUpdateTimer->isActive())
+        mUpdateTimer->start(mIntervals.updateTimerPeriodMs);
 }
 
 void MainWindow::StopUpdateTimer()

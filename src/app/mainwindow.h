@@ -25,6 +25,7 @@
 #include "ui_tolk.h"
 #include "ui_unknown.h"
 #include "update_threads.h"
+#include "window_intervals.h"
 #include "window_update_guard.h"
 
 class QAction;
@@ -192,6 +193,9 @@ protected:
     virtual void ShowAboutBox();
     // The question asked before the factory settings are written; true to go on.
     virtual bool AskRevertConfirmation(const QString& text);
+    // The periods of the window's timers, for a test that must not wait out the program's; a
+    // running timer goes on at its new period.
+    void SetIntervals(const WindowIntervals& intervals);
 
 private:
     // Why a device settings file must not be loaded into the connected module, or empty.
@@ -571,6 +575,7 @@ private:
 
     QTimer* mStatusTimer = nullptr;
     QTimer* mUpdateTimer = nullptr;
+    WindowIntervals mIntervals = WindowIntervals::Initial();
 
     QString mConnectedSerialNumber;
     UpdateState mUpdate;

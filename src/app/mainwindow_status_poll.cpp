@@ -9,9 +9,6 @@ namespace {
 
 // One failed status read is a glitch; this many in a row is a converter that stopped answering.
 const int kSilentAfterFailures = 3;
-// Every poll of a silent converter holds the interface thread for a read time-out; while it
-// stays silent it is asked this seldom.
-const int kSilentPollPeriodMs = 5000;
 
 }  // namespace
 
@@ -33,7 +30,7 @@ MainWindow::StatusReadState MainWindow::NoteStatusRead(int result)
         mConverterSilent = true;
         PostAppStatusMessage(tr("The converter does not answer"));
         if (mStatusTimer && mStatusTimer->isActive())
-            mStatusTimer->start(kSilentPollPeriodMs);
+            mStatusTimer->start(mIntervals.silentPollPeriodMs);
     }
     return kStatusSilent;
 }

@@ -9,12 +9,6 @@
 #include "cmd_engine.h"
 #include "module_type.h"
 
-namespace {
-
-const int kUpdateTimerPeriodMs = 500;
-
-}  // namespace
-
 void MainWindow::InitUpdateChain()
 {
     mUpdateWorker.SetSequence(mUpdateSequence);
@@ -87,7 +81,7 @@ void MainWindow::StartUpdateChain()
     BeginUpdateGuard();
     mUpdateSequence->Start();
     SetUpdateControlsEnabled(false);
-    mUpdateTimer->start(kUpdateTimerPeriodMs);
+    mUpdateTimer->start(mIntervals.updateTimerPeriodMs);
     if (mStatusTimer)
         mStatusTimer->stop();
     mUpdate.chainRunning = true;

@@ -7,6 +7,12 @@
 #include "test_env.h"
 #include "update_test_support.h"
 
+namespace {
+
+const int kFasterUpdateTimer = 10;
+
+}  // namespace
+
 // The window during an update: the progress bar and the controls that cannot act meanwhile.
 class TestUpdateProgress : public QObject
 {
@@ -77,13 +83,17 @@ private slots:
     {
         RunModeScope mode(2);
         SimSerialIF sim;
-        // Small blocks and a slow line for the application download (up to the reset), which
-        // then lasts two timer periods or more; the FPGA download after it runs at full speed.
-        // The reboot is not cut short: the bar is watched while the module is away.
-        const int index = sim.AddModule("tolk,reboot=300,block=64");
+        // The bar's timer comes ten times as often as the program's, and a slow line makes the
+        // application download (up to the reset) last several of its periods; the FPGA download
+        // after it runs at full speed. The reboot is not cut short: the bar is watched while the
+        // module is away.
+        const int index = sim.AddModule("tolk,reboot=300,block=128");
         LossySerialIF slow(sim);
         slow.SetFrameDelayMs(2, 0xA0);
         UpdateWindow window(&slow);
+        WindowIntervals intervals;
+        intervals.updateTimerPeriodMs /= kFasterUpdateTimer;
+        window.SetIntervals(intervals);
         ForwardNotices(sim, window);
         QVERIFY(WaitForDiscovery(window));
         QProgressBar* bar = ShownPane(&window)->findChild<QProgressBar*>("mUpdateProgressProgressBar");

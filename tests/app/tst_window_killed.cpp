@@ -29,10 +29,10 @@
 namespace {
 
 const char* const kPressUpdate = "--press-update";
-// Slow enough that an FPGA image takes over a second, so that the kill lands inside it.
-const char* const kPace = "pace=921600";
+// The converter holds the update inside the FPGA image (answering not-done-yet, the exchange
+// alive) until the kill has landed; the rest runs at full speed.
+const char* const kHold = "at fpga:200 busy";
 const int kPollMs = 100;
-const int kIntoTheImageMs = 300;
 // What a failure shows of a long output: its end.
 const int kShownChars = 400;
 
@@ -101,26 +101,27 @@ private slots:
         const QString journal = home + "/.local/state/brenlo-calvane/history.jsonl";
         const QStringList env{"XDG_STATE_HOME=" + home + "/.local/state"};
         SimProgram sim;
-        QVERIFY(sim.Start(ports, QString("kov3g,serial=WK000001,reboot=300,applayout=factory,") + kPace,
-                          mDir.filePath("sim.log")));
+        QVERIFY(sim.Start(ports, "kov3g,serial=WK000001,reboot=300,applayout=factory", mDir.filePath("sim.log")));
         QVERIFY(SetKov3gBitDepth(ports, "kov3g", mDir.path(), 2, env));
+        QVERIFY(sim.Control(QByteArray("fault ") + kHold));
 
         QProcess killed;
         StartWindow(killed, ports, home);
         QVERIFY(killed.waitForStarted(5000));
+        QVERIFY2(sim.Reached(kHold, 60000), qPrintable(sim.Answers() + killed.readAllStandardError()));
         QVERIFY2(QTest::qWaitFor(
                          [&] {
                              QFile file(journal);
                              return file.open(QIODevice::ReadOnly) && file.readAll().contains("\"to\":\"FPGA image\"");
                          },
-                         60000),
-                 killed.readAllStandardError().constData());
-        QTest::qWait(kIntoTheImageMs);
+                         5000),
+                 qPrintable(JournalText(journal)));
         const qint64 pid = killed.processId();
         QVERIFY2(killed.state() == QProcess::Running && pid > 0, killed.readAllStandardError().constData());
         ::kill(static_cast<pid_t>(pid), SIGKILL);
         QVERIFY(killed.waitForFinished(5000));
         QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+        QVERIFY(sim.Control("fault none"));
 
         // The next start tells of it on the Update tab.
         QProcess program;

@@ -147,6 +147,7 @@ public:
     explicit TestWindow(CSerialIF* serialOverride = nullptr, QWidget* parent = nullptr)
         : MainWindow((PrivateStateHome(), serialOverride), parent)
     {}
+    using MainWindow::SetIntervals;
 
     QString saveAnswer;
     QString openAnswer;

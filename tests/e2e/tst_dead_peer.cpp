@@ -1,6 +1,8 @@
-// The real program on a simulated converter that stops answering, and then is pulled out,
+// The window program on a simulated converter that stops answering, and then is pulled out,
 // while the window polls its status: what the user reads on the status line, that the
-// program closes cleanly, and that the converter is found and connected again once back.
+// program closes cleanly, and that the converter is found and connected again once back. It runs
+// the program's test twin, whose status polls come in the same order as the program's, only
+// more often (the program's own periods are checked in tests/app/tst_status_silence.cpp).
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -38,7 +40,7 @@ private slots:
         QProcess sim;
         QVERIFY(StartSimulator(sim, mPorts, {"kov3g"}));
         QProcess program;
-        QVERIFY(StartProgram(program, mPorts, mDir.filePath("home")));
+        QVERIFY(StartWindowTwin(program, mPorts, mDir.filePath("home")));
         auto fail = [&](const char* what) {
             StopProcess(program);
             StopProcess(sim);

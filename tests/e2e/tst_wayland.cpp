@@ -1,6 +1,8 @@
-// The real program under a Wayland compositor: Debian's weston without a screen (its headless
+// The window program under a Wayland compositor: Debian's weston without a screen (its headless
 // backend, drawing with pixman), the program on Qt's Wayland platform, a simulated converter;
-// the program connects, and the compositor takes a screenshot of what it shows.
+// the program connects, and the compositor takes a screenshot of what it shows. It runs the
+// program's test twin, whose status refreshes come more often, so that the two the screenshot
+// waits for take a fraction of the program's two seconds.
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,8 +18,9 @@ namespace {
 
 const char kSocket[] = "calvane-test";
 const int kCompositorStartMs = 10000;
-// The window refreshes the shown converter's status every second.
-const int kTwoStatusRefreshesMs = 1500;
+// The twin's status period (a second in the program), and time for the compositor to show a frame.
+const int kTwinStatusPeriodMs = 1000 / CALVANE_TWIN_CLOCK_SPEEDUP;
+const int kFrameShownMs = 200;
 
 }  // namespace
 
@@ -93,7 +96,7 @@ private slots:
         env.insert("XDG_CONFIG_HOME", mDir.filePath("home/.config"));
         program.setProcessEnvironment(env);
         EndWithTest(program);
-        program.start(BinDir() + "/calvane", {"-u"});
+        program.start(WindowTwinPath(), {"-u"});
         QVERIFY(program.waitForStarted(5000));
         ProgramLog log;
         const bool connected = log.WaitFor(program, "status: Connected to module");
@@ -104,12 +107,8 @@ private slots:
         shooter.setWorkingDirectory(mDir.path());
         EndWithTest(shooter);
         const QString client = QStandardPaths::findExecutable("weston-screenshooter");
-        const QString kept = qEnvironmentVariable("CALVANE_WAYLAND_SCREENSHOT");
         if (connected && !client.isEmpty()) {
-            // A picture to keep shows the live status: two refreshes drawn. The test itself
-            // looks only at the compositor's output, which the connected window is on.
-            if (!kept.isEmpty())
-                QTest::qWait(kTwoStatusRefreshesMs);
+            QTest::qWait(2 * kTwinStatusPeriodMs + kFrameShownMs);  // two status refreshes drawn
             shooter.start(client, {});
             shooter.waitForFinished(10000);
         }
@@ -132,6 +131,7 @@ private slots:
         };
         QCOMPARE(word(16), 1280);
         QCOMPARE(word(20), 800);
+        const QString kept = qEnvironmentVariable("CALVANE_WAYLAND_SCREENSHOT");
         if (!kept.isEmpty()) {
             QFile::remove(kept);
             QFile::copy(mDir.filePath(shots.first()), kept);

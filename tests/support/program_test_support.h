@@ -4,6 +4,7 @@
 // Shared by the tests that drive the built programs: the simulator on pseudo-terminals in a
 // port directory, the window program pointed at that directory, and reading the program's log.
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -74,6 +75,21 @@ inline bool StartProgram(QProcess& program, const QString& ports, const QString&
     program.setProcessEnvironment(env);
     EndWithTest(program);
     program.start(executable.isEmpty() ? BinDir() + "/calvane" : executable, {"-u"});
+    return program.waitForStarted(5000);
+}
+
+// calvane-twin (tests/support/twin): the window program with its timers' periods shortened, for a
+// test that would otherwise wait out its status polls. Beside the test programs.
+inline QString WindowTwinPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/calvane-twin");
+}
+
+inline bool StartWindowTwin(QProcess& program, const QString& ports, const QString& home)
+{
+    program.setProcessEnvironment(WindowProgramEnvironment(ports, home));
+    EndWithTest(program);
+    program.start(WindowTwinPath(), {"-u"});
     return program.waitForStarted(5000);
 }
 
