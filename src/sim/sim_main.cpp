@@ -36,7 +36,7 @@ QString Usage()
 {
     return QStringLiteral("Usage: calvane-sim --dir DIR --module MODEL[,key=value...] [--module ...]\n"
                           "                   [--trace FILE] [--baud BAUD] [--turnaround MS]\n"
-                          "       calvane-sim --dir DIR --replay TRACE\n"
+                          "       calvane-sim --dir DIR --replay TRACE [--reboot MS]\n"
                           "\n"
                           "Simulated Brenlo converters for Calvane. Each module gets a pseudo-terminal and a link\n"
                           "DIR/<link> to it (point CALVANE_PORT_DIR at DIR). The links go on exit (SIGINT, SIGTERM).\n"
@@ -48,6 +48,8 @@ QString Usage()
                           "  --replay TRACE     play a recorded trace's module side back, one link per port in it;\n"
                           "                     on exit a summary, and status 3 unless the host sent exactly the\n"
                           "                     recorded bytes\n"
+                          "  --reboot MS        with --replay: time a replayed module is away after a reset\n"
+                          "                     (default 1500)\n"
                           "  --baud BAUD        pace both directions at 11 bits a byte (e.g. 38400); default unpaced\n"
                           "  --turnaround MS    pause before every answer when paced\n"
                           "  --help             this text\n"
@@ -98,6 +100,7 @@ struct SimOptions
     QString dir, tracePath, replayPath;
     QStringList specs;
     int baud = 0, turnaround = 0;
+    int replayRebootMs = -1;  // -1: the replay's default
 };
 
 // Exit status when the command line is wrong.
@@ -134,6 +137,9 @@ int ParseArguments(const QStringList& args, SimOptions* options)
             options->tracePath = value();
         } else if (a == QLatin1String("--replay")) {
             options->replayPath = value();
+        } else if (a == QLatin1String("--reboot")) {
+            options->replayRebootMs = value().toInt(&ok);
+            ok = ok && options->replayRebootMs >= 0;
         } else if (a == QLatin1String("--baud")) {
             options->baud = value().toInt(&ok);
         } else if (a == QLatin1String("--turnaround")) {
@@ -149,6 +155,10 @@ int ParseArguments(const QStringList& args, SimOptions* options)
     }
     if (options->dir.isEmpty() || options->specs.isEmpty() == options->replayPath.isEmpty()) {
         fputs(qPrintable(Usage()), stderr);
+        return kExitUsage;
+    }
+    if (options->replayRebootMs >= 0 && options->replayPath.isEmpty()) {
+        fputs("calvane-sim: --reboot is for --replay; a module takes reboot=MS\n", stderr);
         return kExitUsage;
     }
     return kRun;
@@ -195,6 +205,8 @@ bool BuildReplay(const SimOptions& options, SimTrace* trace, SimReplay* replay, 
         return false;
     }
     for (const QString& link : replay->Ports()) {
+        if (options.replayRebootMs >= 0)
+            replay->Peer(link).SetRebootDelayMs(options.replayRebootMs);
         ports->push_back(
                 std::make_unique<SimPtyPort>(replay->Peer(link), options.dir, link, trace->IsOpen() ? trace : nullptr));
         ports->back()->SetPacing(options.baud, options.turnaround);

@@ -5,8 +5,6 @@ namespace {
 const quint8 kResetCommand = 0xA0;
 const quint8 kResetResponse = 0xE0;
 const int kStatusOffset = 3;
-// As long as a factory module stays away after a reset.
-const int kRebootDelayMs = 1500;
 
 bool IsResetAnswered(const SimReplayPeer::Exchange& exchange)
 {
@@ -24,7 +22,12 @@ SimReplayPeer::SimReplayPeer(const QString& port, const QList<Exchange>& exchang
 
 int SimReplayPeer::RebootDelayMs() const
 {
-    return kRebootDelayMs;
+    return mRebootDelayMs;
+}
+
+void SimReplayPeer::SetRebootDelayMs(int delayMs)
+{
+    mRebootDelayMs = delayMs;
 }
 
 QByteArray SimReplayPeer::Receive(const QByteArray& fromHost)

@@ -21,9 +21,15 @@ public:
         QByteArray module;
     };
 
+    // As long as a factory module stays away after a reset.
+    static constexpr int kDefaultRebootDelayMs = 1500;
+
     SimReplayPeer(const QString& port, const QList<Exchange>& exchanges);
 
     int RebootDelayMs() const override;
+    // The recorded module may have come back sooner; a replay that waits no longer than it did
+    // plays back the same exchanges.
+    void SetRebootDelayMs(int delayMs);
     int PaceBaud() const override { return 0; }
     int PaceTurnaroundMs() const override { return 0; }
     QByteArray Receive(const QByteArray& fromHost) override;
@@ -46,6 +52,7 @@ private:
     QString mPort;
     QList<Exchange> mExchanges;
     int mNext = 0;
+    int mRebootDelayMs = kDefaultRebootDelayMs;
     QByteArray mHeld;  // host bytes of the current exchange received so far
     bool mResetRequest = false;
     int mMismatches = 0;

@@ -33,10 +33,13 @@ QStringList ByPort(QStringList frames)
     return frames;
 }
 
+// How long the recorded converter was away after its reset, and the replayed one is.
+const char* const kRebootMs = "50";
+
 bool StartReplay(QProcess& sim, const QString& ports, const QString& trace, const QStringList& links)
 {
     sim.setProcessChannelMode(QProcess::SeparateChannels);
-    sim.start(BinDir() + "/calvane-sim", {"--dir", ports, "--replay", trace});
+    sim.start(BinDir() + "/calvane-sim", {"--dir", ports, "--replay", trace, "--reboot", kRebootMs});
     return sim.waitForStarted(5000) && QTest::qWaitFor(
                                                [&] {
                                                    for (const QString& link : links)
@@ -66,7 +69,7 @@ private slots:
                                   << QStringList{"kov3g,serial=TRC00001", "tolk,serial=TRC00002"};
         // The reset and the search for the rebooted module by its serial number included.
         QTest::newRow("update") << QStringList{"update", "kov3g", "--no-keep-settings"}
-                                << QStringList{"kov3g,serial=TRC00003,reboot=50"};
+                                << QStringList{QString("kov3g,serial=TRC00003,reboot=") + kRebootMs};
     }
     void cliRunReplaysByteForByte()
     {

@@ -50,7 +50,10 @@ private slots:
         QTest::addColumn<QString>("result");  // of the journal's record; empty: not finished
         QTest::addColumn<QString>("stopped");  // the stage the record names
 
-        const QString kov = QStringLiteral("kov3g,serial=INT00001,reboot=200");
+        // Back 50 ms after a reset. A row whose held reset is let go with nobody waiting for it
+        // watches the converter leave, and a gap that short could pass between two looks.
+        const QString kov = QStringLiteral("kov3g,serial=INT00001,reboot=50");
+        const QString kovAway = QStringLiteral("kov3g,serial=INT00001,reboot=200");
         QTest::newRow("SIGINT in the application download")
                 << kov << QByteArray("at application:40 busy") << SIGINT << false << 130 << "interrupted"
                 << "application";
@@ -65,8 +68,9 @@ private slots:
                                                    << "FPGA image";
         // The first signal waits for the reboot to end; the second does not: the record is left
         // unfinished, as after a kill.
-        QTest::newRow("SIGINT twice ends at once") << kov << QByteArray("at reset busy") << SIGINT << true << 130 << ""
-                                                   << "";
+        QTest::newRow("SIGINT twice ends at once")
+                << kovAway << QByteArray("at reset busy") << SIGINT << true << 130 << ""
+                << "";
         QTest::newRow("SIGKILL in the FPGA image download")
                 << kov << QByteArray("at fpga:200 busy") << SIGKILL << false << -1 << ""
                 << "FPGA image";
@@ -80,7 +84,7 @@ private slots:
                 << "FPGA image";
         // Killed with its reset unanswered: the converter restarts only once the hold is let go.
         QTest::newRow("SIGKILL in the reboot wait")
-                << kov << QByteArray("at reset busy") << SIGKILL << false << -1 << ""
+                << kovAway << QByteArray("at reset busy") << SIGKILL << false << -1 << ""
                 << "reboot wait";
         // Its new application finds no configuration header: the update writes one.
         const QString noHeader = kov + QStringLiteral(",applayout=none");

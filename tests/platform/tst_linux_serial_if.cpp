@@ -495,7 +495,9 @@ void TestLinuxSerialIF::readEndsByItsDeadline()
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });
-    unsigned char buffer[1024];
+    // Room for many more bytes than a byte every 50 ms brings before the read's limit (628 ms
+    // here): a read without a limit of its own would run on for 6.4 s, until the buffer is full.
+    unsigned char buffer[128];
     QElapsedTimer timer;
     timer.start();
     const int got = mPort->StreamIn(buffer, sizeof buffer);

@@ -229,16 +229,21 @@ void TestSimProgram::helpAndBadArguments()
     QVERIFY(help.waitForFinished(5000));
     QCOMPARE(help.exitCode(), 0);
     const QString text = QString::fromUtf8(help.readAllStandardOutput());
-    for (const char* word : {".control", "scenario", "unplug-after", "--baud", "state=PATH", "nyd=N"})
+    for (const char* word : {".control", "scenario", "unplug-after", "--baud", "state=PATH", "nyd=N", "--reboot MS"})
         QVERIFY2(text.contains(QLatin1String(word)), word);
 
-    QProcess bad;
-    EndWithTest(bad);
-    bad.start(Program(),
-              {QStringLiteral("--dir"), mDir.path(), QStringLiteral("--module"), QStringLiteral("kov3g,block=0")});
-    QVERIFY(bad.waitForFinished(5000));
-    QCOMPARE(bad.exitCode(), 2);
-    QVERIFY(!QFileInfo(Link(QStringLiteral("kov3g"))).isSymLink());
+    // A replay's reboot delay set for modules that are not replayed would be silently ignored.
+    const QStringList module{QStringLiteral("--dir"), mDir.path(), QStringLiteral("--module")};
+    for (const QStringList& arguments :
+         {module + QStringList{QStringLiteral("kov3g,block=0")},
+          module + QStringList{QStringLiteral("kov3g"), QStringLiteral("--reboot"), QStringLiteral("50")}}) {
+        QProcess bad;
+        EndWithTest(bad);
+        bad.start(Program(), arguments);
+        QVERIFY(bad.waitForFinished(5000));
+        QVERIFY2(bad.exitCode() == 2, qPrintable(arguments.join(' ')));
+        QVERIFY(!QFileInfo(Link(QStringLiteral("kov3g"))).isSymLink());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSimProgram)

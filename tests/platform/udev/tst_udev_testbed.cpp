@@ -79,6 +79,7 @@ private slots:
 
 private:
     QString AddConverter(const QString& node, int usbPort);
+    void UnplugOtherAdapter();
 
     std::unique_ptr<UdevTestbed> mBed;
     QTemporaryDir mDir;
@@ -87,6 +88,7 @@ private:
     int mNextUsbPort = 5;
     std::unique_ptr<SimBridge> mBridge;
     QString mConverterSyspath;
+    QString mOtherSyspath;
 };
 
 void TestUdevTestbed::initTestCase()
@@ -107,7 +109,8 @@ void TestUdevTestbed::initTestCase()
     // virtual terminal.
     mConverterSyspath = AddConverter("ttyUSB0", 1);
     QVERIFY(!mConverterSyspath.isEmpty());
-    QVERIFY(!mBed->AddUsbSerial("ttyUSB1", "0403", "6001", 2).isEmpty());
+    mOtherSyspath = mBed->AddUsbSerial("ttyUSB1", "0403", "6001", 2);
+    QVERIFY(!mOtherSyspath.isEmpty());
     QVERIFY(mBed->PassIoctls("ttyUSB1"));
     QVERIFY(!mBed->AddOnBoardPort("ttyS0", 64).isEmpty());
     QVERIFY(!mBed->AddVirtualTerminal("tty0", 0).isEmpty());
@@ -127,6 +130,17 @@ QString TestUdevTestbed::AddConverter(const QString& node, int usbPort)
     mBridge.reset();
     mBridge = std::make_unique<SimBridge>(mBed->PeerOf(node), mSimPorts + "/kov3g");
     return syspath;
+}
+
+// The cases that follow the converter itself do without the other maker's adapter: it never
+// answers, so every pass would wait out a read on it, which says nothing about the converter
+// (a silent port beside an update's converter is the fleet test's).
+void TestUdevTestbed::UnplugOtherAdapter()
+{
+    if (mOtherSyspath.isEmpty())
+        return;
+    mBed->Remove(mOtherSyspath);
+    mOtherSyspath.clear();
 }
 
 void TestUdevTestbed::portsByFilter_data()
@@ -203,10 +217,16 @@ void TestUdevTestbed::notifierHearsArrivalAndRemoval()
 
     mBed->Remove(other);
     mBed->Remove(converter);
-    QVERIFY(QTest::qWaitFor([&] { return heard.codes.size() > 1; }, 5000));
-    QTest::qWait(200);  // nothing for the other maker's adapter comes later either
-    QCOMPARE(heard.codes, (QList<unsigned long>{DeviceNotifier::kDeviceArrivedMessage,
-                                                DeviceNotifier::kServiceIsTerminatedMessage}));
+    // Events come in order: once a converter plugged in after both removals is heard, whatever
+    // the other maker's adapter would have brought has been heard before it.
+    const QString last = mBed->AddUsbSerial("ttyUSB10", kVendor, kProduct, mNextUsbPort++);
+    QVERIFY(QTest::qWaitFor(
+            [&] { return heard.codes.size() > 2 && heard.codes.last() == DeviceNotifier::kDeviceArrivedMessage; },
+            5000));
+    mBed->Remove(last);
+    QCOMPARE(heard.codes,
+             (QList<unsigned long>{DeviceNotifier::kDeviceArrivedMessage, DeviceNotifier::kServiceIsTerminatedMessage,
+                                   DeviceNotifier::kDeviceArrivedMessage}));
 }
 
 void TestUdevTestbed::cliListsTheTestbedConverter()
@@ -228,6 +248,7 @@ void TestUdevTestbed::cliListsTheTestbedConverter()
 
 void TestUdevTestbed::windowFollowsArrivalAndRemoval()
 {
+    UnplugOtherAdapter();
     QProcess window;
     window.setProcessEnvironment(TestbedEnvironment(mDir.filePath("home")));
     EndWithTest(window);
@@ -253,6 +274,7 @@ void TestUdevTestbed::windowFollowsArrivalAndRemoval()
 // update's reconnection finds it by serial number under the next name.
 void TestUdevTestbed::rebootReturnsUnderTheNextName()
 {
+    UnplugOtherAdapter();
     QProcess cli;
     cli.setProcessEnvironment(TestbedEnvironment(mDir.filePath("home")));
     EndWithTest(cli);
