@@ -107,6 +107,9 @@ private slots:
         const QString repair = First(list).value("repair").toString();
         QVERIFY2(!repair.isEmpty(), list.out.constData());
         qInfo().noquote() << "list marks it:" << repair;
+        // Cut at its header, the module names no FPGA image or table: the mark says what it lacks.
+        if (module.contains("applayout=none"))
+            QVERIFY2(repair.startsWith("configuration data missing") && !repair.contains("FPGA"), qPrintable(repair));
 
         const CliRun update = RunCli(ports, {"update", "kov3g", "--json"}, 120000, env);
         QVERIFY2(update.status == 0, update.err.constData());
