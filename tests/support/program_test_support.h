@@ -49,9 +49,6 @@ inline bool StartSimulator(QProcess& sim, const QString& ports, const QStringLis
             10000);
 }
 
-// Starts the window program in user mode on the converters in ports only, with its preferences
-// in home (which must hold a .config directory). An installed program, given as executable,
-// finds its release data from its own location.
 // The environment of a window program offscreen on the converters in ports only, with its
 // preferences and state in home.
 inline QProcessEnvironment WindowProgramEnvironment(const QString& ports, const QString& home)
@@ -66,16 +63,25 @@ inline QProcessEnvironment WindowProgramEnvironment(const QString& ports, const 
     return env;
 }
 
+// Starts a window program in user mode in the environment above, ended with the test.
+inline bool StartWindowProgram(QProcess& program, const QProcessEnvironment& env, const QString& executable)
+{
+    program.setProcessEnvironment(env);
+    EndWithTest(program);
+    program.start(executable, {"-u"});
+    return program.waitForStarted(5000);
+}
+
+// Starts the window program in user mode on the converters in ports only, with its preferences
+// in home (which must hold a .config directory). An installed program, given as executable,
+// finds its release data from its own location.
 inline bool StartProgram(QProcess& program, const QString& ports, const QString& home,
                          const QString& executable = QString())
 {
     QProcessEnvironment env = WindowProgramEnvironment(ports, home);
     if (!executable.isEmpty())
         env.remove("CALVANE_RESOURCE_DIR");
-    program.setProcessEnvironment(env);
-    EndWithTest(program);
-    program.start(executable.isEmpty() ? BinDir() + "/calvane" : executable, {"-u"});
-    return program.waitForStarted(5000);
+    return StartWindowProgram(program, env, executable.isEmpty() ? BinDir() + "/calvane" : executable);
 }
 
 // calvane-twin (tests/support/twin): the window program with its timers' periods shortened, for a
@@ -87,10 +93,7 @@ inline QString WindowTwinPath()
 
 inline bool StartWindowTwin(QProcess& program, const QString& ports, const QString& home)
 {
-    program.setProcessEnvironment(WindowProgramEnvironment(ports, home));
-    EndWithTest(program);
-    program.start(WindowTwinPath(), {"-u"});
-    return program.waitForStarted(5000);
+    return StartWindowProgram(program, WindowProgramEnvironment(ports, home), WindowTwinPath());
 }
 
 // The program's standard error as read so far. Each wait looks only after the line the last
